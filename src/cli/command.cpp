@@ -1,0 +1,156 @@
+#include "command.h"
+
+#include "text/gbk.h"
+#include "text/number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+
+namespace ql::cli {
+
+Args::Args(std::vector<std::string> argv, std::vector<std::string> valueOptions,
+           std::vector<std::string> flagOptions)
+{
+    auto has = [](const std::vector<std::string> &v, const std::string &s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string &a = argv[i];
+        if (a == "--help" || a == "-h") {
+            m_help = true;
+            continue;
+        }
+        if (a.rfind("--", 0) != 0 || a == "--") {
+            m_positionals.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2);
+        std::optional<std::string> inlineValue;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (has(flagOptions, name) && !inlineValue) {
+            m_flags.push_back(name);
+        } else if (has(valueOptions, name)) {
+            if (inlineValue) {
+                m_values[name] = *inlineValue;
+            } else {
+                if (i + 1 >= argv.size())
+                    throw UsageError("option --" + name + " needs a value");
+                m_values[name] = argv[++i];
+            }
+        } else {
+            throw UsageError("unknown option --" + name);
+        }
+    }
+}
+
+std::optional<std::string> Args::option(const std::string &name) const
+{
+    auto it = m_values.find(name);
+    if (it == m_values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string Args::required(const std::string &name) const
+{
+    auto v = option(name);
+    if (!v)
+        throw UsageError("missing option --" + name);
+    return *v;
+}
+
+static long long parseWhole(const std::string &name, const std::string &text)
+{
+    long long v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size())
+        throw UsageError("option --" + name + " needs a whole number, not \"" + text + "\"");
+    return v;
+}
+
+long long Args::whole(const std::string &name, long long fallback) const
+{
+    auto v = option(name);
+    return v ? parseWhole(name, *v) : fallback;
+}
+
+long long Args::requiredWhole(const std::string &name) const { return parseWhole(name, required(name)); }
+
+bool Args::flag(const std::string &name) const
+{
+    return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
+}
+
+static std::map<std::string, Command> &registry()
+{
+    static std::map<std::string, Command> r;
+    return r;
+}
+
+void registerCommand(Command c)
+{
+    std::string name = c.name;
+    registry()[name] = std::move(c);
+}
+
+const std::map<std::string, Command> &commands() { return registry(); }
+
+std::string toGbk(std::string_view utf8, std::string_view what)
+{
+    auto r = engine::text::utf8ToGbk(utf8);
+    if (!r)
+        throw UsageError(std::string(what) + ": text cannot be represented in GBK");
+    return *r;
+}
+
+std::string toUtf8(std::string_view gbk) { return engine::text::gbkToUtf8(gbk); }
+
+void forEachInputLine(const std::function<std::string(const std::string &, std::size_t)> &perLine)
+{
+    std::string line;
+    std::size_t lineNo = 0;
+    std::string out;
+    while (std::getline(std::cin, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string g = toGbk(line, "line " + std::to_string(lineNo));
+        out = toUtf8(perLine(g, lineNo));
+        out += '\n';
+        std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    }
+    std::cout.flush();
+}
+
+std::vector<std::string> splitTabs(std::string_view line)
+{
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t t = line.find('\t', pos);
+        parts.emplace_back(line.substr(pos, t == std::string_view::npos ? std::string_view::npos : t - pos));
+        if (t == std::string_view::npos)
+            break;
+        pos = t + 1;
+    }
+    return parts;
+}
+
+bool printHelpIfAsked(const std::vector<std::string> &args, const std::string &help)
+{
+    for (const auto &a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << help;
+            if (!help.empty() && help.back() != '\n')
+                std::cout << '\n';
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace ql::cli

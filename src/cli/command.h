@@ -1,0 +1,71 @@
+#pragma once
+// The CLI's small frame: subcommands register themselves; options are "--name value" or
+// "--name=value"; input and output are UTF-8 while the engine works in GBK.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql::cli {
+
+// Bad arguments or input: the message goes to stderr as one line and the exit code is 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Args {
+public:
+    // `valueOptions` take a value; `flagOptions` do not. Anything else starting with "--" is
+    // refused.
+    Args(std::vector<std::string> argv, std::vector<std::string> valueOptions,
+         std::vector<std::string> flagOptions = {});
+
+    std::optional<std::string> option(const std::string &name) const;
+    std::string required(const std::string &name) const;
+    // A whole number option; refuses texts that are not one.
+    long long whole(const std::string &name, long long fallback) const;
+    long long requiredWhole(const std::string &name) const;
+    bool flag(const std::string &name) const;
+    const std::vector<std::string> &positionals() const { return m_positionals; }
+    bool helpAsked() const { return m_help; }
+
+private:
+    std::map<std::string, std::string> m_values;
+    std::vector<std::string> m_flags;
+    std::vector<std::string> m_positionals;
+    bool m_help = false;
+};
+
+struct Command {
+    std::string name;
+    std::string help;  // full usage text, printed for --help
+    std::function<int(const std::vector<std::string> &args)> run;
+};
+
+void registerCommand(Command c);
+const std::map<std::string, Command> &commands();
+
+struct Registrar {
+    explicit Registrar(Command c) { registerCommand(std::move(c)); }
+};
+
+// UTF-8 → GBK; a text GBK cannot hold is bad input (UsageError naming `what`).
+std::string toGbk(std::string_view utf8, std::string_view what);
+std::string toUtf8(std::string_view gbk);
+
+// Line-oriented subcommands: calls `perLine` for every line of stdin (LF, a trailing CR
+// dropped), converted to GBK; prints what it returns (GBK → UTF-8) as one line. A line that
+// is not valid in GBK stops with a UsageError naming its number.
+void forEachInputLine(const std::function<std::string(const std::string &gbkLine, std::size_t lineNo)> &perLine);
+
+// Splits a line at TABs.
+std::vector<std::string> splitTabs(std::string_view line);
+
+// Prints `help` and returns true when the arguments ask for it.
+bool printHelpIfAsked(const std::vector<std::string> &args, const std::string &help);
+
+}  // namespace ql::cli

@@ -1,0 +1,45 @@
+// qingluan-cli: the engine without windows. See the README for the subcommands.
+
+#include "command.h"
+
+#include <iostream>
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    const auto &cmds = ql::cli::commands();
+    auto usage = [&](std::ostream &os) {
+        os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\nsubcommands:";
+        for (const auto &[name, c] : cmds)
+            os << ' ' << name;
+        os << '\n';
+    };
+    if (argc < 2) {
+        usage(std::cerr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        usage(std::cout);
+        return 0;
+    }
+    auto it = cmds.find(name);
+    if (it == cmds.end()) {
+        std::cerr << "qingluan-cli: unknown subcommand \"" << name << "\"\n";
+        return 2;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (ql::cli::printHelpIfAsked(args, it->second.help))
+            return 0;
+        return it->second.run(args);
+    } catch (const ql::cli::UsageError &e) {
+        std::cout.flush();
+        std::cerr << "qingluan-cli " << name << ": " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception &e) {
+        std::cout.flush();
+        std::cerr << "qingluan-cli " << name << ": " << e.what() << '\n';
+        return 2;
+    }
+}
