@@ -59,6 +59,7 @@ void DrawTable::addNewest(std::string issue, std::string result)
     rec.derived = deriveColumns(result);
     rec.issue = std::move(issue);
     rec.result = std::move(result);
+    notify(Change::AboutToAddNewest, 0);
     m_position[rec.issue] = m_records.size();
     m_records.push_back(std::move(rec));
     notify(Change::AddedNewest, 0);
@@ -66,6 +67,7 @@ void DrawTable::addNewest(std::string issue, std::string result)
 
 void DrawTable::clearDraws()
 {
+    notify(Change::AboutToClear, 0);
     m_records.clear();
     m_position.clear();
     notify(Change::Cleared, 0);

@@ -40,9 +40,9 @@ struct DrawRecord {
 
 class DrawTable {
 public:
-    // What changed, for views: a row inserted at the top, all rows removed, one row's
-    // plan/verdict cells, or every row's cells.
-    enum class Change { AddedNewest, Cleared, Cells, AllCells };
+    // What changes, for views: a row about to be / just inserted at the top, all rows about
+    // to be / just removed, one row's plan/verdict cells, or every row's cells.
+    enum class Change { AboutToAddNewest, AddedNewest, AboutToClear, Cleared, Cells, AllCells };
     using Listener = std::function<void(Change, std::size_t index)>;
 
     void setListener(Listener l) { m_listener = std::move(l); }
