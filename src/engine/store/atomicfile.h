@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file writes that a crash or power loss cannot leave half done: the bytes go to a
+// temporary file in the target's directory, are flushed to the disk, and only then take the
+// target's name.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ql::engine::store {
+
+// Replaces (or creates) `path` with `bytes`. An existing file keeps its permission bits.
+// On failure the old file is untouched and `errorGbk` says what failed.
+bool replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk);
+
+enum class CreateOutcome { Created, AlreadyExists, Failed };
+
+// Creates `path` with `bytes` only when nothing exists under that name; never overwrites,
+// even when another process creates the file meanwhile. The file appears complete or not at all.
+CreateOutcome createFileExclusively(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk);
+
+// A path as GBK text for messages (characters GBK lacks become "?").
+std::string pathForMessage(const std::filesystem::path &path);
+
+} // namespace ql::engine::store

@@ -1,0 +1,490 @@
+#include "store/settingsstore.h"
+
+#include "store/atomicfile.h"
+#include "text/gbk.h"
+#include "text/texts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+namespace ql::engine::store {
+namespace {
+
+using text::gbk;
+
+// Generous against every real store (1254 bytes) yet small enough that one corrupt header
+// field cannot make a single append allocate gigabytes.
+constexpr std::uint64_t kMaxRecordLength = 1u << 20;
+
+std::uint32_t getU32(std::string_view b, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+    return v;
+}
+
+void setU32(std::string &b, std::size_t at, std::uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        b[at + static_cast<std::size_t>(k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+std::int64_t magnitude(std::int32_t n)
+{
+    return n < 0 ? -static_cast<std::int64_t>(n) : n;
+}
+
+std::string num(std::uint64_t v)
+{
+    return std::to_string(v);
+}
+std::string num(std::int64_t v)
+{
+    return std::to_string(v);
+}
+
+std::string inQuotes(std::string_view gbkText)
+{
+    return gbk("“") + std::string(gbkText) + gbk("”");
+}
+
+std::string untilZero(std::string_view bytes)
+{
+    return std::string(bytes.substr(0, bytes.find('\0')));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- PlanSettings
+
+std::array<std::string, PlanSettings::ValueCount> PlanSettings::values() const
+{
+    return {formula, periods, codeCount, position, signature, leftSymbol, rightSymbol, hitMark, missMark, runningMark};
+}
+
+PlanSettings PlanSettings::fromParts(const std::vector<std::string> &p, std::string note)
+{
+    PlanSettings s;
+    if (p.size() < ValueCount)
+        return s;
+    s.formula = p[0];
+    s.periods = p[1];
+    s.codeCount = p[2];
+    s.position = p[3];
+    s.signature = p[4];
+    s.leftSymbol = p[5];
+    s.rightSymbol = p[6];
+    s.hitMark = p[7];
+    s.missMark = p[8];
+    s.runningMark = p[9];
+    s.note = std::move(note);
+    return s;
+}
+
+// ---------------------------------------------------------------- predicates
+
+SettingsStore::Predicate SettingsStore::kindIs(std::string kind)
+{
+    return [kind = std::move(kind)](const SettingsStore &s) { return s.readField(field::Kind) == kind; };
+}
+
+SettingsStore::Predicate SettingsStore::kindAndInfoAre(std::string kind, std::string info)
+{
+    return [kind = std::move(kind), info = std::move(info)](
+               const SettingsStore &s) { return s.readField(field::Kind) == kind && s.readField(field::Info) == info; };
+}
+
+std::string SettingsStore::favouriteKey(std::string_view kind)
+{
+    static const std::string prefix = gbk("收");
+    return prefix + std::string(kind);
+}
+
+// ---------------------------------------------------------------- opening
+
+bool SettingsStore::openStore(const std::filesystem::path &path)
+{
+    const std::string where = gbk("配置文件") + inQuotes(pathForMessage(path));
+    auto refuse = [&](const std::string &why) {
+        fail(where + why);
+        return false;
+    };
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int err = errno;
+        return refuse(gbk("无法打开(") + std::strerror(err) + ")");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (end < 0 || !in)
+        return refuse(gbk("无法读取"));
+    const auto size = static_cast<std::uint64_t>(end);
+
+    // The header first: a large file that is not a store is refused without reading it all.
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, layout::HeaderSize)), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (static_cast<std::size_t>(in.gcount()) != head.size())
+        return refuse(gbk("无法读取"));
+    if (head.size() < 4 || head.compare(0, 4, "WEDB") != 0)
+        return refuse(gbk("不是配置库文件（文件标识不是WEDB）"));
+    if (head.size() < layout::HeaderSize)
+        return refuse(gbk("不完整：文件头需要") + num(std::uint64_t {layout::HeaderSize}) + gbk("字节，文件只有")
+            + num(size) + gbk("字节"));
+
+    const std::uint64_t fieldCount = getU32(head, layout::FieldCountOffset);
+    if (fieldCount != layout::FieldCount)
+        return refuse(gbk("的字段数为") + num(fieldCount) + gbk("，应为") + num(std::uint64_t {layout::FieldCount}));
+    const std::uint64_t recordLength = getU32(head, layout::RecordLengthOffset);
+    if (recordLength < layout::NumberSize + layout::FieldCount || recordLength > kMaxRecordLength)
+        return refuse(gbk("的记录长度") + num(recordLength) + gbk("不合理"));
+
+    std::array<FieldLayout, layout::FieldCount> fields;
+    std::uint64_t usedUpTo = layout::NumberSize; // fields follow the record number, in order, without overlap
+    for (std::size_t f = 0; f < layout::FieldCount; ++f) {
+        const std::size_t d = layout::FieldTableOffset + f * layout::DescriptorSize;
+        const std::uint64_t type = getU32(head, d + 20), offset = getU32(head, d + 24), width = getU32(head, d + 28);
+        const std::string label = gbk("的字段") + num(std::uint64_t {f + 1});
+        if (type != layout::TextFieldType)
+            return refuse(label + gbk("不是文本字段（类型") + num(type) + gbk("）"));
+        if (width == 0 || offset < usedUpTo || offset + width > recordLength)
+            return refuse(label + gbk("的位置（偏移") + num(offset) + gbk("，宽度") + num(width) + gbk("）与记录长度")
+                + num(recordLength) + gbk("或其它字段不符"));
+        usedUpTo = offset + width;
+        fields[f].offset = static_cast<std::uint32_t>(offset);
+        fields[f].width = static_cast<std::uint32_t>(width);
+        fields[f].name = untilZero(std::string_view(head).substr(d, layout::DescriptorNameSize));
+    }
+
+    const std::uint64_t count = getU32(head, layout::RecordCountOffset);
+    const std::uint64_t expected = layout::HeaderSize + count * recordLength; // no overflow: both < 2^32
+    if (size < expected)
+        return refuse(gbk("不完整：") + num(count) + gbk("条记录需要") + num(expected) + gbk("字节，文件只有")
+            + num(size) + gbk("字节"));
+    if (size > expected)
+        return refuse(gbk("的长度") + num(size) + gbk("字节与记录数") + num(count) + gbk("不符（应为") + num(expected)
+            + gbk("字节）"));
+
+    std::string bytes = std::move(head);
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data() + layout::HeaderSize, static_cast<std::streamsize>(size - layout::HeaderSize));
+    if (static_cast<std::uint64_t>(in.gcount()) != size - layout::HeaderSize)
+        return refuse(gbk("无法读取"));
+
+    // goTo relies on ascending numbers; a store that breaks this would find the wrong records.
+    std::int64_t previous = 0;
+    for (std::uint64_t r = 0; r < count; ++r) {
+        const auto n = static_cast<std::int32_t>(getU32(bytes, layout::HeaderSize + r * recordLength));
+        if (magnitude(n) <= previous)
+            return refuse(gbk("的记录编号不是递增的（第") + num(r + 1) + gbk("条记录的编号为") + num(std::int64_t {n})
+                + gbk("）"));
+        previous = magnitude(n);
+    }
+
+    m_open = true;
+    m_path = path;
+    m_bytes = std::move(bytes);
+    m_recordLength = static_cast<std::size_t>(recordLength);
+    m_count = static_cast<std::size_t>(count);
+    m_fields = std::move(fields);
+    m_cursor = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------- cursor
+
+std::size_t SettingsStore::recordOffset(std::size_t index) const
+{
+    return layout::HeaderSize + index * m_recordLength;
+}
+
+std::int32_t SettingsStore::numberAt(std::size_t index) const
+{
+    return static_cast<std::int32_t>(getU32(m_bytes, recordOffset(index)));
+}
+
+std::string_view SettingsStore::fieldView(std::size_t index, int fieldNumber) const
+{
+    const FieldLayout &f = m_fields[static_cast<std::size_t>(fieldNumber - 1)];
+    std::string_view raw = std::string_view(m_bytes).substr(recordOffset(index) + f.offset, f.width);
+    return raw.substr(0, raw.find('\0'));
+}
+
+void SettingsStore::goFirst()
+{
+    m_cursor = 0;
+}
+
+bool SettingsStore::isPastEnd() const
+{
+    return m_cursor >= m_count;
+}
+
+void SettingsStore::skip()
+{
+    if (m_cursor < m_count)
+        ++m_cursor;
+}
+
+bool SettingsStore::findNext(const Predicate &predicate)
+{
+    for (; m_cursor < m_count; ++m_cursor) {
+        // A record marked deleted is gone for every reader, even when a crash kept it in the file.
+        if (numberAt(m_cursor) > 0 && predicate(*this))
+            return true;
+    }
+    return false;
+}
+
+std::string SettingsStore::readField(int fieldNumber) const
+{
+    if (fieldNumber < 1 || fieldNumber > static_cast<int>(layout::FieldCount)) {
+        fail(gbk("没有第") + std::to_string(fieldNumber) + gbk("个字段（字段号为1到6）"));
+        return std::string();
+    }
+    if (isPastEnd()) {
+        fail(gbk("读取字段失败：当前没有记录（已在最后一条记录之后）"));
+        return std::string();
+    }
+    return std::string(fieldView(m_cursor, fieldNumber));
+}
+
+std::int32_t SettingsStore::bookmark() const
+{
+    return isPastEnd() ? 0 : numberAt(m_cursor);
+}
+
+bool SettingsStore::goTo(std::int32_t recordNumber)
+{
+    std::size_t lo = 0, hi = m_count;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (magnitude(numberAt(mid)) < recordNumber)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (recordNumber > 0 && lo < m_count && numberAt(lo) == recordNumber) {
+        m_cursor = lo;
+        return true;
+    }
+    fail(gbk("没有编号为") + std::to_string(recordNumber) + gbk("的记录"));
+    return false;
+}
+
+std::uint32_t SettingsStore::nextRecordNumber() const
+{
+    if (!m_open)
+        return 0;
+    std::int64_t next = getU32(m_bytes, layout::NextNumberOffset);
+    // A header whose counter fell behind must not hand out a number that is still in use.
+    if (m_count > 0)
+        next = std::max(next, magnitude(numberAt(m_count - 1)) + 1);
+    return static_cast<std::uint32_t>(next);
+}
+
+// ---------------------------------------------------------------- changes
+
+bool SettingsStore::requireRecord(std::string_view operation)
+{
+    if (!m_open) {
+        fail(std::string(operation) + gbk("失败：配置文件没有打开"));
+        return false;
+    }
+    if (isPastEnd()) {
+        fail(std::string(operation) + gbk("失败：当前没有记录（已在最后一条记录之后）"));
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::checkFits(int fieldNumber, std::string_view text)
+{
+    const FieldLayout &f = m_fields[static_cast<std::size_t>(fieldNumber - 1)];
+    if (text.size() > f.width) {
+        fail(gbk("字段") + inQuotes(f.name) + gbk("的内容太长：最多") + std::to_string(f.width) + gbk("字节，实际")
+            + std::to_string(text.size()) + gbk("字节，超出") + std::to_string(text.size() - f.width) + gbk("字节"));
+        return false;
+    }
+    if (text.find('\0') != std::string_view::npos) {
+        // Reading stops at the first zero byte, so the rest would be lost without a word.
+        fail(gbk("字段") + inQuotes(f.name) + gbk("的内容含有零字节"));
+        return false;
+    }
+    return true;
+}
+
+void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t width, std::string_view text)
+{
+    std::memcpy(bytes.data() + at, text.data(), text.size());
+    std::memset(bytes.data() + at + text.size(), 0, width - text.size());
+}
+
+bool SettingsStore::commit(std::string bytes, std::size_t cursor)
+{
+    std::string error;
+    if (!replaceFileAtomically(m_path, bytes, error)) {
+        fail(error);
+        return false;
+    }
+    m_bytes = std::move(bytes);
+    m_count = getU32(m_bytes, layout::RecordCountOffset);
+    m_cursor = cursor;
+    return true;
+}
+
+bool SettingsStore::modifyInfoAndNote(std::string_view info, std::string_view note)
+{
+    if (!requireRecord(gbk("修改记录")) || !checkFits(field::Info, info) || !checkFits(field::Note, note))
+        return false;
+    std::string bytes = m_bytes;
+    const std::size_t at = recordOffset(m_cursor);
+    for (auto [f, t] : {std::pair {field::Info, info}, std::pair {field::Note, note}}) {
+        const FieldLayout &fl = m_fields[static_cast<std::size_t>(f - 1)];
+        putText(bytes, at + fl.offset, fl.width, t);
+    }
+    return commit(std::move(bytes), m_cursor);
+}
+
+bool SettingsStore::append(std::string_view kind, std::string_view info, std::string_view note, std::string_view extra1)
+{
+    if (!m_open) {
+        fail(gbk("添加记录失败：配置文件没有打开"));
+        return false;
+    }
+    const std::string_view texts[] = {kind, info, note, extra1};
+    for (int f = 1; f <= 4; ++f) {
+        if (!checkFits(f, texts[f - 1]))
+            return false;
+    }
+    const std::uint32_t number = nextRecordNumber();
+    if (number > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
+        || m_count >= std::numeric_limits<std::uint32_t>::max()) {
+        fail(gbk("添加记录失败：记录编号已用完"));
+        return false;
+    }
+    std::string bytes = m_bytes;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + m_recordLength, '\0');
+    setU32(bytes, at, number);
+    for (int f = 1; f <= 4; ++f) {
+        const FieldLayout &fl = m_fields[static_cast<std::size_t>(f - 1)];
+        putText(bytes, at + fl.offset, fl.width, texts[f - 1]);
+    }
+    setU32(bytes, layout::RecordCountOffset, static_cast<std::uint32_t>(m_count + 1));
+    setU32(bytes, layout::NextNumberOffset, number + 1);
+    return commit(std::move(bytes), m_count);
+}
+
+bool SettingsStore::markDeleted()
+{
+    if (!requireRecord(gbk("删除记录")))
+        return false;
+    const std::int32_t n = numberAt(m_cursor);
+    if (n < 0)
+        return true; // negating again would bring it back
+    std::string bytes = m_bytes;
+    setU32(bytes, recordOffset(m_cursor), static_cast<std::uint32_t>(-n));
+    return commit(std::move(bytes), m_cursor);
+}
+
+void SettingsStore::purgeInto(std::string &bytes, std::size_t recordLength, std::size_t &cursor)
+{
+    const std::size_t count = getU32(bytes, layout::RecordCountOffset);
+    std::size_t kept = 0, newCursor = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r == cursor)
+            newCursor = kept;
+        const std::size_t from = layout::HeaderSize + r * recordLength;
+        if (static_cast<std::int32_t>(getU32(bytes, from)) < 0)
+            continue;
+        if (kept != r)
+            std::memmove(bytes.data() + layout::HeaderSize + kept * recordLength, bytes.data() + from, recordLength);
+        ++kept;
+    }
+    cursor = cursor >= count ? kept : newCursor;
+    bytes.resize(layout::HeaderSize + kept * recordLength);
+    setU32(bytes, layout::RecordCountOffset, static_cast<std::uint32_t>(kept));
+}
+
+bool SettingsStore::purgeDeleted()
+{
+    if (!m_open) {
+        fail(gbk("清除已删除记录失败：配置文件没有打开"));
+        return false;
+    }
+    std::string bytes = m_bytes;
+    std::size_t cursor = m_cursor;
+    purgeInto(bytes, m_recordLength, cursor);
+    if (bytes.size() == m_bytes.size())
+        return true; // nothing was marked
+    return commit(std::move(bytes), cursor);
+}
+
+// ---------------------------------------------------------------- composites
+
+bool SettingsStore::findKind(std::string_view key)
+{
+    goFirst();
+    return findNext(kindIs(std::string(key)));
+}
+
+std::optional<PlanSettings> SettingsStore::readPlanSettings(std::string_view kind)
+{
+    if (!findKind(kind)) {
+        fail(gbk("没有找到") + inQuotes(kind) + gbk("的设置记录"));
+        return std::nullopt;
+    }
+    std::vector<std::string> parts = text::splitValues(readField(field::Info));
+    if (parts.size() <= 9) {
+        fail(inQuotes(kind) + gbk("的设置记录只有") + std::to_string(parts.size()) + gbk("项，至少需要10项"));
+        return std::nullopt;
+    }
+    return PlanSettings::fromParts(parts, readField(field::Note));
+}
+
+bool SettingsStore::writePlanSettings(const PlanSettings &settings)
+{
+    const auto v = settings.values();
+    return modifyInfoAndNote(text::joinValues(std::vector<std::string>(v.begin(), v.end())), settings.note);
+}
+
+std::vector<FavouriteEntry> SettingsStore::listFavourites(std::string_view kind)
+{
+    std::vector<FavouriteEntry> out;
+    const Predicate isFavourite = kindIs(favouriteKey(kind));
+    goFirst();
+    while (!isPastEnd()) {
+        if (findNext(isFavourite))
+            out.push_back({readField(field::Info), bookmark()});
+        skip();
+    }
+    return out;
+}
+
+std::optional<FavouriteDetail> SettingsStore::readFavourite(std::int32_t recordNumber)
+{
+    if (!goTo(recordNumber))
+        return std::nullopt;
+    return FavouriteDetail {readField(field::Info), readField(field::Note), readField(field::Extra1)};
+}
+
+bool SettingsStore::deleteFavourite(std::int32_t recordNumber)
+{
+    if (!goTo(recordNumber))
+        return false;
+    // Marking and purging go to the disk as one replacement, so no deleted record can be left
+    // behind by a crash in between.
+    std::string bytes = m_bytes;
+    setU32(bytes, recordOffset(m_cursor), static_cast<std::uint32_t>(-recordNumber));
+    std::size_t cursor = m_cursor;
+    purgeInto(bytes, m_recordLength, cursor);
+    return commit(std::move(bytes), cursor);
+}
+
+} // namespace ql::engine::store
