@@ -1,0 +1,99 @@
+#pragma once
+// The main window: the three tab controls with their pages, the draw grid, the status strip
+// and the start-plan frame. Pages that later features fill are frames that hold their name.
+
+#include "draws/drawtable.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+
+namespace ql::ui {
+
+class DrawGridModel;
+class LiveDrawView;
+class PlanPanel;
+class ResultPage;
+class SearchPanel;
+class Session;
+class SettingsPage;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Session &session, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    enum class StartOutcome { Show, Exit };
+
+    // The creation step: an ordered list of stages that run before the window is shown. It
+    // ends with the modal start window; `Exit` means the program ends with exit code 0.
+    StartOutcome runCreationStep();
+
+    // One stage of the creation step. A stage returning false ends the program.
+    struct Stage {
+        const char *name;
+        std::function<bool()> run;
+    };
+    const std::vector<Stage> &creationStages() const { return m_stages; }
+
+    Session &session() { return m_session; }
+    DrawGridModel *drawModel() const { return m_drawModel; }
+
+    QTabWidget *upperTabs() const { return m_upperTabs; }  // 选择夹2
+    QTabWidget *lowerTabs() const { return m_lowerTabs; }  // 选择夹3
+    QTabWidget *leftTabs() const { return m_leftTabs; }    // 高级选择夹1
+    SettingsPage *settingsPage() const { return m_settingsPage; }
+    ResultPage *resultPage() const { return m_resultPage; }
+    SearchPanel *searchPanel() const { return m_searchPanel; }
+    PlanPanel *planPanel(int tab) const { return m_planPanels[static_cast<size_t>(tab)]; }
+    LiveDrawView *liveDraw() const { return m_liveDraw; }
+    QTableView *drawGrid() const { return m_drawGrid; }
+    QLabel *loadingLabel() const { return m_loadingLabel; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildStatusStrip();
+    QWidget *buildDrawRecordsPage();
+    void buildStages();
+    void buildShrinkAndChatFrames();
+    static void replacePage(QTabWidget *tabs, int index, QWidget *page);
+    bool openSettingsStore();
+    void setupDrawGrid();
+    void setupInfoGrid();
+    bool runStartWindow();
+
+    Session &m_session;
+    std::vector<Stage> m_stages;
+    DrawGridModel *m_drawModel = nullptr;
+
+    QTabWidget *m_upperTabs = nullptr;
+    QTabWidget *m_lowerTabs = nullptr;
+    QTabWidget *m_leftTabs = nullptr;
+    QTableView *m_drawGrid = nullptr;
+    QTableView *m_hiddenList = nullptr;
+    QTableWidget *m_infoGrid = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_loadingLabel = nullptr;
+    SettingsPage *m_settingsPage = nullptr;
+    ResultPage *m_resultPage = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+    std::array<PlanPanel *, 3> m_planPanels{};
+    LiveDrawView *m_liveDraw = nullptr;
+};
+
+}  // namespace ql::ui

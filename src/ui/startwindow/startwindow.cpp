@@ -1,0 +1,108 @@
+#include "ui/startwindow/startwindow.h"
+
+#include "ui/startwindow/startsequence.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ql::ui {
+namespace {
+
+// The three browser boxes are filled by the online features; until then they are frames.
+QFrame *browserBox(const QString &name, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setMinimumSize(200, 150);
+    return f;
+}
+
+}  // namespace
+
+StartWindow::StartWindow(StartSequence &sequence, QWidget *parent) : QDialog(parent), m_sequence(sequence)
+{
+    setObjectName(QStringLiteral("StartWindow"));
+    setWindowTitle(QStringLiteral("登陆青鸾计划通"));
+    setModal(true);
+    resize(753, 670);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *boxes = new QGridLayout;
+    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框1"), this), 0, 0, 1, 2);
+    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框2"), this), 1, 0);
+    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框3"), this), 1, 1);
+    layout->addLayout(boxes, 1);
+
+    auto *notice = new QLabel(QString(), this);
+    notice->setObjectName(QStringLiteral("标签1"));
+    layout->addWidget(notice);
+
+    m_status = new QLabel(QStringLiteral("程序启动中..."), this);
+    m_status->setObjectName(QStringLiteral("开始状态标签"));
+    m_status->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_status);
+
+    auto *buttons = new QHBoxLayout;
+    auto *link = new QLabel(QStringLiteral("<a href=\"https://qingluan.invalid/\">青鸾计划通网站</a>"), this);
+    link->setObjectName(QStringLiteral("超级链接框1"));
+    link->setOpenExternalLinks(true);
+    buttons->addWidget(link);
+    buttons->addStretch(1);
+    m_enter = new QPushButton(QStringLiteral("进入计划系统"), this);
+    m_enter->setObjectName(QStringLiteral("免费登陆开始使用"));
+    m_enter->setEnabled(false);
+    m_enter->setAutoDefault(false);
+    m_exit = new QPushButton(QStringLiteral("退出程序"), this);
+    m_exit->setObjectName(QStringLiteral("退出程序"));
+    m_exit->setEnabled(false);
+    m_exit->setAutoDefault(false);
+    buttons->addWidget(m_enter);
+    buttons->addWidget(m_exit);
+    layout->addLayout(buttons);
+
+    connect(&m_sequence, &StartSequence::statusChanged, m_status, [this](const QString &text) {
+        m_status->setText(text);
+        m_status->repaint();
+    });
+    connect(m_enter, &QPushButton::clicked, this, [this] {
+        m_entered = true;
+        accept();
+    });
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void StartWindow::enableButtons()
+{
+    m_exit->setEnabled(true);
+    m_enter->setEnabled(true);
+}
+
+void StartWindow::enableExitOnly()
+{
+    m_exit->setEnabled(true);
+    m_enter->setEnabled(false);
+}
+
+void StartWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        m_sequence.start();
+    }
+}
+
+void StartWindow::done(int result)
+{
+    // Whatever closes the window (enter, exit, title bar, Esc), the sequence must end before
+    // the window goes: its posted work refers to the windows.
+    m_sequence.cancelAndWait();
+    QDialog::done(result);
+}
+
+}  // namespace ql::ui
