@@ -62,6 +62,13 @@ struct FavouriteDetail {
 
 class SettingsStore {
 public:
+    SettingsStore() = default;
+    // One object per open file: two copies writing the same file would undo each other's changes.
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+    SettingsStore(SettingsStore &&) = default;
+    SettingsStore &operator=(SettingsStore &&) = default;
+
     // Decides on the current record; reads it through readField().
     using Predicate = std::function<bool(const SettingsStore &)>;
 
