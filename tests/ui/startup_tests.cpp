@@ -60,6 +60,12 @@ private slots:
         QCOMPARE(grid->columnWidth(0), 90);
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("标签59"))->text(), QStringLiteral("2.2.1"));
         QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("按钮2"))->text(), QStringLiteral("退出软件"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saveScreenshot(&window, QStringLiteral("main-window"));
+        upper->setCurrentIndex(0);
+        lower->setCurrentIndex(1);
+        saveScreenshot(&window, QStringLiteral("main-window-plan"));
     }
 
     void leavingEndsWithoutTheMainWindow()

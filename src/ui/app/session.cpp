@@ -24,4 +24,12 @@ bool Session::openStore(QString *errorText)
     return true;
 }
 
+void Session::loadProgramConfig()
+{
+    const QByteArray path = QFile::encodeName(m_paths.configPath());
+    auto config = engine::config::loadOrCreateConfig(std::string(path.constData(), static_cast<size_t>(path.size())));
+    if (config)
+        m_config = std::move(*config);
+}
+
 }  // namespace ql::ui

@@ -3,8 +3,10 @@
 #include "ui/app/session.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
+#include "ui/feed/feedcontroller.h"
 #include "ui/mainwindow/drawgridmodel.h"
 #include "ui/mainwindow/livedrawview.h"
+#include "ui/plantabs/plantabs.h"
 #include "ui/plantabs/planpanel.h"
 #include "ui/results/resultpage.h"
 #include "ui/searchpanel/searchpanel.h"
@@ -13,6 +15,7 @@
 #include "ui/startwindow/startwindow.h"
 
 #include "cipher/shippedtexts.h"
+#include "net/feedfetcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,10 +77,16 @@ void MainWindow::buildShrinkAndChatFrames()
     cl->addStretch(1);
 }
 
-MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("MainWindow"));
+    if (!m_services.fetchers)
+        m_services.fetchers = [](const std::atomic<bool> *cancel) { return net::makeFeedFetcher(cancel); };
+    if (!m_services.clock)
+        m_services.clock = engine::text::localNow;
     buildWindow();
+    m_planTabs = new PlanTabs(*this);
     buildStages();
 }
 
@@ -243,6 +252,12 @@ void MainWindow::buildStages()
              return true;
          }},
         {"settings store", [this] { return openSettingsStore(); }},
+        {"program settings", [this] {
+             m_session.loadProgramConfig();
+             m_feed = new FeedController(*this, m_session.config().sources, m_services.fetchers, m_services.clock);
+             addNewDrawActions();
+             return true;
+         }},
         {"grids", [this] {
              setupDrawGrid();
              setupInfoGrid();
@@ -250,6 +265,16 @@ void MainWindow::buildStages()
          }},
         {"start window", [this] { return runStartWindow(); }},
     };
+}
+
+// What follows a new draw, in order: the search stops, the plan of the current plan tab is
+// rerun, the report is sent to the chat windows.
+void MainWindow::addNewDrawActions()
+{
+    m_feed->addNewDrawAction([this](engine::feed::LotteryKind) {
+        if (m_upperTabs->currentIndex() < 3)
+            m_planTabs->runCurrentPlan();
+    });
 }
 
 bool MainWindow::openSettingsStore()
@@ -271,7 +296,9 @@ bool MainWindow::runStartWindow()
     sequence.addStage(QStringLiteral("status"), [](StartSequence::Context &c) { c.setStatus(QStringLiteral("正在读入程序配置...")); });
     sequence.addStage(QStringLiteral("configuration"), [](StartSequence::Context &) {});
     sequence.addStage(QStringLiteral("status"), [](StartSequence::Context &c) { c.setStatus(QStringLiteral("正在导入开奖记录....")); });
-    sequence.addStage(QStringLiteral("history load"), [](StartSequence::Context &) {});
+    sequence.addStage(QStringLiteral("history load"), [load = m_feed->startupLoad()](StartSequence::Context &c) {
+        load(c.cancelFlag(), [&c](std::function<void()> work) { c.onUi(std::move(work)); });
+    });
     sequence.addStage(QStringLiteral("trend chart"), [](StartSequence::Context &) {});
     sequence.addStage(QStringLiteral("status"), [](StartSequence::Context &c) { c.setStatus(QStringLiteral("初始化完成，请登陆")); });
     sequence.addStage(QStringLiteral("enable buttons"), [&window](StartSequence::Context &c) {

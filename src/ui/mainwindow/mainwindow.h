@@ -3,10 +3,13 @@
 // and the start-plan frame. Pages that later features fill are frames that hold their name.
 
 #include "draws/drawtable.h"
+#include "text/datetime.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -22,6 +25,8 @@ class QTabWidget;
 namespace ql::ui {
 
 class DrawGridModel;
+class FeedController;
+class PlanTabs;
 class LiveDrawView;
 class PlanPanel;
 class ResultPage;
@@ -32,7 +37,15 @@ class SettingsPage;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Session &session, QWidget *parent = nullptr);
+    // What the window reaches the outside world with; tests replace the parts they fake.
+    struct Services {
+        // Makes the HTTP fetcher of a worker (default: the real client).
+        std::function<std::function<std::string(const std::string &)>(const std::atomic<bool> *)> fetchers;
+        // The local clock (default: the machine's).
+        std::function<engine::text::DateTime()> clock;
+    };
+
+    explicit MainWindow(Session &session, Services services = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     enum class StartOutcome { Show, Exit };
@@ -50,6 +63,8 @@ public:
 
     Session &session() { return m_session; }
     DrawGridModel *drawModel() const { return m_drawModel; }
+    FeedController *feed() const { return m_feed; }
+    PlanTabs *planTabs() const { return m_planTabs; }
 
     QTabWidget *upperTabs() const { return m_upperTabs; }  // 选择夹2
     QTabWidget *lowerTabs() const { return m_lowerTabs; }  // 选择夹3
@@ -76,8 +91,12 @@ private:
     void setupDrawGrid();
     void setupInfoGrid();
     bool runStartWindow();
+    void addNewDrawActions();
 
     Session &m_session;
+    Services m_services;
+    FeedController *m_feed = nullptr;
+    PlanTabs *m_planTabs = nullptr;
     std::vector<Stage> m_stages;
     DrawGridModel *m_drawModel = nullptr;
 
