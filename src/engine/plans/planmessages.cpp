@@ -1,0 +1,23 @@
+#include "plans/planmessages.h"
+
+#include "text/gbk.h"
+
+namespace ql::engine::plans::messages {
+
+#define QL_MESSAGE(name, utf8)                                                                                         \
+    const std::string &name()                                                                                          \
+    {                                                                                                                  \
+        static const std::string text = ql::engine::text::gbk(utf8);                                                   \
+        return text;                                                                                                   \
+    }
+
+QL_MESSAGE(noPlanKind, "请选择计划类型！")
+QL_MESSAGE(noStartIssue, "请选择要开始计划的期号！")
+QL_MESSAGE(noPositionTicked, "请选择一个号码位置进行投注计划！")
+QL_MESSAGE(reportCopied, "当前计划已复制到剪辑板！")
+QL_MESSAGE(favouriteKept, "公式已收藏完成。")
+QL_MESSAGE(favouriteAlreadyKept, "当前公式已收藏过。")
+
+#undef QL_MESSAGE
+
+} // namespace ql::engine::plans::messages

@@ -1,0 +1,113 @@
+#include "plans/planstats.h"
+
+#include "plans/planwalk.h"
+#include "text/gbk.h"
+#include "text/number.h"
+
+#include <cmath>
+
+namespace ql::engine::plans {
+
+int distinctDigits(std::string_view digits)
+{
+    bool seen[10] = {};
+    int k = 0;
+    for (char c : digits)
+        if (c >= '0' && c <= '9' && !seen[c - '0']) {
+            seen[c - '0'] = true;
+            ++k;
+        }
+    return k;
+}
+
+// Each position of a uniform draw holds a given digit with probability 1/10, independently of
+// the others, so a set of k distinct digits catches one position with probability k/10.
+double chancePerDraw(WalkRule rule, int k, int tested)
+{
+    const double share = k / 10.0;
+    switch (rule) {
+    case WalkRule::AllIn:
+        // Every one of the p tested digits among the k: (k/10)^p; an empty plan never hits.
+        return k == 0 ? 0.0 : std::pow(share, tested);
+    case WalkRule::AnyIn:
+        // At least one of the p digits among the k: 1 − (1 − k/10)^p.
+        return 1.0 - std::pow(1.0 - share, tested);
+    case WalkRule::NoneIn:
+        // None of the p digits among the k: (1 − k/10)^p.
+        return std::pow(1.0 - share, tested);
+    case WalkRule::OddEven:
+    case WalkRule::BigSmall:
+        // Five of the ten digits are odd (big), so either plan text holds with 1/2.
+        return 0.5;
+    case WalkRule::LastThreeSum:
+        // For any 百 and 十, the uniform 个 digit shifts the sum through all ten last digits,
+        // so the last digit of the sum is uniform: k/10.
+        return share;
+    }
+    return 0.0;
+}
+
+double chancePerPlan(WalkRule rule, int k, int tested, long long periods)
+{
+    // A plan is verified when one of its `periods` independent draws hits: 1 − (1 − q)^P.
+    const double q = chancePerDraw(rule, k, tested);
+    return 1.0 - std::pow(1.0 - q, static_cast<double>(periods < 1 ? 1 : periods));
+}
+
+StatisticsBuilder::StatisticsBuilder(WalkRule rule, int tested, long long periods)
+    : m_rule(rule)
+    , m_tested(tested)
+    , m_periods(periods)
+{
+    for (int k = 0; k <= 10; ++k)
+        m_chanceByDigits[static_cast<std::size_t>(k)] = chancePerPlan(rule, k, tested, periods);
+}
+
+void StatisticsBuilder::decided(std::string_view planDigits, bool hit)
+{
+    m_chanceSum += m_chanceByDigits[static_cast<std::size_t>(distinctDigits(planDigits))];
+    ++m_stats.decidedPlans;
+    if (hit) {
+        ++m_stats.hits;
+        m_missRun = 0;
+    } else if (++m_missRun > m_stats.longestMissStreak) {
+        m_stats.longestMissStreak = m_missRun;
+    }
+    if (m_stats.decidedPlans > 1 && hit == m_stats.currentStreakHits)
+        ++m_stats.currentStreak;
+    else {
+        m_stats.currentStreak = 1;
+        m_stats.currentStreakHits = hit;
+    }
+}
+
+PlanStatistics StatisticsBuilder::finish(std::string_view openPlanDigits) const
+{
+    PlanStatistics s = m_stats;
+    if (s.decidedPlans > 0)
+        s.chancePercent = m_chanceSum / s.decidedPlans * 100.0;
+    else
+        s.chancePercent = chancePerPlan(m_rule, distinctDigits(openPlanDigits), m_tested, m_periods) * 100.0;
+    return s;
+}
+
+std::string percentText(double percent)
+{
+    // Half away from zero, like the hand rule players apply to percentages.
+    const double rounded = std::round(percent * 100.0) / 100.0;
+    return text::formatSignificant(static_cast<double>(static_cast<float>(rounded)), 6);
+}
+
+std::string statisticsLine(const PlanStatistics &s)
+{
+    using text::gbk;
+    std::string line = gbk("随机基准：同形计划纯凭运气的准确率 ") + percentText(s.chancePercent) + "%";
+    if (s.decidedPlans == 0)
+        return line + gbk("，本次尚无已验证的计划");
+    line += gbk("，本次 ") + accuracyText(s.hits, s.decidedPlans - s.hits) + "%";
+    line += gbk("；最长连错 ") + std::to_string(s.longestMissStreak) + gbk(" 次，当前")
+        + (s.currentStreakHits ? gbk("连对 ") : gbk("连错 ")) + std::to_string(s.currentStreak) + gbk(" 次");
+    return line;
+}
+
+} // namespace ql::engine::plans

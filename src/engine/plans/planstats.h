@@ -1,0 +1,61 @@
+#pragma once
+// Honest statistics of a plan run: how often a plan of the same shape would be verified by
+// pure chance, next to the run's own accuracy, and its streaks of misses. Shown under the
+// result box; never part of the report text.
+
+#include "plans/plankind.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ql::engine::plans {
+
+struct PlanStatistics {
+    int decidedPlans = 0;
+    int hits = 0;
+    // Expected accuracy in percent if every draw were uniform and independent: the mean, over
+    // the decided plans, of each plan's chance to be verified within its periods. With no plan
+    // decided yet, the chance of the open plan.
+    double chancePercent = 0;
+    int longestMissStreak = 0; // consecutive missed plans
+    int currentStreak = 0; // length of the run of equal verdicts the decided plans end with
+    bool currentStreakHits = false;
+};
+
+// Distinct digits 0-9 in a plan's digit text.
+int distinctDigits(std::string_view digits);
+
+// Chance that one uniform draw verifies a plan of `k` distinct digits under `rule` with
+// `tested` positions.
+double chancePerDraw(WalkRule rule, int k, int tested);
+
+// Chance that such a plan is verified within `periods` draws: 1 − (1 − q)^periods.
+double chancePerPlan(WalkRule rule, int k, int tested, long long periods);
+
+// Collects the verdicts of a run in order.
+class StatisticsBuilder {
+public:
+    StatisticsBuilder(WalkRule rule, int tested, long long periods);
+    void decided(std::string_view planDigits, bool hit);
+    PlanStatistics finish(std::string_view openPlanDigits) const;
+
+private:
+    WalkRule m_rule;
+    int m_tested;
+    long long m_periods;
+    PlanStatistics m_stats;
+    std::array<double, 11> m_chanceByDigits {}; // a plan holds 0 to 10 distinct digits
+    double m_chanceSum = 0;
+    int m_missRun = 0;
+};
+
+// A percentage rounded half away from zero to two decimals, held in single precision and
+// written with at most six significant digits ("66.67", "50", "100").
+std::string percentText(double percent);
+
+// One line in Chinese (GBK), e.g.
+// "随机基准：同形计划纯凭运气的准确率 27.1%，本次 33.33%；最长连错 4 次，当前连对 1 次".
+std::string statisticsLine(const PlanStatistics &stats);
+
+} // namespace ql::engine::plans

@@ -1,0 +1,89 @@
+#include "fixture.h"
+
+#include "plans/planstats.h"
+#include "plans/planwalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using namespace ql::engine::plans;
+using plantest::u;
+
+TEST(PlanStatistics, ChancePerDrawIsExactForEveryRule)
+{
+    // Count over all 100000 draws how often each rule verifies a plan, and compare with the
+    // closed forms.
+    struct Case {
+        WalkRule rule;
+        Positions pos;
+        const char *plan;
+    } cases[] = {
+        {WalkRule::AllIn, {false, false, false, false, true}, "01234"},
+        {WalkRule::AllIn, {false, false, true, true, true}, "0123456"},
+        {WalkRule::AllIn, {true, true, true, true, true}, ""},
+        {WalkRule::AnyIn, {true, true, true, true, true}, "7"},
+        {WalkRule::NoneIn, {false, true, true, true, false}, "012"},
+        {WalkRule::NoneIn, {false, false, false, false, true}, ""},
+        {WalkRule::LastThreeSum, {false, false, true, true, true}, "0127"},
+    };
+    for (const auto &c : cases) {
+        int hits = 0;
+        char draw[6] = {};
+        for (int n = 0; n < 100000; ++n) {
+            std::snprintf(draw, sizeof draw, "%05d", n);
+            hits += isHit(c.rule, draw, c.pos, c.plan);
+        }
+        const int tested = static_cast<int>(std::count(c.pos.begin(), c.pos.end(), true));
+        EXPECT_NEAR(chancePerDraw(c.rule, distinctDigits(c.plan), tested), hits / 100000.0, 1e-12) << c.plan;
+    }
+    EXPECT_EQ(chancePerDraw(WalkRule::OddEven, 5, 1), 0.5);
+    EXPECT_EQ(chancePerDraw(WalkRule::BigSmall, 5, 1), 0.5);
+    EXPECT_NEAR(chancePerPlan(WalkRule::AllIn, 5, 1, 3), 0.875, 1e-15);
+    EXPECT_EQ(distinctDigits("00567"), 4);
+}
+
+TEST(PlanStatistics, StreaksAndLine)
+{
+    StatisticsBuilder b(WalkRule::AllIn, 1, 3);
+    for (bool hit : {true, false, false, true, false, false, false})
+        b.decided("01234", hit);
+    PlanStatistics s = b.finish("01234");
+    EXPECT_EQ(s.longestMissStreak, 3);
+    EXPECT_EQ(s.currentStreak, 3);
+    EXPECT_FALSE(s.currentStreakHits);
+    EXPECT_NEAR(s.chancePercent, 87.5, 1e-9);
+    EXPECT_EQ(
+        u(statisticsLine(s)), "随机基准：同形计划纯凭运气的准确率 87.5%，本次 28.57%；最长连错 3 次，当前连错 3 次");
+
+    StatisticsBuilder h(WalkRule::OddEven, 1, 1);
+    h.decided("1", false);
+    h.decided("1", true);
+    h.decided("1", true);
+    s = h.finish("");
+    EXPECT_EQ(s.longestMissStreak, 1);
+    EXPECT_EQ(
+        u(statisticsLine(s)), "随机基准：同形计划纯凭运气的准确率 50%，本次 66.67%；最长连错 1 次，当前连对 2 次");
+
+    // Nothing decided yet: the open plan's chance, and no invented accuracy.
+    EXPECT_EQ(u(statisticsLine(StatisticsBuilder(WalkRule::NoneIn, 2, 2).finish("01234"))),
+        "随机基准：同形计划纯凭运气的准确率 43.75%，本次尚无已验证的计划");
+}
+
+TEST(PlanStatistics, ComeWithEveryRun)
+{
+    // A plan of 01234 on 个 over three periods; it hits once, then misses once.
+    const auto t = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11119"}, {"20150101041", "56781"},
+        {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"}});
+    WalkInputs in;
+    in.startIssue = "20150101040";
+    in.periods = "3";
+    in.codeCount = 5;
+    in.formula = "01234";
+    in.positions = {false, false, false, false, true};
+    in.positionLabel = "";
+    const PlanRun run = walkPlan(t, in);
+    EXPECT_EQ(run.statistics.decidedPlans, 2);
+    EXPECT_EQ(u(statisticsLine(run.statistics)),
+        "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
+}
