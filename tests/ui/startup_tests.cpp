@@ -66,6 +66,8 @@ private slots:
         upper->setCurrentIndex(0);
         lower->setCurrentIndex(1);
         saveScreenshot(&window, QStringLiteral("main-window-plan"));
+        QVERIFY2(window.minimumSizeHint().height() <= 705, qPrintable(QString::number(window.minimumSizeHint().height())));
+        QCOMPARE(window.size(), QSize(1074, 705));
     }
 
     void leavingEndsWithoutTheMainWindow()

@@ -102,6 +102,7 @@ void MainWindow::buildWindow()
 
     // Left column: lottery and countdown strip, then the draw records, charts, board, ads.
     auto *left = new QVBoxLayout;
+    left->setSpacing(2);
     left->addWidget(buildStatusStrip());
     m_liveDraw = named(new LiveDrawView, QStringLiteral("超文本浏览框1"));
     m_liveDraw->setFixedSize(380, 96);
@@ -130,6 +131,7 @@ void MainWindow::buildWindow()
         replacePage(m_upperTabs, tab, m_planPanels[static_cast<size_t>(tab)] = new PlanPanel(tab));
     replacePage(m_upperTabs, 5, m_settingsPage = new SettingsPage);
     buildShrinkAndChatFrames();
+    right->setSpacing(2);
     right->addWidget(m_upperTabs, 3);
 
     auto *planFrame = named(new QFrame, QStringLiteral("外形框12"));

@@ -53,7 +53,9 @@ PlanPanel::PlanPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(tab), m_
     setObjectName(pages[tab]);
 
     auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
     auto *radios = new QVBoxLayout;
+    radios->setSpacing(2);
     m_group = new QButtonGroup(this);
     for (int i = 0; i < m_kinds.size(); ++i) {
         auto *r = new QRadioButton(m_kinds[i]);
@@ -134,7 +136,7 @@ PlanPanel::PlanPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(tab), m_
     m_note = new SafePlainTextEdit;
     m_note->setObjectName(QStringLiteral("计划备注") + n);
     m_note->setPlainText(QStringLiteral("青鸾计划通"));
-    m_note->setMaximumHeight(54);
+    m_note->setFixedHeight(40);
     addRow(QStringLiteral("计划备注"), m_note, 0, 3);
     ++row;
 
@@ -151,6 +153,8 @@ PlanPanel::PlanPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(tab), m_
     buttons->addStretch(1);
     form->addLayout(buttons, row, 0, 1, 4);
 
+    form->setVerticalSpacing(3);
+    form->setContentsMargins(0, 0, 0, 0);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
     outer->addLayout(form, 1);

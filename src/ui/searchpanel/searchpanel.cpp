@@ -35,6 +35,7 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     auto *group = named(new QGroupBox(QStringLiteral("公式搜索")), QStringLiteral("公式搜索框"));
     outer->addWidget(group);
     auto *columns = new QHBoxLayout(group);
+    columns->setContentsMargins(4, 2, 4, 2);
 
     auto *form = new QGridLayout;
     int row = 0;
@@ -101,6 +102,7 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_use);
     buttons->addWidget(m_progress);
     form->addLayout(buttons, row++, 0, 1, 2);
+    form->setVerticalSpacing(2);
     columns->addLayout(form);
 
     auto *right = new QVBoxLayout;

@@ -30,7 +30,7 @@ QLabel *note(const QString &text, const QString &name)
 SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("软件设定页"));
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QGridLayout(this);
 
     auto *records = new QGroupBox(QStringLiteral("开奖记录"));
     auto *rg = new QGridLayout(records);
@@ -39,9 +39,9 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_recordCount->setMaximumWidth(80);
     rg->addWidget(m_recordCount, 0, 1);
     m_reimport = named(new QPushButton(QStringLiteral("开始重新导入开奖记录")), QStringLiteral("开始重新导入开奖记录按钮"));
-    rg->addWidget(m_reimport, 0, 2);
-    rg->addWidget(note(QStringLiteral("在号码缩水中，导入更多期数可以分析更详细的内容，默认361期。"), QStringLiteral("标签62")), 1, 0, 1, 3);
-    layout->addWidget(records);
+    rg->addWidget(m_reimport, 1, 0, 1, 2);
+    rg->addWidget(note(QStringLiteral("在号码缩水中，导入更多期数可以分析更详细的内容，默认361期。"), QStringLiteral("标签62")), 2, 0, 1, 2);
+    layout->addWidget(records, 0, 0);
 
     auto *timing = new QGroupBox(QStringLiteral("检测时间"));
     auto *tg = new QGridLayout(timing);
@@ -50,10 +50,10 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_adjustment->setMaximumWidth(80);
     tg->addWidget(m_adjustment, 0, 1);
     m_apply = named(new QPushButton(QStringLiteral("执行调整")), QStringLiteral("按钮7"));
-    tg->addWidget(m_apply, 0, 2);
+    tg->addWidget(m_apply, 1, 0, 1, 2);
     tg->addWidget(note(QStringLiteral("    如果电脑时间与网络时间不一致会导致自动检测开奖结果达不到最实时的情况，根据你的电脑时间可以对软件检测时间进行调整。"),
-                       QStringLiteral("标签63")), 1, 0, 1, 3);
-    layout->addWidget(timing);
+                       QStringLiteral("标签63")), 2, 0, 1, 2);
+    layout->addWidget(timing, 0, 1);
 
     auto *line = new QGroupBox(QStringLiteral("开奖线路"));
     auto *lg = new QGridLayout(line);
@@ -64,15 +64,15 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_lineLabel = named(new QLabel(QStringLiteral("正在使用正常线路")), QStringLiteral("标签61"));
     lg->addWidget(m_lineLabel, 1, 0, 1, 2);
     lg->addWidget(note(QStringLiteral("如果当前线路开奖慢，可更换。"), QStringLiteral("标签74")), 2, 0, 1, 2);
-    layout->addWidget(line);
+    layout->addWidget(line, 1, 0);
 
     auto *popup = new QGroupBox(QStringLiteral("开奖提示"));
     auto *pg = new QVBoxLayout(popup);
     m_noPopup = named(new QCheckBox(QStringLiteral("不显示开奖提示小窗口")), QStringLiteral("不显示开奖提示小窗口"));
     pg->addWidget(m_noPopup);
     pg->addWidget(note(QStringLiteral("有最新开奖后，不在右下角弹出提示小窗口。"), QStringLiteral("标签126")));
-    layout->addWidget(popup);
-    layout->addStretch(1);
+    layout->addWidget(popup, 1, 1);
+    layout->setRowStretch(2, 1);
 }
 
 }  // namespace ql::ui
