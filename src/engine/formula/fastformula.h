@@ -1,0 +1,97 @@
+#pragma once
+// The formula search's evaluation path. A formula of the search's shape (operands made of
+// digits and the letters A–E, joined by + - * /) is parsed once with its letters as slots and
+// then evaluated for many draws. Its results are byte-identical to the literal evaluator's:
+// the same operation order (a minus negates its operand, products and quotients left to
+// right, then the sums left to right), the same 13-digit rounding after every operation
+// (significant13.h), a quotient by a divisor within 1e-7 of zero giving an empty operand that
+// later reads as 0, and a lone operand returned as written. Anything else is left to the
+// literal evaluator.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ql::engine::formula {
+
+// Which evaluator computes plans: the step-by-step reference or the fast path (which falls
+// back to the reference wherever it does not apply). Both give the same results.
+enum class EvaluatorKind { Literal, Fast };
+
+// What each letter A–E is replaced by: a digit 0–9, or kEmptySlot for the empty text.
+using Slots = std::array<std::int8_t, 5>;
+inline constexpr std::int8_t kEmptySlot = -1;
+
+// Capacity of the texts resultTextInto and cleanedResultInto write.
+inline constexpr std::size_t kResultTextCapacity = 32;
+
+// One evaluation's result in the form the evaluator's result text takes.
+struct FastResult {
+    enum class Form : std::uint8_t {
+        Number, // the text of `number` with 13 significant digits
+        Empty, // "": the last operation divided by (nearly) zero
+        Written, // a formula without operators: its one operand, digit for digit
+    };
+    Form form = Form::Empty;
+    double number = 0;
+    std::uint8_t writtenLength = 0;
+    char written[kResultTextCapacity] = {};
+};
+
+class FastFormula {
+public:
+    static constexpr int kMaxOperands = 16;
+    static constexpr int kMaxSymbols = 128;
+    // Operands of up to 19 digits are exact as 64-bit integers, whose conversion to double
+    // rounds like the text→number rule.
+    static constexpr int kMaxOperandLength = 19;
+
+    // The compiled formula, or nullopt when `formula` lies outside the subset: digits, the
+    // letters A–E in either case (only when `lettersAreSlots`; otherwise letters are names)
+    // and + - * / strictly between non-empty operands, within the limits above.
+    static std::optional<FastFormula> compile(std::string_view formula, bool lettersAreSlots);
+
+    // Bit i is set when letter i (A = 0) occurs.
+    std::uint8_t slotMask() const { return m_slotMask; }
+    int operandCount() const { return m_operandCount; }
+
+    // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving
+    // the case to the literal evaluator, when an operand is left without any digit (the text
+    // then has another shape). Slots of letters that do not occur are not read.
+    bool evaluate(const Slots &slots, FastResult &result) const;
+
+private:
+    struct Operand {
+        std::uint8_t begin = 0; // first symbol
+        std::uint8_t length = 0; // symbols
+        char op = 0; // the operator before it (none for the first)
+        // With every letter filled, the operand's number is base + Σ weight × slot digit
+        // over its distinct letters (pairs firstLetter .. firstLetter + letters − 1).
+        std::uint8_t firstLetter = 0;
+        std::uint8_t letters = 0;
+        std::uint64_t base = 0;
+    };
+    // 0–9: that digit; 10 + i: letter i.
+    std::uint8_t m_symbols[kMaxSymbols] = {};
+    Operand m_operands[kMaxOperands];
+    std::uint8_t m_letterSlot[kMaxOperands * 5] = {};
+    std::uint64_t m_letterWeight[kMaxOperands * 5] = {};
+    int m_operandCount = 0;
+    std::uint8_t m_slotMask = 0;
+};
+
+// The evaluator's result text of `r` (at most kResultTextCapacity bytes); returns its length.
+std::size_t resultTextInto(const FastResult &r, char *out);
+
+// That text without ".", "e", "E", "-" and "+", as the plan codes clean it; returns its length.
+std::size_t cleanedResultInto(const FastResult &r, char *out);
+
+// Evaluates a formula text whose letters are already replaced, with the chosen evaluator.
+// The fast kind uses the fast path when the text is in its subset and the literal evaluator
+// otherwise; the result is the same.
+std::string evaluateText(std::string_view text, EvaluatorKind kind);
+
+} // namespace ql::engine::formula

@@ -1,0 +1,530 @@
+#include "formula/formulaevaluator.h"
+
+#include "text/gbk.h"
+#include "text/number.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ql::engine::formula {
+
+using text::format13;
+using text::kTolerance;
+using text::textToNumber;
+
+const std::string &expressionErrorText()
+{
+    static const std::string t = text::gbk("#967,表达式错误");
+    return t;
+}
+
+const std::string &paramIndexErrorText()
+{
+    static const std::string t = text::gbk("#326,参数号越界");
+    return t;
+}
+
+namespace {
+
+// GBK byte pairs the normalisation looks for.
+constexpr char kIdeographicSpace[] = "\xA1\xA1";
+constexpr char kLeftQuote[] = "\xA1\xB0";
+constexpr char kRightQuote[] = "\xA1\xB1";
+constexpr char kIdeographicFullStop[] = "\xA1\xA3";
+
+bool isOperatorChar(char c)
+{
+    return c != '\0' && std::strchr("{[(\",)]}-*/\\%+$>.<=!?|&", c) != nullptr;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+char mapBracket(char c)
+{
+    if (c == '[' || c == '{')
+        return '(';
+    if (c == ']' || c == '}')
+        return ')';
+    return c;
+}
+
+// Length of the GBK character at `i`: a lead byte with a byte after it makes a pair.
+std::size_t charLength(std::string_view s, std::size_t i)
+{
+    return (text::gbkLeadLength(static_cast<unsigned char>(s[i])) == 2 && i + 1 < s.size()) ? 2 : 1;
+}
+
+// Rewrites `s` character by character; `map` returns the replacement of one character.
+template <typename Map> std::string mapChars(std::string_view s, Map map)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = charLength(s, i);
+        out += map(s.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string_view removeLeadingSpaces(std::string_view s)
+{
+    while (true) {
+        if (!s.empty() && s[0] == ' ')
+            s.remove_prefix(1);
+        else if (s.substr(0, 2) == kIdeographicSpace)
+            s.remove_prefix(2);
+        else
+            return s;
+    }
+}
+
+std::string cleanOutsideQuotes(std::string_view piece)
+{
+    std::string noSpaces = mapChars(
+        piece, [](std::string_view c) { return (c == " " || c == kIdeographicSpace) ? std::string_view() : c; });
+    std::string halfWidth = text::toHalfWidth(noSpaces);
+    std::string stops = mapChars(halfWidth, [](std::string_view c) { return c == kIdeographicFullStop ? "." : c; });
+    std::string out;
+    for (char c : stops) {
+        if (c != '\t')
+            out += c;
+    }
+    return out;
+}
+
+std::string toLowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool isOperator(const FormulaToken &t, std::string_view text)
+{
+    return t.kind == TokenKind::Operator && t.text == text;
+}
+
+} // namespace
+
+FormulaEvaluator::FormulaEvaluator()
+{
+    init();
+}
+
+void FormulaEvaluator::init()
+{
+    m_plusToken = {TokenKind::Operator, "+"};
+    m_resultToken.kind = TokenKind::Value;
+}
+
+void FormulaEvaluator::destroy()
+{
+    m_plusToken = {};
+    m_errorText.clear();
+    m_params.clear();
+    m_params.shrink_to_fit();
+    m_resultToken = {};
+}
+
+std::unique_ptr<FormulaEvaluator> FormulaEvaluator::clone() const
+{
+    return std::make_unique<FormulaEvaluator>(*this);
+}
+
+std::string FormulaEvaluator::getParam(int index)
+{
+    if (index < 1 || index > paramCount()) {
+        m_errorText = paramIndexErrorText();
+        return {};
+    }
+    return m_params[static_cast<std::size_t>(index - 1)].text;
+}
+
+int FormulaEvaluator::paramCount() const
+{
+    return static_cast<int>(m_params.size());
+}
+
+void FormulaEvaluator::setResult(std::string_view text)
+{
+    m_resultToken.text = std::string(text);
+}
+
+void FormulaEvaluator::callUserFunction(std::string_view) { }
+
+std::string FormulaEvaluator::evaluate(std::string_view text)
+{
+    TokenList tokens;
+    tokenize(text, tokens);
+    return reduce(tokens);
+}
+
+std::string FormulaEvaluator::formatExpression(std::string_view text)
+{
+    return normalize(text, true);
+}
+
+std::string FormulaEvaluator::errorText(std::string_view text, bool set)
+{
+    if (set)
+        m_errorText = std::string(text);
+    return m_errorText;
+}
+
+std::string FormulaEvaluator::dumpTokens(const TokenList &tokens) const
+{
+    std::string out;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        out += "[" + std::to_string(k + 1) + "]";
+        out += static_cast<char>('0' + static_cast<int>(tokens[k].kind));
+        out += "= " + tokens[k].text + "   ";
+    }
+    return out;
+}
+
+std::string FormulaEvaluator::normalize(std::string_view text, bool format) const
+{
+    std::string_view trimmed = removeLeadingSpaces(text);
+    std::string quotes = mapChars(
+        trimmed, [](std::string_view c) { return (c == kLeftQuote || c == kRightQuote) ? std::string_view("\"") : c; });
+    std::string joined;
+    std::size_t start = 0;
+    bool inside = false;
+    while (true) {
+        std::size_t q = quotes.find('"', start);
+        std::string_view piece
+            = std::string_view(quotes).substr(start, q == std::string::npos ? std::string::npos : q - start);
+        if (inside)
+            joined += "\"" + std::string(piece) + "\"";
+        else
+            joined += cleanOutsideQuotes(piece);
+        if (q == std::string::npos)
+            break;
+        start = q + 1;
+        inside = !inside;
+    }
+    return format ? formatTokens(joined) : joined;
+}
+
+std::string FormulaEvaluator::formatTokens(std::string_view text) const
+{
+    if (text.empty())
+        return {};
+    TokenList tokens;
+    tokenize(text, tokens);
+    std::string out;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const FormulaToken &t = tokens[k];
+        switch (t.kind) {
+        case TokenKind::FunctionName:
+            out += t.text + " (";
+            break;
+        case TokenKind::Operator:
+            if (t.text.size() == 1 && std::strchr("{[(.)]}", t.text[0]) != nullptr)
+                out += t.text;
+            else if (t.text == ",")
+                out += ", ";
+            else if (t.text == "-" && (k == 0 || tokens[k - 1].kind == TokenKind::Operator))
+                out += t.text;
+            else
+                out += " " + t.text + " ";
+            break;
+        case TokenKind::Value:
+            out += needsQuotes(t.text) ? "\"" + t.text + "\"" : t.text;
+            break;
+        case TokenKind::Name:
+            out += t.text;
+            break;
+        }
+    }
+    return out;
+}
+
+bool FormulaEvaluator::needsQuotes(std::string_view text) const
+{
+    if (text.empty() || text.front() == '.' || text.back() == '.')
+        return true;
+    for (char c : text) {
+        if (c != '.' && !isDigit(c))
+            return true;
+    }
+    return false;
+}
+
+void FormulaEvaluator::tokenize(std::string_view text, TokenList &tokens) const
+{
+    tokens.clear();
+    const std::string s = normalize(text, false);
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '"') {
+            std::size_t close = s.find('"', i + 1);
+            std::size_t end = close == std::string::npos ? n : close;
+            tokens.push_back({TokenKind::Value, s.substr(i + 1, end - i - 1)});
+            i = close == std::string::npos ? n : close + 1;
+        } else if (isDigit(c)) {
+            std::size_t j = i + 1;
+            while (j < n && !(isOperatorChar(s[j]) && s[j] != '.'))
+                ++j;
+            tokens.push_back({TokenKind::Value, s.substr(i, j - i)});
+            i = j;
+        } else if (isOperatorChar(c)) {
+            char previous = mapBracket(c);
+            tokens.push_back({TokenKind::Operator, std::string(1, previous)});
+            ++i;
+            while (i < n && isOperatorChar(s[i]) && s[i] != '"') {
+                const char current = mapBracket(s[i]);
+                ++i;
+                if (current == '=' && std::strchr("><=!?", previous) != nullptr) {
+                    tokens.back().text = std::string(1, previous) + "=";
+                } else if (current == '|' && previous == '|') {
+                    tokens.back().text = "||";
+                } else if (current == '&' && previous == '&') {
+                    tokens.back().text = "&&";
+                } else if ((current == ',' && (previous == ',' || previous == '('))
+                    || (current == ')' && previous == ',')) {
+                    tokens.push_back({TokenKind::Value, std::string()});
+                    tokens.push_back({TokenKind::Operator, std::string(1, current)});
+                } else {
+                    tokens.push_back({TokenKind::Operator, std::string(1, current)});
+                }
+                previous = current;
+            }
+        } else {
+            std::size_t j = i + 1;
+            while (j < n && !isOperatorChar(s[j]))
+                ++j;
+            const bool call = j < n && (s[j] == '(' || s[j] == '[' || s[j] == '{');
+            tokens.push_back({call ? TokenKind::FunctionName : TokenKind::Name, s.substr(i, j - i)});
+            i = j;
+        }
+    }
+    if (tokens.empty())
+        tokens.push_back({TokenKind::Value, std::string()});
+    // A function name stands for its opening bracket, which always follows it directly.
+    const std::size_t count = tokens.size();
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+        if (k + 1 < tokens.size() && tokens[k].kind == TokenKind::FunctionName)
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+}
+
+std::string FormulaEvaluator::reduce(TokenList &tokens)
+{
+    // Positions below are 1-based as in the reduction's description; at(p) maps them.
+    auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
+    auto eraseAt = [&tokens](std::size_t p) { tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(p - 1)); };
+    // The two-operand passes in precedence order; within a pass operators apply left to right.
+    static constexpr std::string_view passes[5][7]
+        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
+    auto inPass = [](int pass, const std::string &op) {
+        for (std::string_view candidate : passes[pass]) {
+            if (!candidate.empty() && op == candidate)
+                return true;
+        }
+        return false;
+    };
+
+    m_errorText.clear();
+    std::size_t remembered = 0;
+    while (true) {
+        if (!m_errorText.empty())
+            return {};
+        if (tokens.size() == remembered) {
+            m_errorText = expressionErrorText();
+            return {};
+        }
+        remembered = tokens.size();
+
+        // The innermost group: the last opener before the first closer.
+        std::size_t a = 1;
+        std::size_t j = tokens.size();
+        for (std::size_t p = 1; p <= tokens.size(); ++p) {
+            if (at(p).kind == TokenKind::FunctionName || isOperator(at(p), "(")) {
+                a = p;
+            } else if (isOperator(at(p), ")")) {
+                j = p;
+                break;
+            }
+        }
+
+        for (std::size_t p = a; p <= j; ++p) {
+            if (at(p).kind == TokenKind::Name) {
+                clearParams();
+                const std::string name = at(p).text;
+                callFunction(name);
+                at(p) = {TokenKind::Value, m_resultToken.text};
+            }
+        }
+
+        if (j == 1)
+            return at(1).text;
+        if (j == 3 && isOperator(at(2), "=")) {
+            clearParams();
+            addParam(at(1));
+            addParam(at(3));
+            callFunction("=");
+            return m_resultToken.text;
+        }
+
+        // Unary minus; a minus after a value turns into "+" and a negated value.
+        for (std::size_t l = a; l < j; ++l) {
+            if (isOperator(at(l), "-") && at(l + 1).kind == TokenKind::Value) {
+                clearParams();
+                addParam(at(l + 1));
+                callFunction("!-");
+                at(l) = m_resultToken;
+                eraseAt(l + 1);
+                --j;
+                if (l > 1 && at(l - 1).kind == TokenKind::Value) {
+                    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(l - 1), m_plusToken);
+                    ++j;
+                    ++l;
+                }
+            }
+        }
+
+        for (std::size_t l = a; l < j;) {
+            if (isOperator(at(l), "!")) {
+                clearParams();
+                addParam(at(l + 1));
+                callFunction("!");
+                at(l) = m_resultToken;
+                eraseAt(l + 1);
+                --j;
+            } else {
+                ++l;
+            }
+        }
+
+        for (int pass = 0; pass < 5; ++pass) {
+            for (std::size_t l = a + 1; l < j;) {
+                if (at(l).kind == TokenKind::Operator && inPass(pass, at(l).text)) {
+                    clearParams();
+                    addParam(at(l - 1));
+                    addParam(at(l + 1));
+                    const std::string op = at(l).text;
+                    callFunction(op);
+                    at(l - 1) = m_resultToken;
+                    eraseAt(l + 1);
+                    eraseAt(l);
+                    j -= 2;
+                } else {
+                    ++l;
+                }
+            }
+        }
+
+        // Close the group. An unclosed bracket can leave the list short or empty: never read
+        // past its end (the next cycle then reports the unchanged count).
+        if (a <= tokens.size()) {
+            if (isOperator(at(a), "(")) {
+                eraseAt(j);
+                if (a <= tokens.size())
+                    eraseAt(a);
+            } else if (at(a).kind == TokenKind::FunctionName) {
+                clearParams();
+                for (std::size_t left = j - a; left > 0; --left) {
+                    if (at(a + 1).kind != TokenKind::Operator)
+                        addParam(at(a + 1));
+                    eraseAt(a + 1);
+                }
+                const std::string name = at(a).text;
+                callFunction(name);
+                at(a) = m_resultToken;
+            }
+        }
+    }
+}
+
+void FormulaEvaluator::clearParams()
+{
+    m_params.clear();
+    m_resultToken.text.clear();
+}
+
+void FormulaEvaluator::addParam(const FormulaToken &token)
+{
+    m_params.push_back(token);
+}
+
+void FormulaEvaluator::callFunction(std::string_view rawName)
+{
+    const std::string name = toLowerAscii(rawName);
+    auto p = [this] { return getParam(1); };
+    auto q = [this] { return getParam(2); };
+    auto x = [this] { return textToNumber(getParam(1)); };
+    auto y = [this] { return textToNumber(getParam(2)); };
+    auto flag = [this](bool b) { setResult(b ? "1" : "0"); };
+
+    if (name == "*") {
+        const double a = x();
+        setResult(format13(a * y()));
+    } else if (name == "/") {
+        const double a = x();
+        const double b = y();
+        if (std::fabs(b) > kTolerance)
+            setResult(format13(a / b));
+    } else if (name == "\\") {
+        const double a = x();
+        const double b = y();
+        if (std::fabs(b) > kTolerance)
+            setResult(format13(std::trunc(a / b)));
+    } else if (name == "%") {
+        const double a = x();
+        const double b = y();
+        if (std::fabs(b) > kTolerance) {
+            const double t = std::trunc(a / b);
+            setResult(format13(a - t * b));
+        }
+    } else if (name == "+") {
+        const double a = x();
+        setResult(format13(a + y()));
+    } else if (name == "!-") {
+        setResult(format13(-x()));
+    } else if (name == "$") {
+        const std::string a = p();
+        setResult(a + q());
+    } else if (name == "==") {
+        const std::string a = p();
+        flag(a == q());
+    } else if (name == "!=") {
+        const std::string a = p();
+        flag(a != q());
+    } else if (name == "<") {
+        const double a = x();
+        flag(a - y() < -kTolerance);
+    } else if (name == ">") {
+        const double a = x();
+        flag(a - y() > kTolerance);
+    } else if (name == ">=") {
+        const double a = x();
+        flag(a - y() >= -kTolerance);
+    } else if (name == "<=") {
+        const double a = x();
+        flag(a - y() <= kTolerance);
+    } else if (name == "?=") {
+        const std::string a = p();
+        const std::string b = q();
+        flag(a.compare(0, b.size(), b) == 0);
+    } else if (name == "&&") {
+        flag(p() == "1" && q() == "1");
+    } else if (name == "||") {
+        flag(p() == "1" || q() == "1");
+    } else if (name == "!") {
+        flag(p() == "0");
+    } else {
+        callUserFunction(name);
+    }
+}
+
+} // namespace ql::engine::formula

@@ -1,0 +1,77 @@
+#pragma once
+// Plan codes: a formula and one draw result give the digits a plan holds. The draw's digits
+// replace the letters A–E, the text is evaluated, the distinct characters of the cleaned
+// result become the digit key, the key's characters replace the letters for a second
+// evaluation, and the second result, filled up with "5678901234", yields `count` distinct
+// digits in ascending order.
+
+#include "formula/fastformula.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ql::engine::formula {
+
+// The fill text that completes every plan.
+inline constexpr std::string_view kCodesFill = "5678901234";
+
+// The plan codes of `formula` for the draw result `draw`, computed step by step with the
+// literal evaluator: the reference for PlanCoder. Touches no shared state.
+std::string formulaToCodes(std::string_view formula, std::string_view draw, int count);
+
+// The steps of formulaToCodes, shared with PlanCoder's fall-backs.
+namespace codesteps {
+
+// `formula` with every A–E (either case) replaced by the 1st to 5th byte of `replacements`,
+// in the order A, B, C, D, E; letters beyond its end are replaced by the empty text. The
+// formula is scanned character by character (GBK), so a double-byte character is never split.
+std::string substituteLetters(std::string_view formula, std::string_view replacements);
+
+// The result without its ".", "e", "E", "-" and "+".
+std::string cleanResult(std::string_view result);
+
+// The distinct bytes of `text` in the order they first appear.
+std::string distinctChars(std::string_view text);
+
+// Step 8 and 9: `cleanedSecond` + the fill text, its first `count` distinct characters as
+// numbers (a non-digit counts as 0), sorted ascending and written as digits.
+std::string finishCodes(std::string_view cleanedSecond, int count);
+
+} // namespace codesteps
+
+// A formula prepared once for many draws: the hot path of the formula search and of plan
+// runs. codes() gives byte for byte what formulaToCodes gives. With EvaluatorKind::Fast the
+// formula is compiled for the fast path when it is of the search's shape; each evaluation
+// falls back to the literal evaluator wherever the fast path does not apply (a draw character
+// that is not a digit, a digit key too short for the letters used, a formula outside the
+// subset). With EvaluatorKind::Literal every call is formulaToCodes.
+//
+// Thread safety: a PlanCoder is immutable after make(); its const members may be called from
+// several threads at once. It is also cheap to copy (no heap beyond the formula text).
+class PlanCoder {
+public:
+    static PlanCoder make(std::string formula, EvaluatorKind kind);
+
+    std::string codes(std::string_view draw, int count) const;
+    // The same, written into `out` (its capacity is reused: no allocation once it has grown).
+    void codes(std::string_view draw, int count, std::string &out) const;
+
+    const std::string &formula() const { return m_formula; }
+    EvaluatorKind kind() const { return m_kind; }
+    // True when the formula was compiled for the fast path.
+    bool compiled() const { return m_fast.has_value(); }
+
+private:
+    PlanCoder(std::string formula, EvaluatorKind kind)
+        : m_formula(std::move(formula))
+        , m_kind(kind)
+    {
+    }
+
+    std::string m_formula;
+    EvaluatorKind m_kind;
+    std::optional<FastFormula> m_fast;
+};
+
+} // namespace ql::engine::formula

@@ -1,0 +1,287 @@
+// The fast path against the literal evaluator: the same bytes for every formula and draw.
+
+#include "formula/fastformula.h"
+#include "formula/formulaevaluator.h"
+#include "formula/plancoder.h"
+#include "formula/significant13.h"
+#include "search/formulagenerator.h"
+
+#include "text/number.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace ql::engine::formula;
+using ql::engine::search::generateFormula;
+namespace text = ql::engine::text;
+
+namespace {
+
+std::string randomDraw(std::mt19937_64 &rng)
+{
+    std::string d(5, '0');
+    for (char &c : d)
+        c = static_cast<char>('0' + rng() % 10);
+    return d;
+}
+
+// The fast path's answer for `formula` with its letters replaced by `chars`, or nullopt when it
+// leaves the case to the literal evaluator.
+std::optional<std::string> fastText(const FastFormula &f, std::string_view chars)
+{
+    Slots slots;
+    for (std::size_t s = 0; s < 5; ++s) {
+        if (s >= chars.size())
+            slots[s] = kEmptySlot;
+        else if (chars[s] >= '0' && chars[s] <= '9')
+            slots[s] = static_cast<std::int8_t>(chars[s] - '0');
+        else
+            return std::nullopt;
+    }
+    FastResult r;
+    if (!f.evaluate(slots, r))
+        return std::nullopt;
+    char buf[kResultTextCapacity];
+    return std::string(buf, resultTextInto(r, buf));
+}
+
+// Formulas by hand: odd shapes, exact ties, long operands, divisions by zero, lone operands,
+// and texts the fast path must refuse.
+const char *const kOddFormulas[] = {
+    "BC-26EE",
+    "73531E89D8+41-43-97/7-80",
+    "ABCDE*ABCDE*ABCDE*A0",
+    "A*A",
+    "E/D",
+    "1+",
+    "A",
+    "007",
+    "ABCDE",
+    "A-A",
+    "0-A*0",
+    "A-B-C-D-E",
+    "A/B/C/D/E",
+    "E-D*C/B+A",
+    "A/0",
+    "A/0*B",
+    "A/0+B",
+    "5/A0-1",
+    "A*0/0",
+    "A/00000*7-3",
+    "00000/A",
+    "9999999999*9999999999*9999999999",
+    "99999999*99999999",
+    "1234567890123456789+A",
+    "12345678901234567890+A",
+    "1/3*3",
+    "2469135780247/2",
+    "12345678901234+1",
+    "12345678901224+1",
+    "12345678901225-1",
+    "1/8*A",
+    "1/3-1/3",
+    "A-A-A",
+    "0/1-0",
+    "1-1*0",
+    "0*1-0*1",
+    "A/3/7/11/13/17/19/23",
+    "1/9999999999/9999999999",
+    "1/9999999999/9999999999/9999999999",
+    "99999999999999999999*99999999999999",
+    "A-12345678901234567",
+    "A-1234567890123456789*3",
+    "0-1234567890123456789",
+    "abcde-ABCDE",
+    "a*b+c/d-e",
+    "-A",
+    "A--B",
+    "(A+B)*C",
+    "A+",
+    "+A",
+    "A**B",
+    "A B",
+    "A.5+1",
+    "A%B",
+    "A\\B",
+    "A$B",
+    "A==B",
+    "f(A)",
+    "x+A",
+    "A^B",
+    "AE90A",
+    "ABCDEABCDEABCDEABCD*2",
+    "ABCDEABCDEABCDEABCDE*2",
+    "E/D-1",
+    "DE+1",
+    "DE*1",
+    "C",
+    "EEEE+EEEE",
+    "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16",
+    "1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17",
+};
+
+const char *const kOddDraws[] = {"12345", "00000", "99999", "10000", "90817", "12340", "1234", "", "1", "12a45",
+    "1 345", "123456", "-1234", "5e+12", "ABCDE"};
+
+} // namespace
+
+TEST(Significant13, MatchesTheTextRoundTrip)
+{
+    std::mt19937_64 rng(20240601);
+    auto check = [](double v) {
+        const std::string text = text::format13(v);
+        const double expected = text::halfWidthTextToNumber(text);
+        const double got = round13(v);
+        if (std::isnan(expected))
+            ASSERT_TRUE(std::isnan(got)) << text;
+        else
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << text;
+        char buf[kNumberTextCapacity];
+        ASSERT_EQ(std::string(buf, format13Into(v, buf)), text);
+        std::string cleaned;
+        for (char c : text) {
+            if (!std::strchr(".eE-+", c))
+                cleaned += c;
+        }
+        ASSERT_EQ(std::string(buf, cleaned13Into(v, buf)), cleaned) << text;
+    };
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, 9999999999999.0, 10000000000000.0, 9999999999999.5,
+        1234567890123.5, 1234567890122.5, 0.1, 0.3, 1e-4, 9.99999999999995e-5, 1e-5, 1e-10, 9.999999999999e-11, 1e-11,
+        1e33, 9.9999999999999e33, 1e34, 1e300, 5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 9007199254740993.0,
+        0.99999999999995, 0.99999999999994999};
+    for (double v : specials) {
+        check(v);
+        check(-v);
+    }
+    std::uniform_int_distribution<std::int64_t> whole(-99999999999999999, 99999999999999999);
+    std::uniform_int_distribution<int> exponent(-12, 36);
+    for (int i = 0; i < 200000; ++i) {
+        check(static_cast<double>(whole(rng)));
+        check(static_cast<double>(whole(rng)) / static_cast<double>(1 + rng() % 100000));
+        check(static_cast<double>(whole(rng) % 100000000) * std::pow(10.0, exponent(rng)));
+        // Exact decimal ties at the 13th digit, and their neighbours.
+        const double tie = (static_cast<double>(rng() % 9000000000000ULL + 1000000000000ULL) + 0.5);
+        check(tie);
+        check(std::nextafter(tie, 0.0));
+        check(std::nextafter(tie, 1e300));
+        check(std::bit_cast<double>(rng()));
+    }
+}
+
+TEST(FastFormula, CompilesOnlyItsSubset)
+{
+    EXPECT_TRUE(FastFormula::compile("B7+1E9C3A*40D", true).has_value());
+    EXPECT_TRUE(FastFormula::compile("abcde-1", true).has_value());
+    EXPECT_EQ(FastFormula::compile("BC-26EE", true)->slotMask(), 0b10110);
+    EXPECT_TRUE(FastFormula::compile("23-2655", false).has_value());
+    EXPECT_TRUE(FastFormula::compile("1234567890123456789+1", true).has_value());
+    for (const char *f : {"", "-A", "A-", "A--B", "(A)", "A B", "A.5", "AF", "A%B", "12345678901234567890+1"})
+        EXPECT_FALSE(FastFormula::compile(f, true).has_value()) << f;
+    EXPECT_FALSE(FastFormula::compile("A+1", false).has_value()); // letters are names there
+    std::string many = "1";
+    for (int i = 0; i < FastFormula::kMaxOperands; ++i)
+        many += "+1";
+    EXPECT_FALSE(FastFormula::compile(many, true).has_value());
+}
+
+// Every formula the search generates is in the fast subset, and the fast evaluation gives the
+// literal evaluator's text for both passes of the plan codes.
+TEST(FastFormula, GeneratedFormulasEvaluateLikeTheLiteralEvaluator)
+{
+    std::mt19937_64 rng(7);
+    int fastFirst = 0, fastSecond = 0, total = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string formula = generateFormula(rng);
+        const auto fast = FastFormula::compile(formula, true);
+        ASSERT_TRUE(fast.has_value()) << formula;
+        for (int k = 0; k < 3; ++k) {
+            const std::string draw = randomDraw(rng);
+            FormulaEvaluator ev;
+            const std::string first = ev.evaluate(codesteps::substituteLetters(formula, draw));
+            ++total;
+            if (auto got = fastText(*fast, draw)) {
+                ++fastFirst;
+                ASSERT_EQ(*got, first) << formula << " / " << draw;
+            }
+            const std::string key = codesteps::distinctChars(codesteps::cleanResult(first));
+            const std::string second = ev.evaluate(codesteps::substituteLetters(formula, key));
+            if (auto got = fastText(*fast, key)) {
+                ++fastSecond;
+                ASSERT_EQ(*got, second) << formula << " / key " << key;
+            }
+        }
+    }
+    // The comparison must not be vacuous: nearly every evaluation takes the fast path.
+    EXPECT_EQ(fastFirst, total);
+    EXPECT_GT(fastSecond, total * 9 / 10);
+}
+
+TEST(PlanCoder, GeneratedFormulasGiveTheLiteralCodes)
+{
+    std::mt19937_64 rng(11);
+    std::string out;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string formula = generateFormula(rng);
+        const auto fast = PlanCoder::make(formula, EvaluatorKind::Fast);
+        ASSERT_TRUE(fast.compiled()) << formula;
+        for (int k = 0; k < 3; ++k) {
+            const std::string draw = randomDraw(rng);
+            const int count = static_cast<int>(rng() % 12);
+            fast.codes(draw, count, out);
+            ASSERT_EQ(out, formulaToCodes(formula, draw, count)) << formula << " / " << draw << " / " << count;
+        }
+    }
+}
+
+TEST(PlanCoder, OddFormulasAndDrawsGiveTheLiteralCodes)
+{
+    std::mt19937_64 rng(3);
+    for (const char *formula : kOddFormulas) {
+        const auto fast = PlanCoder::make(formula, EvaluatorKind::Fast);
+        const auto literal = PlanCoder::make(formula, EvaluatorKind::Literal);
+        EXPECT_FALSE(literal.compiled());
+        std::vector<std::string> draws(std::begin(kOddDraws), std::end(kOddDraws));
+        for (int k = 0; k < 40; ++k)
+            draws.push_back(randomDraw(rng));
+        for (const auto &draw : draws) {
+            for (int count : {0, 1, 5, 10, 300}) {
+                const std::string expected = formulaToCodes(formula, draw, count);
+                EXPECT_EQ(fast.codes(draw, count), expected) << formula << " / " << draw << " / " << count;
+                EXPECT_EQ(literal.codes(draw, count), expected) << formula << " / " << draw;
+            }
+            // The evaluation itself, where the fast path takes it.
+            if (auto f = FastFormula::compile(formula, true)) {
+                FormulaEvaluator ev;
+                if (auto got = fastText(*f, draw)) {
+                    EXPECT_EQ(*got, ev.evaluate(codesteps::substituteLetters(formula, draw)))
+                        << formula << " / " << draw;
+                }
+            }
+        }
+    }
+}
+
+// Texts of any shape: the fast evaluator either refuses them or agrees with the literal one.
+TEST(FastFormula, WildTextsAgreeOrFallBack)
+{
+    std::mt19937_64 rng(5);
+    const std::string alphabet = "0123456789012345678901234567890123456789+-*/+-*/ABCDEabcde().,!$=<>\"x %\\";
+    for (int i = 0; i < 60000; ++i) {
+        std::string formula;
+        const std::size_t n = 1 + rng() % 14;
+        for (std::size_t k = 0; k < n; ++k)
+            formula += alphabet[rng() % alphabet.size()];
+        FormulaEvaluator ev;
+        std::string substituted = codesteps::substituteLetters(formula, "31415");
+        ASSERT_EQ(evaluateText(substituted, EvaluatorKind::Fast), ev.evaluate(substituted)) << substituted;
+        const std::string draw = randomDraw(rng);
+        ASSERT_EQ(PlanCoder::make(formula, EvaluatorKind::Fast).codes(draw, 5), formulaToCodes(formula, draw, 5))
+            << formula << " / " << draw;
+    }
+}
