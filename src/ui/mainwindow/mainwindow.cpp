@@ -7,6 +7,7 @@
 #include "ui/mainwindow/drawgridmodel.h"
 #include "ui/mainwindow/livedrawview.h"
 #include "ui/plantabs/plantabs.h"
+#include "ui/searchpanel/searchcontroller.h"
 #include "ui/plantabs/planpanel.h"
 #include "ui/results/resultpage.h"
 #include "ui/searchpanel/searchpanel.h"
@@ -87,6 +88,7 @@ MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
         m_services.clock = engine::text::localNow;
     buildWindow();
     m_planTabs = new PlanTabs(*this);
+    m_search = new SearchController(*this);
     buildStages();
 }
 
@@ -274,6 +276,7 @@ void MainWindow::buildStages()
 void MainWindow::addNewDrawActions()
 {
     m_feed->addNewDrawAction([this](engine::feed::LotteryKind) {
+        m_search->stopSearch();
         if (m_upperTabs->currentIndex() < 3)
             m_planTabs->runCurrentPlan();
     });

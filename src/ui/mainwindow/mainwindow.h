@@ -27,6 +27,7 @@ namespace ql::ui {
 class DrawGridModel;
 class FeedController;
 class PlanTabs;
+class SearchController;
 class LiveDrawView;
 class PlanPanel;
 class ResultPage;
@@ -65,6 +66,7 @@ public:
     DrawGridModel *drawModel() const { return m_drawModel; }
     FeedController *feed() const { return m_feed; }
     PlanTabs *planTabs() const { return m_planTabs; }
+    SearchController *search() const { return m_search; }
 
     QTabWidget *upperTabs() const { return m_upperTabs; }  // 选择夹2
     QTabWidget *lowerTabs() const { return m_lowerTabs; }  // 选择夹3
@@ -97,6 +99,7 @@ private:
     Services m_services;
     FeedController *m_feed = nullptr;
     PlanTabs *m_planTabs = nullptr;
+    SearchController *m_search = nullptr;
     std::vector<Stage> m_stages;
     DrawGridModel *m_drawModel = nullptr;
 
