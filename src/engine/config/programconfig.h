@@ -1,0 +1,56 @@
+#pragma once
+// The program's own settings file, qingluan.ini: the hosts of the outside services. Section
+// [sources] holds one base URL per draw source:
+//
+//   [sources]
+//   chart=http://127.0.0.1:18631          chart service (history pages)
+//   site1_history=http://127.0.0.1:18631  first draw site, history file
+//   site1_main=http://127.0.0.1:18631     first draw site, latest-draw file (line 2)
+//   site2=http://127.0.0.1:18631          second draw site, latest-draw files (line 1, Jiangxi)
+//   video=http://127.0.0.1:18631          live-draw pages
+//
+// The defaults point at qingluan-drawsim, the draw-source stand-in, on this machine. Later
+// sections (the gateway, the chat windows) live in the same file; everything this code does
+// not know is kept when it rewrites the file.
+//
+// Silent fallback: a missing key, an empty value, a value that is not an http:// or https://
+// URL, and lines that are not INI all leave the default in force. Nothing is reported.
+
+#include "config/inidocument.h"
+#include "feed/sources.h"
+#include "result.h"
+
+#include <string>
+#include <string_view>
+
+namespace ql::engine::config {
+
+inline constexpr std::string_view kConfigFileName = "qingluan.ini";
+inline constexpr int kDefaultDrawSimPort = 18631;
+
+struct ProgramConfig {
+    feed::Sources sources;
+    IniDocument document; // the file as read, with every section, for the other areas
+};
+
+feed::Sources defaultSources();
+std::string defaultConfigText(); // UTF-8
+
+// Never fails: whatever the text holds, the result has a usable value for every key.
+ProgramConfig configFromText(std::string_view utf8);
+
+// Reads an existing file; an error (UTF-8 message) when it is missing or unreadable.
+Result<ProgramConfig> readConfig(const std::string &path);
+
+// Reads the file, first creating it with the defaults when it does not exist. The new file is
+// written whole or not at all.
+Result<ProgramConfig> loadOrCreateConfig(const std::string &path);
+
+// Writes the sources into the document and the document to `path`, atomically.
+Result<bool> writeConfig(const std::string &path, ProgramConfig config);
+
+// Replaces `path` with `bytes` through a temporary file in the same folder and a rename, so
+// a crash never leaves a half-written file.
+Result<bool> writeFileAtomically(const std::string &path, std::string_view bytes);
+
+} // namespace ql::engine::config

@@ -1,0 +1,50 @@
+#pragma once
+// Where the draw history and the latest draws come from. Each outside site is one base URL
+// (scheme, host and port, e.g. "http://127.0.0.1:18631"), read from the program's own
+// settings; the paths and queries below are fixed by the sites' document formats.
+
+#include "feed/lotterykind.h"
+
+#include <string>
+#include <string_view>
+
+namespace ql::engine::feed {
+
+struct Sources {
+    std::string chart; // chart service: history pages of both lotteries
+    std::string site1History; // first draw site, history host: the history file
+    std::string site1Main; // first draw site, main host: its latest-draw file
+    std::string site2; // second draw site: latest-draw files of both lotteries
+    std::string video; // live-draw pages
+};
+
+// Paths and queries of the sources.
+inline constexpr std::string_view kChartPathChongqing
+    = "/zst/getchartdata?lotId=255401&chartType=x5&spanType=0&span="; // + record count text
+inline constexpr std::string_view kChartPathJiangxi
+    = "/zst/getchartdata?lotId=258001&chartType=x5&spanType=1&span=3&r=0.0871337087572796#roll_132";
+inline constexpr std::string_view kHistoryFilePath = "/static/public/ssc/xml/historyopen.xml";
+inline constexpr std::string_view kSite1LatestPath = "/static/public/ssc/xml/newlyopen.xml";
+inline constexpr std::string_view kSite2LatestPathChongqing = "/static/ssc/newlyopenlist.xml";
+inline constexpr std::string_view kSite2LatestPathJiangxi = "/static/jxssc/newlyopenlist.xml";
+inline constexpr std::string_view kVideoPathChongqing = "/cqssc/";
+inline constexpr std::string_view kVideoPathJiangxi = "/jxssc/";
+
+// Base URL + path. Trailing "/" of the base are dropped so that the path's own "/" is the
+// only one.
+std::string joinUrl(std::string_view base, std::string_view path);
+
+// The chart page of a lottery. The Chongqing query ends with the record count text as the
+// user typed it: letters and digits go out unchanged; bytes that would change the URL's
+// structure ("&", "#", blanks, non-ASCII) are percent-encoded so the text stays one value.
+std::string chartUrl(LotteryKind kind, std::string_view recordCountText, const Sources &sources);
+std::string historyFileUrl(const Sources &sources);
+
+// The two latest-draw lines of Chongqing: line 1 is the second draw site's list, line 2 the
+// first draw site's file. Jiangxi has one line only and ignores the choice.
+enum class CheckLine { Line1, Line2 };
+std::string latestDrawUrl(LotteryKind kind, CheckLine line, const Sources &sources);
+
+std::string videoPageUrl(LotteryKind kind, const Sources &sources);
+
+} // namespace ql::engine::feed
