@@ -1,0 +1,22 @@
+#pragma once
+// The draw feed's fetcher over the HTTP client: GET, the body of a 2xx answer, "" for any
+// failure. The feed reads answers positionally, so an error page counts as no answer.
+
+#include "feed/historyload.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+
+namespace ql::net {
+
+struct FetchLimits {
+    std::chrono::milliseconds timeout {20000};
+    std::chrono::milliseconds connectTimeout {10000};
+    std::size_t maxBodyBytes = 8 * 1024 * 1024;
+};
+
+// `cancel` (may be null) must outlive the fetcher; a set flag ends a running request.
+engine::feed::Fetcher makeFeedFetcher(const std::atomic<bool> *cancel = nullptr, FetchLimits limits = {});
+
+} // namespace ql::net
