@@ -1,0 +1,218 @@
+// qingluan-drawsim: a stand-in for the public draw sources, serving real draw histories in the
+// formats the program's feed reads. See the usage text below.
+
+#include "drawsim.h"
+
+#include "draws/drawfile.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ql;
+using drawsim::Mode;
+using engine::feed::LotteryKind;
+
+const char *const kUsage =
+    R"(usage: qingluan-drawsim [--listen HOST:PORT] [--cq FILE] [--jx FILE] [--mode fixed|live]
+                        [--now YYYYMMDDhhmmss]
+
+A stand-in for the public draw sources: serves draw histories in exactly the formats the
+program's feed reads, every source from one port, bodies in GBK.
+
+  --listen HOST:PORT  address to listen on (default 127.0.0.1:18631). Port 0 picks a free
+                      port; the first line on stdout is "listening on http://HOST:PORT".
+  --cq FILE           Chongqing history: a draw file, one "ISSUE RESULT" per line, oldest first
+  --jx FILE           Jiangxi history, same format (a lottery without a file publishes nothing)
+  --mode fixed|live   default fixed
+  --now T             live mode: start the server's clock at local time T (14 digits) instead
+                      of the machine's clock; it runs on in real time from there
+
+Paths:
+  /zst/getchartdata?lotId=255401&...&spanType=0&span=N   chart page, newest N draws, oldest
+                      first (N not a number or 0: 361); lotId=258001 is Jiangxi; with
+                      spanType=1 the span counts days: the draws of the newest N issue dates
+  /static/public/ssc/xml/historyopen.xml   Chongqing history file, newest 361 draws
+  /static/public/ssc/xml/newlyopen.xml     Chongqing latest draw (first draw site)
+  /static/ssc/newlyopenlist.xml            Chongqing latest 5 draws, newest first
+  /static/jxssc/newlyopenlist.xml          Jiangxi latest 5 draws, newest first
+  /cqssc/  /jxssc/                         live-draw pages (newest draw and the 9 before)
+Any other path gives 404.
+
+Modes:
+  fixed  publishes each file as it stands, whatever the time.
+  live   replays the file on the lottery's daily timetable under the issue numbers of today
+         and the days before:
+           Chongqing 120 draws a day: 001-023 every 5 minutes from 00:05, 024-096 every
+             10 minutes from 10:00, 097-120 every 5 minutes from 22:05 (120 at midnight);
+           Jiangxi 84 draws a day: every 10 minutes from 09:10 to 23:00.
+         With N lines in the file, the newest N scheduled draws up to now are published.
+         The scheduled draw with count k since 1970-01-01 (k = days * draws a day +
+         number - 1) takes the result of line (k mod N) + 1, so each new draw time publishes
+         the next line of the file (wrapping at its end) and every run maps alike.
+)";
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 18631;
+    std::string cq, jx;
+    Mode mode = Mode::Fixed;
+    std::optional<engine::text::DateTime> now;
+};
+
+[[noreturn]] void usageError(const std::string &message)
+{
+    std::cerr << "qingluan-drawsim: " << message << "\n";
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        if (name == "--help" || name == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            usageError("option " + name + " needs a value (see --help)");
+        }
+        if (name == "--listen") {
+            auto colon = value.rfind(':');
+            std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
+            if (colon == 0 || port.empty() || port.size() > 5
+                || port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535)
+                usageError("--listen wants HOST:PORT, not \"" + value + "\"");
+            o.host = value.substr(0, colon);
+            o.port = std::stoi(port);
+        } else if (name == "--cq") {
+            o.cq = value;
+        } else if (name == "--jx") {
+            o.jx = value;
+        } else if (name == "--mode") {
+            if (value != "fixed" && value != "live")
+                usageError("--mode is fixed or live, not \"" + value + "\"");
+            o.mode = value == "live" ? Mode::Live : Mode::Fixed;
+        } else if (name == "--now") {
+            o.now = engine::text::parseDateTimeText(value);
+            if (!o.now || value.size() != 14)
+                usageError("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
+        } else {
+            usageError("unknown option " + name + " (see --help)");
+        }
+    }
+    return o;
+}
+
+drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode mode)
+{
+    if (path.empty())
+        return drawsim::Publisher(kind, {}, mode);
+    auto file = engine::draws::readDrawFile(path);
+    if (!file)
+        usageError(file.error());
+    return drawsim::Publisher(kind, std::move(*file), mode);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options o = parseOptions(argc, argv);
+
+    engine::text::Clock clock = engine::text::localNow;
+    if (o.now) {
+        const auto start = std::chrono::steady_clock::now();
+        const engine::text::DateTime base = *o.now;
+        clock = [start, base] {
+            auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+            return engine::text::addSeconds(base, elapsed.count());
+        };
+    }
+    const drawsim::DrawSim sim(
+        loadPublisher(LotteryKind::Chongqing, o.cq, o.mode), loadPublisher(LotteryKind::Jiangxi, o.jx, o.mode), clock);
+
+    // SIGINT and SIGTERM are taken by a thread of their own (blocked everywhere else), which
+    // stops the server outside any signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::Server server;
+    // Requests are small GETs: bound what a client may send and how long it may dawdle.
+    server.set_payload_max_length(64 * 1024);
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(100);
+    server.Get(".*", [&sim](const httplib::Request &req, httplib::Response &res) {
+        drawsim::Answer a = sim.answer(req.path, req.params);
+        res.status = a.status;
+        res.set_header("Cache-Control", "no-store");
+        // Sent through a provider of known length: the library then sends the bytes as they
+        // are. A plain body would be brotli-compressed for clients that accept it, which costs
+        // seconds of CPU per large chart page.
+        auto body = std::make_shared<std::string>(std::move(a.body));
+        res.set_content_provider(
+            body->size(), a.contentType, [body](size_t offset, size_t length, httplib::DataSink &sink) {
+                return sink.write(body->data() + offset, length);
+            });
+    });
+    server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("500 internal error\r\n", "text/plain");
+    });
+
+    int port = o.port;
+    if (port == 0)
+        port = server.bind_to_any_port(o.host);
+    else if (!server.bind_to_port(o.host, port))
+        port = -1;
+    if (port <= 0) {
+        std::cerr << "qingluan-drawsim: cannot listen on " << o.host << ":" << o.port << "\n";
+        return 1;
+    }
+    std::printf("listening on http://%s:%d\n", o.host.c_str(), port);
+    std::fflush(stdout);
+
+    std::atomic<bool> finished {false};
+    std::thread stopper([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        // stop() only acts on a running server: repeat until listen_after_bind has returned.
+        while (!finished.load()) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+
+    const bool ok = server.listen_after_bind();
+    finished.store(true);
+    // Wake the stopper if no signal came (a signal to a thread that has taken one already
+    // stays pending and blocked), then wait for it so it never touches a destroyed server.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return ok ? 0 : 1;
+}

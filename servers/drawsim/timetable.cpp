@@ -1,0 +1,131 @@
+#include "timetable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ql::drawsim {
+namespace {
+
+using engine::text::addSeconds;
+using engine::text::fromSeconds;
+using engine::text::toSeconds;
+
+DateTime midnight(const DateTime &t)
+{
+    return {t.year, t.month, t.day, 0, 0, 0};
+}
+
+std::int64_t dayNumber(const DateTime &day)
+{
+    const std::int64_t s = toSeconds(midnight(day));
+    return s >= 0 ? s / 86400 : -((-s + 86399) / 86400);
+}
+
+} // namespace
+
+int drawsPerDay(LotteryKind kind)
+{
+    return kind == LotteryKind::Chongqing ? 120 : 84;
+}
+
+int drawOffsetSeconds(LotteryKind kind, int number)
+{
+    if (kind == LotteryKind::Jiangxi)
+        return 9 * 3600 + 600 + (number - 1) * 600;
+    if (number <= 23)
+        return number * 300;
+    if (number <= 96)
+        return 10 * 3600 + (number - 24) * 600;
+    return 22 * 3600 + 300 + (number - 97) * 300;
+}
+
+DateTime drawTime(LotteryKind kind, const DateTime &day, int number)
+{
+    return addSeconds(midnight(day), drawOffsetSeconds(kind, number));
+}
+
+std::string issueText(const DateTime &day, int number)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%03d", day.year, day.month, day.day, number);
+    return buf;
+}
+
+Publisher::Publisher(LotteryKind kind, std::vector<DrawLine> file, Mode mode)
+    : m_kind(kind)
+    , m_file(std::move(file))
+    , m_mode(mode)
+{
+}
+
+std::size_t Publisher::fileLineFor(const DateTime &day, int number) const
+{
+    if (m_file.empty())
+        return 0;
+    const std::int64_t n = static_cast<std::int64_t>(m_file.size());
+    const std::int64_t k = dayNumber(day) * drawsPerDay(m_kind) + (number - 1);
+    return static_cast<std::size_t>(((k % n) + n) % n);
+}
+
+std::vector<DrawLine> Publisher::published(const DateTime &now) const
+{
+    if (m_mode == Mode::Fixed || m_file.empty())
+        return m_file;
+    std::vector<DrawLine> out;
+    out.reserve(m_file.size());
+    const std::int64_t nowSeconds = toSeconds(now);
+    const int perDay = drawsPerDay(m_kind);
+    // Walk back from today; a day's last Chongqing draw lies on the next midnight, so today's
+    // is never due yet and yesterday's always is.
+    for (DateTime day = midnight(now); out.size() < m_file.size(); day = fromSeconds(toSeconds(day) - 86400)) {
+        for (int number = perDay; number >= 1 && out.size() < m_file.size(); --number) {
+            if (toSeconds(drawTime(m_kind, day, number)) > nowSeconds)
+                continue;
+            out.emplace_back(issueText(day, number), m_file[fileLineFor(day, number)].second);
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<DrawLine> Publisher::newest(std::size_t count, const DateTime &now) const
+{
+    std::vector<DrawLine> all = published(now);
+    if (count < all.size())
+        all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(count));
+    return all;
+}
+
+std::vector<DrawLine> Publisher::newestDays(int days, const DateTime &now) const
+{
+    std::vector<DrawLine> all = published(now);
+    std::size_t begin = all.size();
+    int seen = 0;
+    std::string date;
+    while (begin > 0) {
+        std::string d = all[begin - 1].first.substr(0, 8);
+        if (d != date) {
+            if (++seen > days)
+                break;
+            date = d;
+        }
+        --begin;
+    }
+    all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(begin));
+    return all;
+}
+
+DateTime Publisher::nextDrawAfter(const DateTime &now) const
+{
+    const std::int64_t nowSeconds = toSeconds(now);
+    // Yesterday's last Chongqing draw is at today's midnight; one day back covers it.
+    for (DateTime day = fromSeconds(toSeconds(midnight(now)) - 86400);; day = fromSeconds(toSeconds(day) + 86400)) {
+        for (int number = 1; number <= drawsPerDay(m_kind); ++number) {
+            DateTime t = drawTime(m_kind, day, number);
+            if (toSeconds(t) > nowSeconds)
+                return t;
+        }
+    }
+}
+
+} // namespace ql::drawsim
