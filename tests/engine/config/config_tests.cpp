@@ -1,0 +1,147 @@
+#include "config/programconfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace ql::engine;
+using namespace ql::engine::config;
+
+namespace {
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir()
+    {
+        path = std::filesystem::temp_directory_path()
+            / ("ql-config-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+std::string readAll(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::filesystem::path &p, const std::string &text)
+{
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+} // namespace
+
+TEST(ProgramConfig, DefaultsPointAtTheStandIn)
+{
+    auto d = defaultSources();
+    EXPECT_EQ(d.chart, "http://127.0.0.1:18631");
+    EXPECT_EQ(d.site1History, d.chart);
+    EXPECT_EQ(d.site1Main, d.chart);
+    EXPECT_EQ(d.site2, d.chart);
+    EXPECT_EQ(d.video, d.chart);
+    auto fromDefaultText = configFromText(defaultConfigText());
+    EXPECT_EQ(fromDefaultText.document.value("sources", "site1_history"), "http://127.0.0.1:18631");
+}
+
+TEST(ProgramConfig, CreatesAMissingFileAndReadsItBack)
+{
+    TempDir dir;
+    const auto file = dir.path / "qingluan.ini";
+    auto created = loadOrCreateConfig(file.string());
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_EQ(readAll(file), defaultConfigText());
+    EXPECT_EQ(created->sources.site2, "http://127.0.0.1:18631");
+    // Only the file itself is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1);
+
+    writeAll(file, "[sources]\nsite2 = http://10.0.0.2:8080\n");
+    auto again = loadOrCreateConfig(file.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->sources.site2, "http://10.0.0.2:8080");
+    EXPECT_EQ(again->sources.chart, "http://127.0.0.1:18631"); // missing key: default
+
+    EXPECT_FALSE(readConfig((dir.path / "none.ini").string()));
+    EXPECT_FALSE(loadOrCreateConfig((dir.path / "no-such-dir" / "q.ini").string()));
+}
+
+TEST(ProgramConfig, BadLinesAndValuesFallBackSilently)
+{
+    auto c = configFromText("\xEF\xBB\xBF" // a BOM is not part of the first line
+                            "chart=http://outside-any-section\n"
+                            "[sources\n"
+                            "this line means nothing\n"
+                            "[SOURCES]\r\n"
+                            "  Chart =  http://a:1  \r\n"
+                            "site1_history=file:///etc/passwd\n"
+                            "site1_main=\n"
+                            "site2=http://two:2 extra\n"
+                            "video=HTTPS://video:3\n"
+                            "chart=http://second:9\n"
+                            "=novalue\n");
+    EXPECT_EQ(c.sources.chart, "http://a:1"); // names ignore case; the first entry counts
+    EXPECT_EQ(c.sources.site1History, "http://127.0.0.1:18631"); // not http(s)
+    EXPECT_EQ(c.sources.site1Main, "http://127.0.0.1:18631"); // empty
+    EXPECT_EQ(c.sources.site2, "http://127.0.0.1:18631"); // blank inside
+    EXPECT_EQ(c.sources.video, "HTTPS://video:3");
+}
+
+TEST(ProgramConfig, RewriteKeepsWhatItDoesNotKnow)
+{
+    TempDir dir;
+    const auto file = dir.path / "qingluan.ini";
+    const std::string original = "; my hosts\n"
+                                 "[gateway]\n"
+                                 "url=http://gw:1\n"
+                                 "\n"
+                                 "[sources]\n"
+                                 "chart=http://c:1\n"
+                                 "future_key=kept\n"
+                                 "garbage line\n"
+                                 "\n"
+                                 "; chat windows\n"
+                                 "[chat]\n"
+                                 "class=窗口\n";
+    writeAll(file, original);
+    auto c = readConfig(file.string());
+    ASSERT_TRUE(c);
+    c->sources.chart = "http://changed:2";
+    c->sources.video = "http://v:3";
+    ASSERT_TRUE(writeConfig(file.string(), *c));
+    const std::string after = readAll(file);
+    EXPECT_EQ(after,
+        "; my hosts\n"
+        "[gateway]\n"
+        "url=http://gw:1\n"
+        "\n"
+        "[sources]\n"
+        "chart=http://changed:2\n"
+        "future_key=kept\n"
+        "site1_history=http://127.0.0.1:18631\n"
+        "site1_main=http://127.0.0.1:18631\n"
+        "site2=http://127.0.0.1:18631\n"
+        "video=http://v:3\n"
+        "garbage line\n"
+        "\n"
+        "; chat windows\n"
+        "[chat]\n"
+        "class=窗口\n");
+    EXPECT_EQ(configFromText(after).document.sections(), (std::vector<std::string> {"gateway", "sources", "chat"}));
+}
+
+TEST(IniDocument, SetValueAddsSectionsAndKeepsLinesOneEach)
+{
+    auto doc = IniDocument::parse("a=1");
+    doc.setValue("new", "k", "two\nlines");
+    EXPECT_EQ(doc.text(), "a=1\n\n[new]\nk=two lines\n");
+    EXPECT_EQ(doc.value("NEW", "K"), "two lines");
+    EXPECT_FALSE(doc.value("new", "a"));
+    EXPECT_EQ(doc.value("", "a"), "1");
+}

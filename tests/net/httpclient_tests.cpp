@@ -1,0 +1,178 @@
+#include "localservers.h"
+
+#include "net/feedfetcher.h"
+#include "net/httpclient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+
+using namespace ql::net;
+using namespace std::chrono_literals;
+using testservers::LocalServer;
+using testservers::SilentServer;
+
+namespace {
+
+const std::string kBinary("GBK \xD6\xD0\x00\xFF bytes", 14);
+
+void routes(httplib::Server &s)
+{
+    s.Get("/ok", [](const httplib::Request &, httplib::Response &r) { r.set_content(kBinary, "text/plain"); });
+    s.Get("/missing", [](const httplib::Request &, httplib::Response &r) {
+        r.status = 404;
+        r.set_content("no such page", "text/plain");
+    });
+    s.Get("/big", [](const httplib::Request &, httplib::Response &r) {
+        r.set_content(std::string(9 * 1024 * 1024, 'x'), "text/plain");
+    });
+    s.Get("/endless", [](const httplib::Request &, httplib::Response &r) {
+        r.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink &sink) {
+            static const std::string piece(64 * 1024, 'y');
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    s.Get("/moved", [](const httplib::Request &, httplib::Response &r) { r.set_redirect("/ok"); });
+    s.Get("/tofile", [](const httplib::Request &, httplib::Response &r) { r.set_redirect("file:///etc/passwd"); });
+    s.Post("/echo", [](const httplib::Request &q, httplib::Response &r) {
+        r.set_content(
+            q.body + "|" + q.get_header_value("Content-Type") + "|" + q.get_header_value("X-Test"), "text/plain");
+    });
+}
+
+} // namespace
+
+TEST(HttpClient, GetReturnsTheBodyBytesAndErrorPagesAsTheyCome)
+{
+    LocalServer server(routes);
+    HttpRequest req;
+    req.url = server.url("/ok");
+    auto r = httpRequest(req);
+    EXPECT_TRUE(r.success()) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, kBinary);
+    EXPECT_NE(r.rawHeaders.find("Content-Type: text/plain"), std::string::npos);
+    EXPECT_EQ(fetchBody(server.url("/moved")), kBinary);
+
+    req.url = server.url("/missing");
+    r = httpRequest(req);
+    EXPECT_TRUE(r.ok());
+    EXPECT_FALSE(r.success());
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.body, "no such page");
+    // The feed reads an error page as no answer.
+    EXPECT_EQ(fetchBody(server.url("/missing")), "");
+    EXPECT_EQ(makeFeedFetcher()(server.url("/missing")), "");
+    EXPECT_EQ(makeFeedFetcher()(server.url("/ok")), kBinary);
+}
+
+TEST(HttpClient, FailuresAreEmptyBodies)
+{
+    LocalServer server(routes);
+    int closedPort;
+    {
+        LocalServer gone([](httplib::Server &) {});
+        closedPort = gone.port();
+    }
+    struct Case {
+        std::string url;
+        HttpFailure failure;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", HttpFailure::Connect},
+        {"file:///etc/passwd", HttpFailure::BadRequest},
+        {"not a url at all", HttpFailure::BadRequest},
+        {server.url("/tofile"), HttpFailure::BadRequest},
+    };
+    for (const auto &c : cases) {
+        HttpRequest req;
+        req.url = c.url;
+        auto r = httpRequest(req);
+        EXPECT_EQ(r.failure, c.failure) << c.url << ": " << r.error;
+        EXPECT_EQ(r.body, "") << c.url;
+    }
+    HttpRequest put;
+    put.url = server.url("/ok");
+    put.method = "PUT";
+    EXPECT_EQ(httpRequest(put).failure, HttpFailure::BadRequest);
+}
+
+TEST(HttpClient, BodiesAreCapped)
+{
+    LocalServer server(routes);
+    for (const char *path : {"/big", "/endless"}) {
+        HttpRequest req;
+        req.url = server.url(path);
+        auto r = httpRequest(req);
+        EXPECT_EQ(r.failure, HttpFailure::TooLarge) << path << ": " << r.error;
+        EXPECT_EQ(r.body, "");
+    }
+    HttpRequest small;
+    small.url = server.url("/ok");
+    small.maxBodyBytes = 4;
+    EXPECT_EQ(httpRequest(small).failure, HttpFailure::TooLarge);
+}
+
+TEST(HttpClient, ServerThatNeverAnswersTimesOut)
+{
+    SilentServer silent;
+    HttpRequest req;
+    req.url = silent.url("/static/ssc/newlyopenlist.xml");
+    req.timeout = 300ms;
+    auto r = httpRequest(req);
+    EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
+    FetchLimits limits;
+    limits.timeout = 300ms;
+    EXPECT_EQ(makeFeedFetcher(nullptr, limits)(req.url), "");
+}
+
+TEST(HttpClient, CancelEndsARunningRequest)
+{
+    SilentServer silent;
+    std::atomic<bool> cancel {false};
+    HttpRequest req;
+    req.url = silent.url("/");
+    req.timeout = 60s;
+    req.cancel = &cancel;
+    auto pending = std::async(std::launch::async, [&] { return httpRequest(req); });
+    std::this_thread::sleep_for(200ms);
+    cancel = true;
+    ASSERT_EQ(pending.wait_for(30s), std::future_status::ready); // against a hang, not a speed goal
+    EXPECT_EQ(pending.get().failure, HttpFailure::Cancelled);
+
+    // Cancelled before it starts: no request at all.
+    LocalServer server(routes);
+    req.url = server.url("/ok");
+    EXPECT_EQ(httpRequest(req).failure, HttpFailure::Cancelled);
+    EXPECT_EQ(makeFeedFetcher(&cancel)(req.url), "");
+}
+
+TEST(HttpClient, PostHeadersAndNoProxyFromTheEnvironment)
+{
+    LocalServer server(routes);
+    // A proxy named in the environment would swallow loopback requests; requests go direct
+    // unless the request names a proxy.
+    ::setenv("http_proxy", "http://127.0.0.1:1", 1);
+    HttpRequest req;
+    req.url = server.url("/echo");
+    req.method = "POST";
+    req.body = "a=1&b=2";
+    req.headers = {"Content-Type: application/x-www-form-urlencoded", "X-Test: yes"};
+    auto r = httpRequest(req);
+    ::unsetenv("http_proxy");
+    EXPECT_TRUE(r.success()) << r.error;
+    EXPECT_EQ(r.body, "a=1&b=2|application/x-www-form-urlencoded|yes");
+
+    req.headers = {"X-Bad: a\r\nX-Injected: b"};
+    EXPECT_EQ(httpRequest(req).failure, HttpFailure::BadRequest);
+}
+
+TEST(HttpClient, ManyThreadsAtOnce)
+{
+    LocalServer server(routes);
+    std::vector<std::future<std::string>> results;
+    for (int i = 0; i < 8; ++i)
+        results.push_back(std::async(std::launch::async, [&] { return fetchBody(server.url("/ok")); }));
+    for (auto &f : results)
+        EXPECT_EQ(f.get(), kBinary);
+}
