@@ -1,0 +1,248 @@
+#include "search/backtest.h"
+
+#include "plans/planstats.h"
+#include "plans/planwalk.h"
+#include "text/number.h"
+#include "text/texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ql::engine::search {
+namespace {
+
+// Values of a draw are bit sets. Digits (and 后三和尾's sum digit): bit d for digit d, and
+// kNever for a value no plan text can hold (a ticked position whose character is not a digit,
+// or beyond the end of a short result). 单双: bit 0 单, bit 1 双. 大小: bit 0 大, bit 1 小.
+// A plan text is a bit set of the same kind, so every test is a mask operation.
+constexpr unsigned kNever = 1u << 10;
+constexpr unsigned kFirstLabel = 1u; // 单 / 大
+constexpr unsigned kSecondLabel = 2u; // 双 / 小
+
+std::string_view last3(std::string_view issue)
+{
+    return text::lastBytes(issue, 3);
+}
+
+// A digit as the plan walk reads it for 单双 and 后三和尾: a non-digit or missing character is 0.
+int digitOrZero(std::string_view result, std::size_t pos)
+{
+    if (pos >= result.size())
+        return 0;
+    const char c = result[pos];
+    return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
+
+unsigned drawValues(const SearchRule &rule, const plans::Positions &positions, std::string_view result)
+{
+    unsigned values = 0;
+    if (rule.variant == SearchVariant::Poison) {
+        for (std::size_t i = 0; i < 5 && i < result.size(); ++i)
+            if (result[i] >= '0' && result[i] <= '9')
+                values |= 1u << (result[i] - '0');
+        return values;
+    }
+    if (rule.variant == SearchVariant::General && rule.values == GeneralValues::LastThreeSum)
+        return 1u << ((digitOrZero(result, 2) + digitOrZero(result, 3) + digitOrZero(result, 4)) % 10);
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (!positions[i])
+            continue;
+        if (rule.variant == SearchVariant::General && rule.values == GeneralValues::OddEven) {
+            values |= digitOrZero(result, i) % 2 == 1 ? kFirstLabel : kSecondLabel;
+        } else if (rule.variant == SearchVariant::General && rule.values == GeneralValues::BigSmall) {
+            values |= digitOrZero(result, i) > 4 ? kFirstLabel : kSecondLabel;
+        } else if (i < result.size() && result[i] >= '0' && result[i] <= '9') {
+            values |= 1u << (result[i] - '0');
+        } else if (rule.variant == SearchVariant::General) {
+            values |= kNever; // a kill plan never holds it either: no bit needed there
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+float searchRate(int hits, int misses)
+{
+    if (hits + misses <= 0)
+        return 0.0f;
+    const double percent = static_cast<double>(hits) / (hits + misses) * 100.0;
+    // Half away from zero, then single precision: the same value the plan report's accuracy
+    // text is written from (plans::percentText).
+    return static_cast<float>(std::round(percent * 100.0) / 100.0);
+}
+
+bool reachesLimit(float rate, double limit)
+{
+    return static_cast<double>(rate) - limit >= -text::kTolerance;
+}
+
+std::string openedText(std::string_view newestIssue, std::string_view startIssue)
+{
+    if (startIssue == "001")
+        return "1";
+    long long opened = text::textToWhole(last3(newestIssue)) - text::textToWhole(startIssue) + 2;
+    if (opened < 0)
+        opened += 120;
+    return std::to_string(opened);
+}
+
+SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchSettings &settings)
+{
+    SearchSnapshot s;
+    s.m_rule = searchRuleFor(settings.kindName);
+    s.m_periods = std::max<long long>(1, text::textToWhole(settings.periods));
+    s.m_periodsText = std::to_string(s.m_periods);
+    s.m_codeCount = static_cast<int>(std::clamp<long long>(text::textToWhole(settings.codeCount), 0, 1000));
+    s.m_limit = text::textToNumber(settings.limit);
+    const double wanted = text::textToNumber(settings.wanted);
+    // NaN fails every comparison and stays at one row, like any number below 1.
+    if (wanted > 1e18)
+        s.m_wantedRows = std::numeric_limits<std::uint64_t>::max();
+    else if (wanted > 1)
+        s.m_wantedRows = static_cast<std::uint64_t>(std::ceil(wanted - text::kTolerance));
+    s.m_newestIssue = table.issueAt(0);
+    s.m_afterNewest = std::to_string(text::textToWhole(last3(s.m_newestIssue)) + 1);
+
+    const long long count = static_cast<long long>(table.drawCount());
+    const long long start = table.indexOfIssue(settings.startIssue);
+    if (start < 0) {
+        // Nothing is tested; the plan comes from the newest draw as the rule reads it.
+        s.m_firstTested = -1;
+        s.m_firstPlanDraw = count > 0 ? 0 : -1;
+        s.m_initialStart = std::string(last3(settings.startIssue));
+    } else if (start + 1 >= count) {
+        s.m_firstPlanDraw = start;
+        s.m_firstTested = start - 1;
+        s.m_initialStart = s.m_firstTested >= 0 ? std::string(last3(table.issueAt(s.m_firstTested))) : s.m_afterNewest;
+    } else {
+        s.m_firstPlanDraw = start + 1;
+        s.m_firstTested = start;
+        s.m_initialStart = std::string(last3(settings.startIssue));
+    }
+
+    const long long held = std::max(s.m_firstPlanDraw, s.m_firstTested) + 1;
+    s.m_resultBegin.reserve(static_cast<std::size_t>(held) + 1);
+    s.m_resultBegin.push_back(0);
+    for (long long i = 0; i < held; ++i) {
+        const std::string &result = table.resultAt(i);
+        s.m_results += result;
+        s.m_resultBegin.push_back(static_cast<std::uint32_t>(s.m_results.size()));
+        s.m_values.push_back(static_cast<std::uint16_t>(drawValues(s.m_rule, settings.positions, result)));
+        s.m_days.emplace_back(last3(table.issueAt(i)));
+    }
+    return s;
+}
+
+unsigned SearchSnapshot::planMask(std::string_view codes) const
+{
+    // Plan codes are digits in ascending order (formula::PlanCoder).
+    switch (m_rule.values) {
+    case GeneralValues::OddEven:
+        if (m_rule.variant == SearchVariant::General) // 单 when the codes read as a number are odd
+            return !codes.empty() && (codes.back() - '0') % 2 == 1 ? kFirstLabel : kSecondLabel;
+        break;
+    case GeneralValues::BigSmall:
+        if (m_rule.variant == SearchVariant::General) // 大 when the first (smallest) code is above 4
+            return !codes.empty() && codes.front() > '4' ? kFirstLabel : kSecondLabel;
+        break;
+    default:
+        break;
+    }
+    unsigned mask = 0;
+    for (char c : codes)
+        if (c >= '0' && c <= '9')
+            mask |= 1u << (c - '0');
+    return mask;
+}
+
+std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const BackTestResult &result) const
+{
+    if (result.hits + result.misses <= 0)
+        return std::nullopt;
+    if (!reachesLimit(searchRate(result.hits, result.misses), m_limit))
+        return std::nullopt;
+    SearchRow row;
+    row.formula = std::move(formula);
+    row.rateText = plans::percentText(static_cast<double>(result.hits) / (result.hits + result.misses) * 100.0);
+    row.planText = result.planText;
+    row.openedText = openedText(m_newestIssue, result.startIssue);
+    return row;
+}
+
+template <SearchVariant V>
+void BackTester::walk(const formula::PlanCoder &coder, BackTestResult &result, long long &closedAt, bool &closedHit)
+{
+    const SearchSnapshot &s = *m_snapshot;
+    const std::uint16_t *values = s.m_values.data();
+    const long long periods = s.m_periods;
+    unsigned plan = s.planMask(m_codes);
+    long long period = 0;
+    for (long long c = s.m_firstTested; c >= 0; --c) {
+        ++period;
+        const unsigned v = values[c];
+        bool hit;
+        if constexpr (V == SearchVariant::General)
+            hit = (v & ~plan) == 0;
+        else if constexpr (V == SearchVariant::Poison)
+            hit = (v & plan) != 0;
+        else
+            hit = (v & plan) == 0;
+        if (hit || period == periods) {
+            ++(hit ? result.hits : result.misses);
+            coder.codes(s.resultAt(c), s.m_codeCount, m_codes);
+            plan = s.planMask(m_codes);
+            closedAt = c;
+            closedHit = hit;
+            period = 0;
+        }
+    }
+}
+
+BackTestResult BackTester::run(const formula::PlanCoder &coder)
+{
+    const SearchSnapshot &s = *m_snapshot;
+    BackTestResult result;
+    coder.codes(s.resultAt(s.m_firstPlanDraw), s.m_codeCount, m_codes);
+    long long closedAt = -1;
+    bool closedHit = false;
+    switch (s.m_rule.variant) {
+    case SearchVariant::General:
+        walk<SearchVariant::General>(coder, result, closedAt, closedHit);
+        break;
+    case SearchVariant::Poison:
+        walk<SearchVariant::Poison>(coder, result, closedAt, closedHit);
+        break;
+    case SearchVariant::Kill:
+        walk<SearchVariant::Kill>(coder, result, closedAt, closedHit);
+        break;
+    }
+
+    // Only the last start issue is ever read, so it is set (and normalised by the span
+    // computation) once, from where the last plan closed.
+    if (closedAt < 0)
+        m_span.startIssue = s.m_initialStart;
+    else if (closedAt > 0)
+        m_span.startIssue = s.m_days[static_cast<std::size_t>(closedAt - 1)];
+    else
+        m_span.startIssue = closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
+    formula::computePlanSpan(m_span, s.m_periodsText);
+    result.startIssue = m_span.startIssue;
+
+    if (s.m_rule.variant == SearchVariant::General && s.m_rule.values == GeneralValues::OddEven)
+        result.planText = plans::planText(plans::WalkRule::OddEven, m_codes);
+    else if (s.m_rule.variant == SearchVariant::General && s.m_rule.values == GeneralValues::BigSmall)
+        result.planText = plans::planText(plans::WalkRule::BigSmall, m_codes);
+    else
+        result.planText = m_codes;
+    return result;
+}
+
+BackTestResult backTest(const SearchSnapshot &snapshot, std::string_view formula, formula::EvaluatorKind evaluator)
+{
+    BackTester tester(snapshot);
+    return tester.run(formula::PlanCoder::make(std::string(formula), evaluator));
+}
+
+} // namespace ql::engine::search

@@ -1,0 +1,154 @@
+#pragma once
+// The back-test of one candidate formula over the recent draw history, and the row a listed
+// candidate gets in the search's result list (搜索列表框).
+//
+// A plan (its codes from one draw) stays in force for at most P draws and closes early at the
+// first draw that hits it; a closed plan is followed by the plan computed from the draw that
+// closed it, starting with the next newer draw. The window still open when the history ends
+// counts neither as a hit nor as a miss; its plan is the prediction shown in the row.
+
+#include "draws/drawtable.h"
+#include "formula/plancoder.h"
+#include "formula/planspan.h"
+#include "plans/plankind.h"
+#include "search/searchvariant.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql::engine::search {
+
+// The search panel's values when a search starts, as its controls hold them: GBK texts, read
+// here with the system's text→number rule.
+struct SearchSettings {
+    std::string kindName; // 找公式类组合框: chooses the variant (searchRuleFor)
+    // 找公式期号组合框 after the start-issue conversion: an issue of the history. Any other text
+    // (the empty text, an unconverted "最近40期") tests no draw, so no candidate is listed.
+    std::string startIssue;
+    std::string periods = "4"; // 找期数编辑框
+    std::string codeCount = "4"; // 找码数编辑框
+    std::string limit = "90"; // 准确框, percent
+    std::string wanted = "100"; // 搜索数编辑框
+    plans::Positions positions {}; // 选择框万1, 选择框千1, 选择框百1, 选择框十1, 选择框个1
+};
+
+struct BackTestResult {
+    int hits = 0;
+    int misses = 0;
+    std::string planText; // the plan in force for the next draw (GBK: "单", "大" … or digits)
+    std::string startIssue; // day sequence number of that plan's first draw, "001" to "120"
+};
+
+// One row of the result list; GBK texts.
+struct SearchRow {
+    std::string formula; // 公式
+    std::string rateText; // 准确率: "66.67", "50", "100"
+    std::string planText; // 下期计划
+    std::string openedText; // 已开
+};
+
+// hits ÷ (hits + misses) × 100 rounded half away from zero to two decimals and held in single
+// precision, as the list compares and shows it (66.67 is held as 66.6699981…). 0 when no plan
+// was decided.
+float searchRate(int hits, int misses);
+
+// Whether a rate is listed under the limit: rate − limit ≥ −1e-7 on the single-precision rate.
+bool reachesLimit(float rate, double limit);
+
+// 已开: the period number the next draw has in the plan that started with `startIssue`:
+// "1" for "001", otherwise newest's day number − start + 2, plus 120 when negative.
+std::string openedText(std::string_view newestIssue, std::string_view startIssue);
+
+// What a search or a back-test reads of the draw table and the panel, copied when the search
+// starts so that workers never touch the table the window thread owns: only the draws a
+// back-test can reach (from the newest one to the draw before the start issue), their digits
+// already turned into the values the variant tests. Immutable once taken; share it freely
+// between threads.
+//
+// Cases the back-test's rule leaves open, resolved as the plan walk resolves them so that a
+// found formula's plan run agrees with its row:
+// - periods below 1 (and texts that are no number) run as 1; fractions are cut to whole
+//   numbers, as the periods editor's whole number;
+// - a start issue that is the oldest draw held (no draw before it to compute the first plan
+//   from): that draw gives the first plan itself and testing starts with the next newer draw,
+//   as if that one had been picked.
+class SearchSnapshot {
+public:
+    static SearchSnapshot take(const draws::DrawTable &table, const SearchSettings &settings);
+
+    const SearchRule &rule() const { return m_rule; }
+    long long periods() const { return m_periods; }
+    int codeCount() const { return m_codeCount; }
+    double limit() const { return m_limit; }
+    // Rows after which the search stops: the smallest row count that reaches the number in
+    // 搜索数编辑框, at least 1 (the check follows the listing of a row, so "0" still lists one).
+    std::uint64_t wantedRows() const { return m_wantedRows; }
+    // Index of the first draw tested (0 = newest); −1 when the start issue tests no draw.
+    long long firstTestedIndex() const { return m_firstTested; }
+    const std::string &newestIssue() const { return m_newestIssue; }
+
+    // The row of a back-tested candidate, when it is listed: at least one plan decided and the
+    // rate reaching the limit.
+    std::optional<SearchRow> listedRow(std::string formula, const BackTestResult &result) const;
+
+private:
+    friend class BackTester;
+
+    std::string_view resultAt(long long index) const
+    {
+        if (index < 0)
+            return {};
+        const auto i = static_cast<std::size_t>(index);
+        return std::string_view(m_results).substr(m_resultBegin[i], m_resultBegin[i + 1] - m_resultBegin[i]);
+    }
+    unsigned planMask(std::string_view codes) const;
+
+    SearchRule m_rule;
+    long long m_periods = 1;
+    std::string m_periodsText;
+    int m_codeCount = 0;
+    double m_limit = 0;
+    std::uint64_t m_wantedRows = 1;
+    std::string m_newestIssue;
+
+    long long m_firstTested = -1;
+    long long m_firstPlanDraw = -1; // −1: the empty text (no draws held)
+    std::string m_initialStart; // start issue when no plan closes, before the span computation
+    std::string m_afterNewest; // newest's day number + 1, before the span computation wraps it
+
+    // Draws 0 … n−1 (newest first): result bytes, their offsets (n + 1 of them), the values
+    // each draw gives as a bit set (see BackTester), and the day numbers.
+    std::string m_results;
+    std::vector<std::uint32_t> m_resultBegin;
+    std::vector<std::uint16_t> m_values;
+    std::vector<std::string> m_days;
+};
+
+// Back-tests candidates on one snapshot, reusing its buffers: no allocation per draw. Each
+// back-tester owns its plan span; use one per thread.
+class BackTester {
+public:
+    explicit BackTester(const SearchSnapshot &snapshot)
+        : m_snapshot(&snapshot)
+    {
+    }
+
+    BackTestResult run(const formula::PlanCoder &coder);
+
+private:
+    template <SearchVariant V>
+    void walk(const formula::PlanCoder &coder, BackTestResult &result, long long &closedAt, bool &closedHit);
+
+    const SearchSnapshot *m_snapshot;
+    formula::PlanSpan m_span;
+    std::string m_codes;
+};
+
+// BackTest(formula, variant): one candidate on its own.
+BackTestResult backTest(const SearchSnapshot &snapshot, std::string_view formula,
+    formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast);
+
+} // namespace ql::engine::search

@@ -1,0 +1,57 @@
+#include "search/resultsort.h"
+
+#include "text/number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ql::engine::search {
+
+double sortKey(std::string_view cell)
+{
+    const double scaled = text::textToNumber(cell) * 10000.0;
+    if (!std::isfinite(scaled))
+        return scaled;
+    return std::trunc(text::textToNumber(text::format13(scaled)));
+}
+
+int compareSortKeys(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+const std::string &cellText(const SearchRow &row, int column)
+{
+    static const std::string none;
+    switch (column) {
+    case 0:
+        return row.formula;
+    case 1:
+        return row.rateText;
+    case 2:
+        return row.planText;
+    case 3:
+        return row.openedText;
+    default:
+        return none;
+    }
+}
+
+void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
+{
+    std::vector<std::pair<double, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(sortKey(cellText(rows[i], column)), i);
+    std::stable_sort(keys.begin(), keys.end(), [ascending](const auto &a, const auto &b) {
+        const int order = compareSortKeys(a.first, b.first);
+        return ascending ? order < 0 : order > 0;
+    });
+    std::vector<SearchRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+}
+
+} // namespace ql::engine::search

@@ -1,0 +1,173 @@
+#include "search/searchloop.h"
+
+#include "search/formulagenerator.h"
+
+#include <random>
+#include <system_error>
+
+namespace ql::engine::search {
+
+SearchLoop::~SearchLoop()
+{
+    requestStop();
+    wait();
+}
+
+bool SearchLoop::start(const draws::DrawTable &table, const SearchSettings &settings, SearchOptions options)
+{
+    if (isRunning())
+        return false;
+    wait(); // the ended workers of the previous search
+
+    m_snapshot = std::make_shared<const SearchSnapshot>(SearchSnapshot::take(table, settings));
+    m_options = std::move(options);
+    unsigned threads = m_options.threads != 0 ? m_options.threads : std::thread::hardware_concurrency();
+    threads = std::max(1u, threads);
+    m_counters = std::make_unique<WorkerCounter[]>(threads);
+    m_counterCount = threads;
+    m_stop.store(false);
+    m_rowCount.store(0);
+    m_formulaWanted.store(true);
+    {
+        std::lock_guard lock(m_mutex);
+        m_activeWorkers = threads;
+        m_end = SearchEnd::None;
+        m_queue.clear();
+        m_currentFormula.clear();
+    }
+    m_running.store(true, std::memory_order_release);
+
+    std::random_device device;
+    for (unsigned i = 0; i < threads; ++i) {
+        const std::uint64_t seed = m_options.seed
+            ? *m_options.seed + i
+            : (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+        try {
+            m_threads.emplace_back([this, i, seed] { work(i, seed); });
+        } catch (const std::system_error &) {
+            // The workers that did start carry the search; those that did not never end.
+            requestStop();
+            for (unsigned missing = i; missing < threads; ++missing)
+                workerEnded();
+            break;
+        }
+    }
+    return !m_threads.empty();
+}
+
+void SearchLoop::requestStop()
+{
+    m_stop.store(true, std::memory_order_relaxed);
+}
+
+void SearchLoop::wait()
+{
+    for (std::thread &t : m_threads)
+        if (t.joinable())
+            t.join();
+    m_threads.clear();
+}
+
+bool SearchLoop::waitFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, timeout, [this] { return !m_running.load(std::memory_order_acquire); });
+}
+
+SearchEnd SearchLoop::endReason() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_end;
+}
+
+std::uint64_t SearchLoop::candidatesTested() const
+{
+    std::uint64_t sum = 0;
+    for (unsigned i = 0; i < m_counterCount; ++i)
+        sum += m_counters[i].candidates.load(std::memory_order_relaxed);
+    return sum;
+}
+
+std::string SearchLoop::currentFormula() const
+{
+    std::string formula;
+    {
+        std::lock_guard lock(m_mutex);
+        formula = m_currentFormula;
+    }
+    m_formulaWanted.store(true, std::memory_order_relaxed);
+    return formula;
+}
+
+std::vector<SearchRow> SearchLoop::takeRows()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<SearchRow> rows;
+    rows.swap(m_queue);
+    return rows;
+}
+
+void SearchLoop::work(unsigned index, std::uint64_t seed)
+{
+    try {
+        std::mt19937_64 rng(seed);
+        BackTester tester(*m_snapshot);
+        std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            std::string formula = generateFormula(rng);
+            // The flag is read on every candidate but written only when someone asked.
+            if (m_formulaWanted.load(std::memory_order_relaxed) && m_formulaWanted.exchange(false)) {
+                std::lock_guard lock(m_mutex);
+                m_currentFormula = formula;
+            }
+            const auto coder = formula::PlanCoder::make(std::move(formula), m_options.evaluator);
+            const BackTestResult result = tester.run(coder);
+            tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            if (auto row = m_snapshot->listedRow(coder.formula(), result))
+                deliver(std::move(*row));
+        }
+    } catch (...) {
+        // Out of memory: this worker ends; the others go on.
+    }
+    workerEnded();
+}
+
+void SearchLoop::deliver(SearchRow &&row)
+{
+    std::lock_guard lock(m_mutex);
+    // Checked under the lock, so two workers never list more rows than wanted together, and no
+    // row follows a stop.
+    const std::uint64_t wanted = m_snapshot->wantedRows();
+    if (m_stop.load(std::memory_order_relaxed) || m_rowCount.load(std::memory_order_relaxed) >= wanted)
+        return;
+    const std::uint64_t count = m_rowCount.load(std::memory_order_relaxed) + 1;
+    m_rowCount.store(count, std::memory_order_relaxed);
+    if (count >= wanted) {
+        m_end = SearchEnd::WantedReached;
+        m_stop.store(true, std::memory_order_relaxed);
+    }
+    if (m_options.onRow)
+        m_options.onRow(row, count);
+    else
+        m_queue.push_back(std::move(row));
+}
+
+void SearchLoop::workerEnded()
+{
+    SearchEnd end;
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_activeWorkers > 0)
+            return;
+        if (m_end == SearchEnd::None)
+            m_end = SearchEnd::Stopped;
+        end = m_end;
+        m_running.store(false, std::memory_order_release);
+    }
+    m_ended.notify_all();
+    // start() joins this thread before it replaces the options, so the callback stays valid.
+    if (m_options.onFinished)
+        m_options.onFinished(end);
+}
+
+} // namespace ql::engine::search

@@ -1,0 +1,58 @@
+#include "searchfixture.h"
+
+#include "search/resultsort.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ql::engine::search;
+
+namespace {
+
+TEST(SortResults, KeysToFourDecimals)
+{
+    EXPECT_EQ(sortKey("66.67"), 666700.0); // 666699.99999… reads back as 666700
+    EXPECT_EQ(sortKey("50"), 500000.0);
+    EXPECT_EQ(sortKey("0.00004"), 0.0);
+    EXPECT_EQ(sortKey("12.34567"), 123456.0);
+    EXPECT_EQ(sortKey(""), 0.0);
+    EXPECT_EQ(sortKey("B7+1E9"), 0.0); // a formula that begins with a letter reads as 0
+    // Beyond 32 bits: plans of six digits and more, formulas with a leading run of digits.
+    EXPECT_EQ(sortKey("0123456789"), 1234567890000.0);
+    EXPECT_LT(sortKey("123456"), sortKey("1234567"));
+    EXPECT_LT(sortKey("99999*A"), sortKey("73531E89D8")); // 73531e89 as the number rule reads it
+    EXPECT_TRUE(std::isinf(sortKey("1E400")));
+}
+
+TEST(SortResults, StableSortByColumnAndAlternatingDirection)
+{
+    std::vector<SearchRow> rows = {
+        {"A1", "66.67", "0123456789", "3"},
+        {"B2", "100", "34567", "1"},
+        {"C3", "66.67", "13567", "12"},
+        {"D4", "50", "9", "2"},
+    };
+    SortDirection direction;
+    auto formulas = [&] {
+        std::string out;
+        for (const auto &r : rows)
+            out += r.formula;
+        return out;
+    };
+    // First two clicks on 准确率: ascending, then descending; equal rates keep their order.
+    sortRows(rows, 1, direction.click(1));
+    EXPECT_EQ(formulas(), "D4A1C3B2");
+    sortRows(rows, 1, direction.click(1));
+    EXPECT_EQ(formulas(), "B2A1C3D4");
+    // A third click on 已开 sorts it ascending, numerically.
+    sortRows(rows, 3, direction.click(3));
+    EXPECT_TRUE(direction.ascending());
+    EXPECT_EQ(direction.column(), 3);
+    EXPECT_EQ(formulas(), "B2D4A1C3");
+    // The fourth click sorts descending; a plan of ten digits goes beyond 32 bits.
+    sortRows(rows, 2, direction.click(2));
+    EXPECT_EQ(formulas(), "A1B2C3D4");
+}
+
+} // namespace

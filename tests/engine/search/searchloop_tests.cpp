@@ -1,0 +1,187 @@
+#include "searchfixture.h"
+
+#include "search/searchloop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace ql::engine::search;
+using ql::engine::formula::EvaluatorKind;
+using searchtest::g;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The bundled history's last 361 draws, searched from the 100th newest draw: 定位计划 个位,
+// periods 4, code count 4, as the search panel starts by default.
+struct Fixture : ::testing::Test {
+    ql::engine::draws::DrawTable table = searchtest::chongqing(361);
+    SearchSettings settings(const std::string &limit, const std::string &wanted, const char *kind = "定位计划",
+        const char *mask = "00001") const
+    {
+        auto s = searchtest::settings(kind, table.resolveStartIssue(g("最近100期")), "4", "4", mask, limit);
+        s.wanted = wanted;
+        return s;
+    }
+};
+
+// Waits (bounded) until `done` holds.
+template <typename F> bool eventually(F done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(5ms);
+    return done();
+}
+
+std::vector<SearchRow> runToEnd(
+    SearchLoop &loop, const ql::engine::draws::DrawTable &table, const SearchSettings &s, SearchOptions options)
+{
+    EXPECT_TRUE(loop.start(table, s, std::move(options)));
+    EXPECT_TRUE(loop.waitFor(60s));
+    loop.wait();
+    return loop.takeRows();
+}
+
+TEST_F(Fixture, WantedCountStopsEveryWorkerExactly)
+{
+    for (unsigned threads : {1u, 2u, 4u}) {
+        SearchLoop loop;
+        std::vector<std::uint64_t> counts;
+        SearchOptions options;
+        options.threads = threads;
+        options.onRow = [&](const SearchRow &, std::uint64_t count) { counts.push_back(count); };
+        ASSERT_TRUE(loop.start(table, settings("0", "40"), std::move(options)));
+        ASSERT_TRUE(loop.waitFor(60s));
+        loop.wait();
+        EXPECT_FALSE(loop.isRunning());
+        EXPECT_EQ(loop.endReason(), SearchEnd::WantedReached);
+        EXPECT_EQ(loop.rowCount(), 40u);
+        ASSERT_EQ(counts.size(), 40u) << threads << " threads";
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(counts[i], i + 1);
+        EXPECT_GE(loop.candidatesTested(), 40u);
+        EXPECT_TRUE(loop.takeRows().empty()); // delivered through the callback only
+    }
+}
+
+TEST_F(Fixture, KillWithNoPositionListsEveryCandidateAtHundred)
+{
+    SearchLoop loop;
+    SearchOptions options;
+    options.threads = 2;
+    const auto rows = runToEnd(loop, table, settings("100", "30", "五星杀胆", "00000"), std::move(options));
+    ASSERT_EQ(rows.size(), 30u);
+    for (const SearchRow &row : rows)
+        EXPECT_EQ(row.rateText, "100") << row.formula;
+    // Every window closes at its first draw, so the next plan starts after the newest draw.
+    EXPECT_EQ(rows.front().openedText, "1");
+    // Every candidate is listed, so the other worker can finish at most the one it was testing.
+    EXPECT_GE(loop.candidatesTested(), 30u);
+    EXPECT_LE(loop.candidatesTested(), 31u);
+}
+
+TEST_F(Fixture, StopRequestEndsTheSearchAndNoSecondStartMeanwhile)
+{
+    SearchLoop loop;
+    SearchOptions options;
+    options.threads = 2;
+    SearchEnd finished = SearchEnd::None;
+    options.onFinished = [&](SearchEnd end) { finished = end; };
+    // A limit above 100 lists nothing: only a stop ends it.
+    ASSERT_TRUE(loop.start(table, settings("101", "10"), std::move(options)));
+    EXPECT_FALSE(loop.start(table, settings("0", "10")));
+    ASSERT_TRUE(eventually([&] { return loop.candidatesTested() >= 50 && !loop.currentFormula().empty(); }));
+    EXPECT_TRUE(loop.isRunning());
+    loop.requestStop();
+    ASSERT_TRUE(loop.waitFor(30s));
+    loop.wait();
+    EXPECT_EQ(loop.endReason(), SearchEnd::Stopped);
+    EXPECT_EQ(finished, SearchEnd::Stopped);
+    EXPECT_EQ(loop.rowCount(), 0u);
+    const auto tested = loop.candidatesTested();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(loop.candidatesTested(), tested);
+
+    // The ended search makes room for the next one.
+    const auto rows = runToEnd(loop, table, settings("0", "3"), {});
+    EXPECT_EQ(rows.size(), 3u);
+}
+
+TEST_F(Fixture, UnconvertedStartListsNothingUntilStopped)
+{
+    for (const std::string &start : {std::string(), g("最近40期")}) {
+        SearchLoop loop;
+        auto s = settings("0", "1");
+        s.startIssue = start;
+        SearchOptions options;
+        options.threads = 2;
+        ASSERT_TRUE(loop.start(table, s, std::move(options)));
+        ASSERT_TRUE(eventually([&] { return loop.candidatesTested() >= 200; }));
+        EXPECT_TRUE(loop.isRunning());
+        EXPECT_EQ(loop.rowCount(), 0u);
+        loop.requestStop();
+        loop.wait();
+        EXPECT_FALSE(loop.isRunning());
+        EXPECT_TRUE(loop.takeRows().empty());
+    }
+}
+
+TEST_F(Fixture, SeededSingleThreadRunsRepeatAndBothEvaluatorsAgree)
+{
+    auto run = [&](EvaluatorKind evaluator, std::uint64_t seed) {
+        SearchLoop loop;
+        SearchOptions options;
+        options.threads = 1;
+        options.seed = seed;
+        options.evaluator = evaluator;
+        return runToEnd(loop, table, settings("93", "12"), std::move(options));
+    };
+    const auto fast = run(EvaluatorKind::Fast, 2024);
+    ASSERT_EQ(fast.size(), 12u);
+    const auto again = run(EvaluatorKind::Fast, 2024);
+    const auto literal = run(EvaluatorKind::Literal, 2024);
+    ASSERT_EQ(again.size(), fast.size());
+    ASSERT_EQ(literal.size(), fast.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        for (const auto &other : {again[i], literal[i]}) {
+            EXPECT_EQ(other.formula, fast[i].formula) << i;
+            EXPECT_EQ(other.rateText, fast[i].rateText) << i;
+            EXPECT_EQ(other.planText, fast[i].planText) << i;
+            EXPECT_EQ(other.openedText, fast[i].openedText) << i;
+        }
+    }
+    EXPECT_NE(run(EvaluatorKind::Fast, 2025)[0].formula, fast[0].formula);
+}
+
+TEST_F(Fixture, RowsMatchTheirBackTest)
+{
+    SearchLoop loop;
+    SearchOptions options;
+    options.threads = 2;
+    const auto s = settings("80", "10", "三星杀胆", "01110");
+    const auto rows = runToEnd(loop, table, s, std::move(options));
+    ASSERT_EQ(rows.size(), 10u);
+    const auto snapshot = SearchSnapshot::take(table, s);
+    for (const SearchRow &row : rows) {
+        const auto again = snapshot.listedRow(row.formula, backTest(snapshot, row.formula, EvaluatorKind::Literal));
+        ASSERT_TRUE(again) << row.formula;
+        EXPECT_EQ(again->rateText, row.rateText);
+        EXPECT_EQ(again->planText, row.planText);
+        EXPECT_EQ(again->openedText, row.openedText);
+    }
+}
+
+TEST_F(Fixture, DestructorStopsARunningSearch)
+{
+    auto loop = std::make_unique<SearchLoop>();
+    SearchOptions options;
+    options.threads = 2;
+    ASSERT_TRUE(loop->start(table, settings("101", "1"), std::move(options)));
+    ASSERT_TRUE(eventually([&] { return loop->candidatesTested() > 0; }));
+    loop.reset(); // joins; a hang here fails by the test timeout
+}
+
+} // namespace
