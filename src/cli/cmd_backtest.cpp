@@ -1,0 +1,68 @@
+// backtest: the formula search's back-test of each formula on stdin.
+
+#include "command.h"
+#include "drawinput.h"
+#include "evaluatoroption.h"
+
+#include "plans/plankind.h"
+#include "plans/planstats.h"
+#include "search/backtest.h"
+
+namespace ql::cli {
+namespace {
+
+namespace search = engine::search;
+
+// The search panel's values from the options shared with `search`.
+search::SearchSettings panelSettings(const Args &args, const engine::draws::DrawTable &table)
+{
+    search::SearchSettings s;
+    s.kindName = toGbk(args.required("kind"), "--kind");
+    if (!engine::plans::kindByName(s.kindName))
+        throw UsageError("unknown plan kind \"" + args.required("kind") + "\"");
+    s.startIssue = table.resolveStartIssue(toGbk(args.required("start"), "--start"));
+    args.requiredWhole("periods");
+    args.requiredWhole("codes");
+    s.periods = args.required("periods");
+    s.codeCount = args.required("codes");
+    const std::string mask = args.required("positions");
+    if (mask.size() != 5 || mask.find_first_not_of("01") != std::string::npos)
+        throw UsageError("option --positions needs five characters 1 or 0 for 万千百十个, not \"" + mask + "\"");
+    for (std::size_t i = 0; i < 5; ++i)
+        s.positions[i] = mask[i] == '1';
+    return s;
+}
+
+int runBacktest(const std::vector<std::string> &argv)
+{
+    Args args(argv, {"draws", "last", "kind", "start", "periods", "codes", "positions", kEvaluatorOption});
+    if (!args.positionals().empty())
+        throw UsageError("backtest takes options only; see --help");
+    const auto evaluator = evaluatorKind(args);
+    const auto table = loadDrawTable(args);
+    const auto snapshot = search::SearchSnapshot::take(table, panelSettings(args, table));
+
+    search::BackTester tester(snapshot);
+    forEachInputLine([&](const std::string &formula, std::size_t) {
+        const search::BackTestResult r = tester.run(engine::formula::PlanCoder::make(formula, evaluator));
+        const int decided = r.hits + r.misses;
+        const std::string rate
+            = decided > 0 ? engine::plans::percentText(static_cast<double>(r.hits) / decided * 100.0) : std::string();
+        return formula + '\t' + std::to_string(r.hits) + '\t' + std::to_string(r.misses) + '\t' + rate + '\t'
+            + r.planText + '\t' + search::openedText(snapshot.newestIssue(), r.startIssue);
+    });
+    return 0;
+}
+
+const Registrar reg {{"backtest",
+    "usage: qingluan-cli backtest --draws FILE [--last N] --kind KIND --start START --periods N --codes N\n"
+    "                             --positions MMMMM [--evaluator literal|fast]\n"
+    "Back-tests each formula on stdin as the formula search does and prints\n"
+    "FORMULA<TAB>HITS<TAB>MISSES<TAB>RATE<TAB>PLAN<TAB>OPENED (RATE empty when no plan was decided).\n"
+    "KIND is one of the fifteen kind names (it chooses the search's variant); START an issue or\n"
+    "最近20期 / 最近40期 / 最近100期; MMMMM the five boxes 万千百十个 as 1 or 0.\n"
+    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n",
+    runBacktest}};
+
+} // namespace
+} // namespace ql::cli

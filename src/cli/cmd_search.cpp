@@ -1,0 +1,130 @@
+// search: the formula search on worker threads, printing rows as they are found.
+
+#include "command.h"
+#include "drawinput.h"
+#include "evaluatoroption.h"
+
+#include "plans/plankind.h"
+#include "search/searchloop.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace ql::cli {
+namespace {
+
+namespace search = engine::search;
+
+search::SearchSettings panelSettings(const Args &args, const engine::draws::DrawTable &table)
+{
+    search::SearchSettings s;
+    s.kindName = toGbk(args.required("kind"), "--kind");
+    if (!engine::plans::kindByName(s.kindName))
+        throw UsageError("unknown plan kind \"" + args.required("kind") + "\"");
+    s.startIssue = table.resolveStartIssue(toGbk(args.required("start"), "--start"));
+    args.requiredWhole("periods");
+    args.requiredWhole("codes");
+    s.periods = args.required("periods");
+    s.codeCount = args.required("codes");
+    const std::string mask = args.required("positions");
+    if (mask.size() != 5 || mask.find_first_not_of("01") != std::string::npos)
+        throw UsageError("option --positions needs five characters 1 or 0 for 万千百十个, not \"" + mask + "\"");
+    for (std::size_t i = 0; i < 5; ++i)
+        s.positions[i] = mask[i] == '1';
+    return s;
+}
+
+double decimal(const std::string &name, const std::string &text)
+{
+    double v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
+        throw UsageError("option --" + name + " needs a number, not \"" + text + "\"");
+    return v;
+}
+
+int runSearch(const std::vector<std::string> &argv)
+{
+    Args args(argv,
+        {"draws", "last", "kind", "start", "periods", "codes", "positions", "limit", "want", "threads", "seed",
+            "seconds", kEvaluatorOption});
+    if (!args.positionals().empty())
+        throw UsageError("search takes options only; see --help");
+
+    search::SearchOptions options;
+    options.evaluator = evaluatorKind(args);
+    const long long threads = args.whole("threads", 0);
+    if (args.option("threads") && (threads < 1 || threads > 1024))
+        throw UsageError("option --threads needs a count from 1 to 1024");
+    options.threads = static_cast<unsigned>(threads);
+    if (auto seed = args.option("seed")) {
+        std::uint64_t v = 0;
+        auto [p, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), v);
+        if (ec != std::errc() || p != seed->data() + seed->size())
+            throw UsageError(
+                "option --seed needs a whole number from 0 to 18446744073709551615, not \"" + *seed + "\"");
+        options.seed = v;
+    }
+    std::optional<double> seconds;
+    if (auto s = args.option("seconds")) {
+        seconds = decimal("seconds", *s);
+        if (*seconds <= 0 || *seconds > 1e7)
+            throw UsageError("option --seconds needs a duration above 0");
+    }
+    const std::string limit = args.required("limit");
+    decimal("limit", limit);
+    if (args.requiredWhole("want") < 1)
+        throw UsageError("option --want needs a count of 1 or more");
+
+    const auto table = loadDrawTable(args);
+    search::SearchSettings settings = panelSettings(args, table);
+    settings.limit = limit;
+    settings.wanted = args.required("want");
+    // The search lists nothing from a start issue outside the history and would run forever.
+    if (table.indexOfIssue(settings.startIssue) < 0 && !seconds)
+        throw UsageError("the start issue \"" + toUtf8(settings.startIssue)
+            + "\" is not in the draw history, so no formula can be listed; give --seconds to run anyway");
+
+    options.onRow = [](const search::SearchRow &row, std::uint64_t) {
+        const std::string line
+            = toUtf8(row.formula + '\t' + row.rateText + '\t' + row.planText + '\t' + row.openedText) + '\n';
+        std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+        std::cout.flush();
+    };
+
+    search::SearchLoop loop;
+    const auto began = std::chrono::steady_clock::now();
+    if (!loop.start(table, settings, std::move(options)))
+        throw UsageError("cannot start the search's worker threads");
+    if (seconds && !loop.waitFor(std::chrono::milliseconds(static_cast<long long>(*seconds * 1000.0))))
+        loop.requestStop();
+    loop.wait();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    const std::uint64_t candidates = loop.candidatesTested();
+    char stats[160];
+    std::snprintf(stats, sizeof stats, "candidates %llu  seconds %.3f  per-second %.0f  threads %u",
+        static_cast<unsigned long long>(candidates), elapsed, elapsed > 0 ? candidates / elapsed : 0.0,
+        loop.threadCount());
+    std::cout.flush();
+    std::cerr << stats << '\n';
+    return 0;
+}
+
+const Registrar reg {{"search",
+    "usage: qingluan-cli search --draws FILE [--last N] --kind KIND --start START --periods N --codes N\n"
+    "                           --positions MMMMM --limit PERCENT --want N [--threads N] [--seed N]\n"
+    "                           [--seconds S] [--evaluator literal|fast]\n"
+    "Runs the formula search: random formulas back-tested on worker threads (one per hardware thread\n"
+    "unless --threads). Each formula whose rate reaches PERCENT is printed at once as\n"
+    "FORMULA<TAB>RATE<TAB>PLAN<TAB>OPENED; the search stops after N rows or S seconds, then prints\n"
+    "\"candidates N  seconds S  per-second R  threads T\" on stderr. With --seed, worker i seeds its\n"
+    "generator with N + i, so a single-thread run is reproducible. KIND, START and MMMMM as for backtest.\n"
+    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n",
+    runSearch}};
+
+} // namespace
+} // namespace ql::cli

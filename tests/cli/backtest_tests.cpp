@@ -1,0 +1,83 @@
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// A draw file in the temporary directory, removed with the object.
+struct DrawFile {
+    std::string path;
+    explicit DrawFile(const std::string &content)
+        : path(
+            (std::filesystem::temp_directory_path() / ("ql-backtest-" + std::to_string(::getpid()) + ".txt")).string())
+    {
+        std::ofstream(path) << content;
+    }
+    ~DrawFile() { std::filesystem::remove(path); }
+};
+
+const char *const kWorked = "20150101041 12345\n20150101042 48806\n20150101043 70318\n"
+                            "20150101044 21569\n20150101045 35142\n20150101046 90817\n";
+
+std::vector<std::string> args(const std::string &draws, std::vector<std::string> extra)
+{
+    std::vector<std::string> a = {"backtest", "--draws", draws};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+} // namespace
+
+TEST(CliBacktest, WorkedBackTestOnBothEvaluators)
+{
+    DrawFile file(kWorked);
+    for (const char *evaluator : {"literal", "fast"}) {
+        auto r = runCli(args(file.path,
+                            {"--kind", "定位计划", "--start", "20150101042", "--periods", "3", "--codes", "5",
+                                "--positions", "00001", "--evaluator", evaluator}),
+            "BC-26EE\n1+\r\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // "1+" fails to evaluate: every plan is the fill's 56789; 个 6, 8 and 9 hit, 2 and 7 close the
+        // fourth window.
+        EXPECT_EQ(r.out, "BC-26EE\t2\t1\t66.67\t34567\t1\n1+\t4\t0\t100\t56789\t1\n") << evaluator;
+    }
+}
+
+TEST(CliBacktest, NoDecidedPlanLeavesTheRateEmpty)
+{
+    DrawFile file(kWorked);
+    // Start on the newest draw with 3 periods: 千 0 is even, not 单, so its window stays open.
+    auto r = runCli(
+        args(file.path,
+            {"--kind", "单双计划", "--start", "20150101046", "--periods", "3", "--codes", "5", "--positions", "01000"}),
+        "BC-26EE\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "BC-26EE\t0\t0\t\t单\t2\n"); // 13567 from «35142» is odd
+}
+
+TEST(CliBacktest, BadInputExitsTwoWithOneLine)
+{
+    DrawFile file(kWorked);
+    const std::vector<std::string> good
+        = {"--kind", "定位计划", "--start", "20150101042", "--periods", "3", "--codes", "5", "--positions", "00001"};
+    auto with = [&](const std::string &option, const std::string &value) {
+        std::vector<std::string> a = good;
+        for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+            if (a[i] == option)
+                a[i + 1] = value;
+        return a;
+    };
+    for (const auto &a : {with("--kind", "七星计划"), with("--positions", "0001"), with("--positions", "00002"),
+             with("--periods", "x"), with("--codes", "2.5")}) {
+        auto r = runCli(args(file.path, a), "BC-26EE\n");
+        EXPECT_EQ(r.exitCode, 2) << a[1] << ' ' << a[9];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(runCli(args("/nonexistent/draws.txt", good), "").exitCode, 2);
+    EXPECT_EQ(runCli(args(file.path, {"--kind", "定位计划"}), "").exitCode, 2);
+    EXPECT_EQ(runCli({"backtest", "--help"}).exitCode, 0);
+}

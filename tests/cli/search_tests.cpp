@@ -1,0 +1,89 @@
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> searchArgs(std::vector<std::string> extra)
+{
+    std::vector<std::string> a = {"search", "--draws", dataPath("draws/cqssc-history.txt"), "--last", "361", "--kind",
+        "定位计划", "--start", "最近100期", "--periods", "4", "--codes", "4", "--positions", "00001"};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+const std::regex kStats("candidates [0-9]+  seconds [0-9.]+  per-second [0-9]+  threads [0-9]+\n");
+
+} // namespace
+
+TEST(CliSearch, WantedRowsThenStatistics)
+{
+    auto r = runCli(searchArgs({"--limit", "90", "--want", "7", "--threads", "2"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 7u);
+    const std::regex row("[0-9A-E+*/-]+\t[0-9.]+\t[0-9]{4}\t[0-9]+");
+    for (const auto &line : rows) {
+        EXPECT_TRUE(std::regex_match(line, row)) << line;
+        EXPECT_GE(std::stod(line.substr(line.find('\t') + 1)), 90.0) << line;
+    }
+    EXPECT_TRUE(std::regex_match(r.err, kStats)) << r.err;
+    EXPECT_NE(r.err.find("threads 2"), std::string::npos);
+}
+
+TEST(CliSearch, SeededSingleThreadRunsRepeatOnBothEvaluators)
+{
+    auto fast = runCli(searchArgs({"--limit", "92", "--want", "5", "--threads", "1", "--seed", "9"}));
+    auto again = runCli(searchArgs({"--limit", "92", "--want", "5", "--threads", "1", "--seed", "9"}));
+    auto literal = runCli(
+        searchArgs({"--limit", "92", "--want", "5", "--threads", "1", "--seed", "9", "--evaluator", "literal"}));
+    ASSERT_EQ(fast.exitCode, 0) << fast.err;
+    EXPECT_EQ(lines(fast.out).size(), 5u);
+    EXPECT_EQ(again.out, fast.out);
+    EXPECT_EQ(literal.out, fast.out);
+}
+
+TEST(CliSearch, SecondsEndASearchThatListsNothing)
+{
+    // A limit above 100 lists nothing; 最近40期 of 30 draws is no issue at all.
+    for (const auto &extra : {std::vector<std::string> {"--limit", "100.5", "--want", "3", "--seconds", "0.3"},
+             std::vector<std::string> {
+                 "--limit", "0", "--want", "3", "--seconds", "0.3", "--last", "30", "--start", "最近40期"}}) {
+        auto r = runCli(searchArgs(extra));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_TRUE(std::regex_match(r.err, kStats)) << r.err;
+    }
+}
+
+TEST(CliSearch, BadInputExitsTwoWithOneLine)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--limit", "abc", "--want", "3"},
+        {"--limit", "90", "--want", "0"},
+        {"--limit", "90", "--want", "3", "--threads", "0"},
+        {"--limit", "90", "--want", "3", "--seed", "-1"},
+        {"--limit", "90", "--want", "3", "--seconds", "0"},
+        {"--limit", "90", "--want", "3", "--evaluator", "quick"},
+        {"--want", "3"},
+        // Never a row and no time limit: it would never end.
+        {"--limit", "90", "--want", "3", "--start", "20990101001"},
+    };
+    for (const auto &extra : bad) {
+        auto r = runCli(searchArgs(extra));
+        EXPECT_EQ(r.exitCode, 2) << extra[1];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
