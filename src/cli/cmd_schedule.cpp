@@ -1,0 +1,47 @@
+// schedule: the next expected draw time for each local time on stdin.
+
+#include "command.h"
+
+#include "schedule/drawschedule.h"
+#include "text/datetime.h"
+
+namespace ql::cli {
+namespace {
+
+engine::feed::LotteryKind lotteryOption(const Args &args)
+{
+    const std::string v = args.required("lottery");
+    if (v == "cq")
+        return engine::feed::LotteryKind::Chongqing;
+    if (v == "jx")
+        return engine::feed::LotteryKind::Jiangxi;
+    throw UsageError("option --lottery is cq or jx, not \"" + v + "\"");
+}
+
+int runSchedule(const std::vector<std::string> &argv)
+{
+    Args args(argv, {"lottery"});
+    if (!args.positionals().empty())
+        throw UsageError("schedule takes no arguments besides --lottery");
+    const auto kind = lotteryOption(args);
+    forEachInputLine([kind](const std::string &line, std::size_t lineNo) -> std::string {
+        if (line.empty())
+            return std::string();
+        auto now = engine::text::parseDateTimeText(line);
+        if (!now)
+            throw UsageError(
+                "line " + std::to_string(lineNo) + ": not a local time YYYYMMDDhhmmss: \"" + toUtf8(line) + "\"");
+        return engine::text::formatDateTimeText(engine::schedule::nextDrawTime(kind, *now));
+    });
+    return 0;
+}
+
+const Registrar reg {{"schedule",
+    "usage: qingluan-cli schedule --lottery cq|jx < TIMES\n"
+    "For each local time on stdin (YYYYMMDDhhmmss, or the date-time text form) prints the next\n"
+    "expected draw time of the lottery's schedule in the date-time text form, e.g.\n"
+    "20151010102741 gives 2015年10月10日10时30分. An empty line gives an empty line.\n",
+    runSchedule}};
+
+} // namespace
+} // namespace ql::cli

@@ -1,0 +1,32 @@
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+TEST(CliSchedule, NextDrawTimePerLine)
+{
+    auto cq = runCli({"schedule", "--lottery", "cq"},
+        "20151010095959\n20151010100000\n20151010220500\r\n"
+        "20151010220501\n20151010235600\n\n20151010030000\n"
+        "2015年10月10日10时20分\n");
+    EXPECT_EQ(cq.exitCode, 0) << cq.err;
+    EXPECT_EQ(cq.out,
+        "2015年10月10日10时\n2015年10月10日10时10分\n2015年10月10日22时5分\n"
+        "2015年10月10日22时10分\n2015年10月11日\n\n2015年10月10日10时\n"
+        "2015年10月10日10时30分\n");
+    auto jx = runCli({"schedule", "--lottery=jx"}, "20151010085959\n20151010225959\n20151010230000\n");
+    EXPECT_EQ(jx.exitCode, 0) << jx.err;
+    EXPECT_EQ(jx.out, "2015年10月10日9时\n2015年10月10日23时\n2015年10月10日9时\n");
+}
+
+TEST(CliSchedule, RefusesBadInput)
+{
+    auto bad = runCli({"schedule", "--lottery", "cq"}, "20151010095959\n2015-10-10 09:59\n");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+    EXPECT_EQ(runCli({"schedule", "--lottery", "cq"}, "20151332000000\n").exitCode, 2); // no such date
+    EXPECT_EQ(runCli({"schedule"}, "20151010095959\n").exitCode, 2);
+    EXPECT_EQ(runCli({"schedule", "--lottery", "sh"}, "20151010095959\n").exitCode, 2);
+    auto help = runCli({"schedule", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage"), std::string::npos);
+}
