@@ -322,17 +322,7 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
 {
     // Positions below are 1-based as in the reduction's description; at(p) maps them.
     auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
-    auto eraseAt = [&tokens](std::size_t p) { tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(p - 1)); };
-    // The two-operand passes in precedence order; within a pass operators apply left to right.
-    static constexpr std::string_view passes[5][7]
-        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
-    auto inPass = [](int pass, const std::string &op) {
-        for (std::string_view candidate : passes[pass]) {
-            if (!candidate.empty() && op == candidate)
-                return true;
-        }
-        return false;
-    };
+    auto offset = [](std::size_t p) { return static_cast<std::ptrdiff_t>(p - 1); };
 
     m_errorText.clear();
     std::size_t remembered = 0;
@@ -345,7 +335,7 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         }
         remembered = tokens.size();
 
-        // The innermost group: the last opener before the first closer.
+        // The innermost group a..j: the last opener before the first closer.
         std::size_t a = 1;
         std::size_t j = tokens.size();
         for (std::size_t p = 1; p <= tokens.size(); ++p) {
@@ -376,74 +366,132 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
             return m_resultToken.text;
         }
 
-        // Unary minus; a minus after a value turns into "+" and a negated value.
-        for (std::size_t l = a; l < j; ++l) {
-            if (isOperator(at(l), "-") && at(l + 1).kind == TokenKind::Value) {
-                clearParams();
-                addParam(at(l + 1));
-                callFunction("!-");
-                at(l) = m_resultToken;
-                eraseAt(l + 1);
-                --j;
-                if (l > 1 && at(l - 1).kind == TokenKind::Value) {
-                    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(l - 1), m_plusToken);
-                    ++j;
-                    ++l;
-                }
-            }
-        }
-
-        for (std::size_t l = a; l < j;) {
-            if (isOperator(at(l), "!")) {
-                clearParams();
-                addParam(at(l + 1));
-                callFunction("!");
-                at(l) = m_resultToken;
-                eraseAt(l + 1);
-                --j;
-            } else {
-                ++l;
-            }
-        }
-
-        for (int pass = 0; pass < 5; ++pass) {
-            for (std::size_t l = a + 1; l < j;) {
-                if (at(l).kind == TokenKind::Operator && inPass(pass, at(l).text)) {
-                    clearParams();
-                    addParam(at(l - 1));
-                    addParam(at(l + 1));
-                    const std::string op = at(l).text;
-                    callFunction(op);
-                    at(l - 1) = m_resultToken;
-                    eraseAt(l + 1);
-                    eraseAt(l);
-                    j -= 2;
-                } else {
-                    ++l;
-                }
-            }
+        // The passes work on the group taken out of the list, so that each pass is one sweep
+        // rather than an erase per operator (a long formula would otherwise take quadratic
+        // time). Each sweep copies the tokens it keeps in order; `out` always holds the list
+        // up to the token before the one examined, exactly as the in-place description has it.
+        if (a <= j) {
+            TokenList group(std::make_move_iterator(tokens.begin() + offset(a)),
+                std::make_move_iterator(tokens.begin() + offset(j) + 1));
+            unaryMinusPass(group);
+            logicalNotPass(group);
+            for (int pass = 0; pass < kBinaryPassCount; ++pass)
+                binaryPass(group, pass);
+            tokens.erase(tokens.begin() + offset(a), tokens.begin() + offset(j) + 1);
+            j = a + group.size() - 1;
+            tokens.insert(tokens.begin() + offset(a), std::make_move_iterator(group.begin()),
+                std::make_move_iterator(group.end()));
         }
 
         // Close the group. An unclosed bracket can leave the list short or empty: never read
         // past its end (the next cycle then reports the unchanged count).
         if (a <= tokens.size()) {
             if (isOperator(at(a), "(")) {
-                eraseAt(j);
+                tokens.erase(tokens.begin() + offset(j));
                 if (a <= tokens.size())
-                    eraseAt(a);
+                    tokens.erase(tokens.begin() + offset(a));
             } else if (at(a).kind == TokenKind::FunctionName) {
                 clearParams();
-                for (std::size_t left = j - a; left > 0; --left) {
-                    if (at(a + 1).kind != TokenKind::Operator)
-                        addParam(at(a + 1));
-                    eraseAt(a + 1);
+                for (std::size_t p = a + 1; p <= j; ++p) {
+                    if (at(p).kind != TokenKind::Operator)
+                        addParam(at(p));
                 }
+                tokens.erase(tokens.begin() + offset(a) + 1, tokens.begin() + offset(j) + 1);
                 const std::string name = at(a).text;
                 callFunction(name);
                 at(a) = m_resultToken;
             }
         }
     }
+}
+
+// Unary minus over the group (l from its first token while l < j): a "-" followed by a Value
+// becomes the negated value; when a Value stands before it, a "+" goes in between, so a-b
+// becomes a + (-b). The group's first token is never a minus that follows a value of the
+// list: either the group starts the list, or it starts with its bracket or function name.
+void FormulaEvaluator::unaryMinusPass(TokenList &group)
+{
+    TokenList out;
+    out.reserve(group.size() + group.size() / 2);
+    std::size_t i = 0;
+    for (; i + 1 < group.size(); ++i) {
+        if (isOperator(group[i], "-") && group[i + 1].kind == TokenKind::Value) {
+            clearParams();
+            addParam(group[i + 1]);
+            callFunction("!-");
+            if (!out.empty() && out.back().kind == TokenKind::Value)
+                out.push_back(m_plusToken);
+            out.push_back(m_resultToken);
+            ++i; // the negated value is consumed; the sweep goes on after it
+        } else {
+            out.push_back(std::move(group[i]));
+        }
+    }
+    for (; i < group.size(); ++i)
+        out.push_back(std::move(group[i]));
+    group = std::move(out);
+}
+
+// Logical not: "!" and the token after it (of any kind) become the result, which is a Value
+// and so never starts another "!".
+void FormulaEvaluator::logicalNotPass(TokenList &group)
+{
+    TokenList out;
+    out.reserve(group.size());
+    std::size_t i = 0;
+    for (; i + 1 < group.size(); ++i) {
+        if (isOperator(group[i], "!")) {
+            clearParams();
+            addParam(group[i + 1]);
+            callFunction("!");
+            out.push_back(m_resultToken);
+            ++i;
+        } else {
+            out.push_back(std::move(group[i]));
+        }
+    }
+    for (; i < group.size(); ++i)
+        out.push_back(std::move(group[i]));
+    group = std::move(out);
+}
+
+// One two-operand pass (l from the group's second token while l < j): an operator of the pass
+// takes the token before it, which may be the result of the previous operator (left to
+// right), and the token after it, of whatever kinds.
+void FormulaEvaluator::binaryPass(TokenList &group, int pass)
+{
+    static constexpr std::string_view operators[kBinaryPassCount][7]
+        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
+    auto inPass = [pass](const FormulaToken &t) {
+        if (t.kind != TokenKind::Operator)
+            return false;
+        for (std::string_view candidate : operators[pass]) {
+            if (!candidate.empty() && t.text == candidate)
+                return true;
+        }
+        return false;
+    };
+    if (group.empty())
+        return;
+    TokenList out;
+    out.reserve(group.size());
+    out.push_back(std::move(group[0]));
+    std::size_t i = 1;
+    for (; i + 1 < group.size(); ++i) {
+        if (inPass(group[i])) {
+            clearParams();
+            addParam(out.back());
+            addParam(group[i + 1]);
+            callFunction(group[i].text);
+            out.back() = m_resultToken;
+            ++i;
+        } else {
+            out.push_back(std::move(group[i]));
+        }
+    }
+    for (; i < group.size(); ++i)
+        out.push_back(std::move(group[i]));
+    group = std::move(out);
 }
 
 void FormulaEvaluator::clearParams()

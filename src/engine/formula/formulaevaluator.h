@@ -29,6 +29,12 @@ struct FormulaToken {
 
 using TokenList = std::vector<FormulaToken>;
 
+// Longest formula text that outside input may hand to the evaluator. Each reduction cycle
+// walks the whole token list, and nested brackets take a cycle each, so time grows with the
+// square of the nesting depth (about a second for 20000 nested brackets). Callers that take
+// formulas from outside (command line, windows) refuse longer texts rather than stall.
+inline constexpr std::size_t kMaxFormulaLength = 16384;
+
 // Error texts (GBK) the evaluator stores in its error text.
 const std::string &expressionErrorText(); // "#967,表达式错误"
 const std::string &paramIndexErrorText(); // "#326,参数号越界"
@@ -85,6 +91,12 @@ public:
     const FormulaToken &resultToken() const { return m_resultToken; }
 
 private:
+    // The passes of one reduction cycle over the innermost group, in this order.
+    static constexpr int kBinaryPassCount = 5;
+    void unaryMinusPass(TokenList &group);
+    void logicalNotPass(TokenList &group);
+    void binaryPass(TokenList &group, int pass);
+
     FormulaToken m_plusToken;
     std::string m_errorText;
     TokenList m_params;

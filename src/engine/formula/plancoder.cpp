@@ -135,7 +135,15 @@ std::size_t distinctDigits(const char *text, std::size_t len, std::uint8_t *orde
     return n;
 }
 
-void evaluatePass(const FastFormula &fast, const std::string &formula, std::string_view chars, Cleaned &out)
+// The literal evaluator's cleaned result for `formula` with its letters replaced by `chars`.
+[[gnu::noinline]] void evaluateLiterally(const std::string &formula, std::string_view chars, Cleaned &out)
+{
+    FormulaEvaluator evaluator;
+    out.spill = codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
+    out.spilled = true;
+}
+
+inline void evaluatePass(const FastFormula &fast, const std::string &formula, std::string_view chars, Cleaned &out)
 {
     Slots slots;
     FastResult r;
@@ -147,9 +155,7 @@ void evaluatePass(const FastFormula &fast, const std::string &formula, std::stri
         out.spilled = false;
         return;
     }
-    FormulaEvaluator evaluator;
-    out.spill = codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
-    out.spilled = true;
+    evaluateLiterally(formula, chars, out);
 }
 
 } // namespace

@@ -47,8 +47,9 @@ std::string finishCodes(std::string_view cleanedSecond, int count);
 // that is not a digit, a digit key too short for the letters used, a formula outside the
 // subset). With EvaluatorKind::Literal every call is formulaToCodes.
 //
-// Thread safety: a PlanCoder is immutable after make(); its const members may be called from
-// several threads at once. It is also cheap to copy (no heap beyond the formula text).
+// Thread safety: a PlanCoder is immutable after make() and keeps no state between calls; its
+// const members may be called from several threads at once. A copy costs about a kilobyte
+// (the compiled formula lives inline; only the formula text is on the heap).
 class PlanCoder {
 public:
     static PlanCoder make(std::string formula, EvaluatorKind kind);

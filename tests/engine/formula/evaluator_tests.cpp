@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace ql::engine::formula;
 using ql::engine::text::gbk;
 
@@ -192,4 +195,135 @@ TEST(FormulaEvaluator, UserFunctionHook)
     EXPECT_EQ(ev.evaluate("THREE*2"), "6");
     EXPECT_EQ(ev.evaluate("first(4,5)+1"), "5");
     EXPECT_EQ(ev.evaluate("first(2+3)"), "5");
+}
+
+namespace {
+
+// The reduction transcribed literally, erasing and inserting tokens in place as the
+// description does; the evaluator does the same passes in one sweep each.
+std::string transcribedReduce(FormulaEvaluator &ev, TokenList &tokens)
+{
+    auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
+    auto eraseAt = [&tokens](std::size_t p) { tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(p - 1)); };
+    auto isOp = [](const FormulaToken &t, std::string_view s) { return t.kind == TokenKind::Operator && t.text == s; };
+    const std::vector<std::vector<std::string>> passes
+        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
+    ev.errorText("", true);
+    std::size_t remembered = 0;
+    while (true) {
+        if (!ev.errorText().empty())
+            return {};
+        if (tokens.size() == remembered) {
+            ev.errorText(expressionErrorText(), true);
+            return {};
+        }
+        remembered = tokens.size();
+        std::size_t a = 1, j = tokens.size();
+        for (std::size_t p = 1; p <= tokens.size(); ++p) {
+            if (at(p).kind == TokenKind::FunctionName || isOp(at(p), "(")) {
+                a = p;
+            } else if (isOp(at(p), ")")) {
+                j = p;
+                break;
+            }
+        }
+        for (std::size_t p = a; p <= j; ++p) {
+            if (at(p).kind == TokenKind::Name) {
+                ev.clearParams();
+                ev.callFunction(std::string(at(p).text));
+                at(p) = {TokenKind::Value, ev.resultToken().text};
+            }
+        }
+        if (j == 1)
+            return at(1).text;
+        if (j == 3 && isOp(at(2), "=")) {
+            ev.clearParams();
+            ev.addParam(at(1));
+            ev.addParam(at(3));
+            ev.callFunction("=");
+            return ev.resultToken().text;
+        }
+        for (std::size_t l = a; l < j; ++l) {
+            if (isOp(at(l), "-") && at(l + 1).kind == TokenKind::Value) {
+                ev.clearParams();
+                ev.addParam(at(l + 1));
+                ev.callFunction("!-");
+                at(l) = ev.resultToken();
+                eraseAt(l + 1);
+                --j;
+                if (l > 1 && at(l - 1).kind == TokenKind::Value) {
+                    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(l - 1), ev.plusToken());
+                    ++j;
+                    ++l;
+                }
+            }
+        }
+        for (std::size_t l = a; l < j;) {
+            if (isOp(at(l), "!")) {
+                ev.clearParams();
+                ev.addParam(at(l + 1));
+                ev.callFunction("!");
+                at(l) = ev.resultToken();
+                eraseAt(l + 1);
+                --j;
+            } else {
+                ++l;
+            }
+        }
+        for (const auto &pass : passes) {
+            for (std::size_t l = a + 1; l < j;) {
+                if (at(l).kind == TokenKind::Operator
+                    && std::find(pass.begin(), pass.end(), at(l).text) != pass.end()) {
+                    ev.clearParams();
+                    ev.addParam(at(l - 1));
+                    ev.addParam(at(l + 1));
+                    ev.callFunction(std::string(at(l).text));
+                    at(l - 1) = ev.resultToken();
+                    eraseAt(l + 1);
+                    eraseAt(l);
+                    j -= 2;
+                } else {
+                    ++l;
+                }
+            }
+        }
+        if (a <= tokens.size()) {
+            if (isOp(at(a), "(")) {
+                eraseAt(j);
+                if (a <= tokens.size())
+                    eraseAt(a);
+            } else if (at(a).kind == TokenKind::FunctionName) {
+                ev.clearParams();
+                for (std::size_t left = j - a; left > 0; --left) {
+                    if (at(a + 1).kind != TokenKind::Operator)
+                        ev.addParam(at(a + 1));
+                    eraseAt(a + 1);
+                }
+                ev.callFunction(std::string(at(a).text));
+                at(a) = ev.resultToken();
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(FormulaEvaluator, SweepsMatchTheStepByStepTranscription)
+{
+    std::mt19937_64 rng(17);
+    const std::string alphabet = "0123456789012345+-*/\\%$!=<>?|&()[],.\"xAb -+-!";
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        const std::size_t n = 1 + rng() % 16;
+        for (std::size_t k = 0; k < n; ++k)
+            text += alphabet[rng() % alphabet.size()];
+        WithConstants ev, reference;
+        TokenList tokens, copy;
+        ev.tokenize(text, tokens);
+        copy = tokens;
+        const std::string expected = transcribedReduce(reference, copy);
+        ASSERT_EQ(ev.reduce(tokens), expected) << text;
+        ASSERT_EQ(ev.errorText(), reference.errorText()) << text;
+        ASSERT_EQ(tokens, copy) << text;
+    }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace ql::engine::formula;
 using ql::engine::search::generateFormula;
@@ -284,4 +285,35 @@ TEST(FastFormula, WildTextsAgreeOrFallBack)
         ASSERT_EQ(PlanCoder::make(formula, EvaluatorKind::Fast).codes(draw, 5), formulaToCodes(formula, draw, 5))
             << formula << " / " << draw;
     }
+}
+
+// One prepared formula serves several workers at once.
+TEST(PlanCoder, SharedAcrossThreads)
+{
+    std::mt19937_64 rng(13);
+    std::vector<PlanCoder> coders;
+    std::vector<std::string> draws;
+    for (int i = 0; i < 50; ++i)
+        coders.push_back(PlanCoder::make(generateFormula(rng), EvaluatorKind::Fast));
+    for (int i = 0; i < 200; ++i)
+        draws.push_back(randomDraw(rng));
+    auto run = [&] {
+        std::string all, out;
+        for (const auto &coder : coders) {
+            for (const auto &draw : draws) {
+                coder.codes(draw, 5, out);
+                all += out;
+            }
+        }
+        return all;
+    };
+    const std::string expected = run();
+    std::vector<std::string> results(4);
+    std::vector<std::thread> workers;
+    for (auto &r : results)
+        workers.emplace_back([&r, &run] { r = run(); });
+    for (auto &w : workers)
+        w.join();
+    for (const auto &r : results)
+        EXPECT_EQ(r, expected);
 }
