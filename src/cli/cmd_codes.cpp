@@ -3,6 +3,7 @@
 #include "command.h"
 #include "evaluatoroption.h"
 
+#include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 
 #include <charconv>
@@ -30,6 +31,9 @@ int runCodes(const std::vector<std::string> &argv)
         auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
         if (countText.empty() || ec != std::errc() || end != countText.data() + countText.size())
             throw UsageError(where + ": COUNT is not a whole number: \"" + toUtf8(countText) + "\"");
+        if (fields[0].size() > engine::formula::kMaxFormulaLength)
+            throw UsageError(
+                where + ": formula longer than " + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
         if (!coder || coder->formula() != fields[0])
             coder = engine::formula::PlanCoder::make(fields[0], kind);
         return coder->codes(fields[1], count);
@@ -41,7 +45,7 @@ const Registrar reg {{"codes",
     std::string("usage: qingluan-cli codes [--evaluator literal|fast] < LINES\n"
                 "Each line FORMULA<TAB>DRAW<TAB>COUNT (e.g. BC-26EE<TAB>12345<TAB>5) gives the plan\n"
                 "codes: the formula evaluated on the draw's digits, then on its digit key, made into\n"
-                "COUNT distinct digits in ascending order.\n")
+                "COUNT distinct digits in ascending order. Formulas longer than 16384 bytes are refused.\n")
         + kEvaluatorHelp,
     runCodes}};
 

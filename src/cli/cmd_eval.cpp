@@ -4,6 +4,7 @@
 #include "evaluatoroption.h"
 
 #include "formula/fastformula.h"
+#include "formula/formulaevaluator.h"
 
 namespace ql::cli {
 namespace {
@@ -14,15 +15,20 @@ int runEval(const std::vector<std::string> &argv)
     if (!args.positionals().empty())
         throw UsageError("eval takes no arguments");
     const auto kind = evaluatorKind(args);
-    forEachInputLine(
-        [kind](const std::string &line, std::size_t) { return engine::formula::evaluateText(line, kind); });
+    forEachInputLine([kind](const std::string &line, std::size_t lineNo) {
+        if (line.size() > engine::formula::kMaxFormulaLength)
+            throw UsageError("line " + std::to_string(lineNo) + ": formula longer than "
+                + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
+        return engine::formula::evaluateText(line, kind);
+    });
     return 0;
 }
 
 const Registrar reg {{"eval",
     std::string("usage: qingluan-cli eval [--evaluator literal|fast] < FORMULAS\n"
                 "For each formula text on stdin (letters already replaced, e.g. 23-2655) prints the\n"
-                "evaluator's result text; an expression with an error gives an empty line.\n")
+                "evaluator's result text; an expression with an error gives an empty line. Formulas\n"
+                "longer than 16384 bytes are refused.\n")
         + kEvaluatorHelp,
     runEval}};
 

@@ -65,6 +65,8 @@ TEST(CliFormula, MalformedLinesStopWithTheirNumber)
         {"codes", "A\tB\tC\t4\n", "", "line 1"},
         {"span", "119\t3\n119\n", "119\t001\n", "line 2"},
         {"span", "1\t2\t3\n", "", "line 1"},
+        {"eval", "1+1\n" + std::string(16385, '(') + "\n", "2\n", "line 2"},
+        {"codes", std::string(16385, 'A') + "\t12345\t5\n", "", "line 1"},
     };
     for (const auto &c : cases) {
         auto r = runCli({c.command}, c.input);
