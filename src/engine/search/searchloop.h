@@ -64,9 +64,11 @@ public:
     // caller that wants to restart at once calls requestStop() and wait() first.
     bool start(const draws::DrawTable &table, const SearchSettings &settings, SearchOptions options = {});
 
-    // Every worker ends before its next candidate. Safe from any thread, also from callbacks.
+    // Every worker ends before its next candidate, and no row is listed after it. Safe from any
+    // thread, also from the callbacks.
     void requestStop();
-    // Joins the workers of the last search (returns at once when none runs). Not from a worker.
+    // Blocks until the workers of the last search have ended (by the wanted count or a stop) and
+    // joins them; returns at once when none runs.
     void wait();
     // Waits at most `timeout` for the search to end; true when it has ended.
     bool waitFor(std::chrono::milliseconds timeout);
