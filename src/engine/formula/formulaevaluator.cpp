@@ -3,6 +3,7 @@
 #include "text/gbk.h"
 #include "text/number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -411,6 +412,8 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
 // list: either the group starts the list, or it starts with its bracket or function name.
 void FormulaEvaluator::unaryMinusPass(TokenList &group)
 {
+    if (std::none_of(group.begin(), group.end(), [](const FormulaToken &t) { return isOperator(t, "-"); }))
+        return;
     TokenList out;
     out.reserve(group.size() + group.size() / 2);
     std::size_t i = 0;
@@ -436,6 +439,8 @@ void FormulaEvaluator::unaryMinusPass(TokenList &group)
 // and so never starts another "!".
 void FormulaEvaluator::logicalNotPass(TokenList &group)
 {
+    if (std::none_of(group.begin(), group.end(), [](const FormulaToken &t) { return isOperator(t, "!"); }))
+        return;
     TokenList out;
     out.reserve(group.size());
     std::size_t i = 0;
@@ -471,7 +476,7 @@ void FormulaEvaluator::binaryPass(TokenList &group, int pass)
         }
         return false;
     };
-    if (group.empty())
+    if (std::none_of(group.begin(), group.end(), inPass))
         return;
     TokenList out;
     out.reserve(group.size());

@@ -117,14 +117,14 @@ struct Cleaned {
     std::string_view view() const { return spilled ? std::string_view(spill) : std::string_view(buf, len); }
 };
 
-// The distinct digits of a text of digits in order of first appearance, written to `order`
-// (11 bytes); returns their count. Branch-free: which digits repeat is as good as random, and
-// mispredictions would cost more than the loop.
-std::size_t distinctDigits(const char *text, std::size_t len, std::uint8_t *order)
+// The first `wanted` distinct digits of a text of digits in order of first appearance,
+// written to `order` (11 bytes); returns their count. Branch-free inside: which digits repeat
+// is as good as random, and mispredictions would cost more than the loop.
+std::size_t distinctDigits(const char *text, std::size_t len, std::size_t wanted, std::uint8_t *order)
 {
     unsigned seen = 0;
     std::size_t n = 0;
-    for (std::size_t i = 0; i < len; ++i) {
+    for (std::size_t i = 0; i < len && n < wanted; ++i) {
         const auto d = static_cast<std::uint8_t>(text[i] - '0');
         const unsigned bit = 1u << d;
         const std::size_t fresh = (seen & bit) == 0 ? 1 : 0;
@@ -193,7 +193,7 @@ void PlanCoder::codes(std::string_view draw, int count, std::string &out) const
         std::copy_n(distinct.data(), keyLen, key);
     } else {
         std::uint8_t order[11];
-        keyLen = std::min<std::size_t>(distinctDigits(first.buf, first.len, order), 5);
+        keyLen = distinctDigits(first.buf, first.len, 5, order);
         for (std::size_t k = 0; k < keyLen; ++k)
             key[k] = static_cast<char>('0' + order[k]);
     }
@@ -207,10 +207,10 @@ void PlanCoder::codes(std::string_view draw, int count, std::string &out) const
     // The first `count` distinct digits of second + fill; as a set of digits they come out
     // sorted by themselves.
     std::uint8_t order[11];
-    const std::size_t distinct = distinctDigits(second.buf, second.len, order);
     const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+    const std::size_t distinct = distinctDigits(second.buf, second.len, wanted, order);
     unsigned chosen = 0;
-    for (std::size_t k = 0; k < std::min(distinct, wanted); ++k)
+    for (std::size_t k = 0; k < distinct; ++k)
         chosen |= 1u << order[k];
     for (std::size_t k = 0, kept = distinct; k < kCodesFill.size() && kept < wanted; ++k) {
         const unsigned bit = 1u << (kCodesFill[k] - '0');

@@ -37,20 +37,26 @@ void writeDigits13(std::uint64_t n, char *out)
 constexpr std::uint64_t kWholePow10[14] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
     10000000000, 100000000000, 1000000000000, 10000000000000};
 
+// Digits are copied 16 bytes at a time: a fixed-size copy is a couple of moves, a
+// variable-size one a library call. Buffers are sized for it (kDigitBuffer here,
+// kNumberTextCapacity for the output).
+constexpr std::size_t kCopy = 16;
+constexpr std::size_t kDigitBuffer = 32;
+
 // Writes the decimal digits of a whole n < 1e13 and returns the count.
 std::size_t writeWhole(std::uint64_t n, char *out)
 {
-    char digits[13];
+    char digits[kDigitBuffer];
     writeDigits13(n, digits);
     // Digit count from the bit length: log10(2) ≈ 1233 / 4096, off by at most one.
     const int estimate = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
     const std::size_t count = static_cast<std::size_t>(estimate) + ((n | 1) >= kWholePow10[estimate] ? 1 : 0);
-    std::memcpy(out, digits + 13 - count, count);
+    std::memcpy(out, digits + 13 - count, kCopy);
     return count;
 }
 
 // The 13 digits of a scaled Decimal13 and how many remain without trailing zeros.
-std::size_t scaledDigits(std::uint64_t m, char (&digits)[13])
+std::size_t scaledDigits(std::uint64_t m, char (&digits)[kDigitBuffer])
 {
     writeDigits13(m, digits);
     std::size_t kept = 13;
@@ -104,25 +110,23 @@ std::size_t format13Into(double v, char *out)
         out[len++] = '-';
     if (d.whole)
         return len + writeWhole(d.digits, out + len);
-    char digits[13];
+    char digits[kDigitBuffer];
     const std::size_t kept = scaledDigits(d.digits, digits);
     const int e = d.exponent;
     if (e >= -4 && e <= 12) {
         if (e >= 0) {
             const auto whole = static_cast<std::size_t>(e) + 1;
-            std::memcpy(out + len, digits, whole);
+            std::memcpy(out + len, digits, kCopy);
             len += whole;
             if (kept > whole) {
                 out[len++] = '.';
-                std::memcpy(out + len, digits + whole, kept - whole);
+                std::memcpy(out + len, digits + whole, kCopy);
                 len += kept - whole;
             }
         } else {
-            out[len++] = '0';
-            out[len++] = '.';
-            for (int z = 0; z < -e - 1; ++z)
-                out[len++] = '0';
-            std::memcpy(out + len, digits, kept);
+            std::memcpy(out + len, "0.0000", 6);
+            len += 2 + static_cast<std::size_t>(-e - 1);
+            std::memcpy(out + len, digits, kCopy);
             len += kept;
         }
         return len;
@@ -130,7 +134,7 @@ std::size_t format13Into(double v, char *out)
     out[len++] = digits[0];
     if (kept > 1) {
         out[len++] = '.';
-        std::memcpy(out + len, digits + 1, kept - 1);
+        std::memcpy(out + len, digits + 1, kCopy);
         len += kept - 1;
     }
     out[len++] = 'e';
@@ -145,24 +149,19 @@ std::size_t cleaned13Into(double v, char *out)
         return textRoute(v, out, true);
     if (d.whole)
         return writeWhole(d.digits, out);
-    char digits[13];
+    char digits[kDigitBuffer];
     const std::size_t kept = scaledDigits(d.digits, digits);
     const int e = d.exponent;
-    std::size_t len = 0;
+    std::memcpy(out, digits, kCopy);
     if (e >= -4 && e <= 12) {
-        if (e >= 0) {
-            len = std::max(static_cast<std::size_t>(e) + 1, kept);
-            std::memcpy(out, digits, len);
-        } else {
-            out[len++] = '0';
-            for (int z = 0; z < -e - 1; ++z)
-                out[len++] = '0';
-            std::memcpy(out + len, digits, kept);
-            len += kept;
-        }
-        return len;
+        if (e >= 0)
+            return std::max(static_cast<std::size_t>(e) + 1, kept);
+        // "0." and the zeros after the point, less the point.
+        const auto zeros = static_cast<std::size_t>(-e);
+        std::memcpy(out, "0000", 4);
+        std::memcpy(out + zeros, digits, kCopy);
+        return zeros + kept;
     }
-    std::memcpy(out, digits, kept);
     return kept + writeExponent(e, out + kept);
 }
 
