@@ -118,34 +118,6 @@ bool isSpecialRule(WalkRule rule)
     return rule == WalkRule::OddEven || rule == WalkRule::BigSmall || rule == WalkRule::LastThreeSum;
 }
 
-Positions searchPositionsOfChoice(std::string_view choice)
-{
-    struct Entry {
-        const char *utf8;
-        Positions boxes;
-    };
-    //                                                      万     千     百     十     个
-    static const Entry table[] = {
-        {"个位", {false, false, false, false, true}},  {"十位", {false, false, false, true, false}},
-        {"百位", {false, false, true, false, false}},  {"千位", {false, true, false, false, false}},
-        {"万位", {true, false, false, false, false}},  {"后二", {false, false, false, true, true}},
-        {"百十位", {false, false, true, true, false}}, {"千百位", {false, true, true, false, false}},
-        {"前二", {true, true, false, false, false}},   {"后三", {false, false, true, true, true}},
-        {"中三", {false, true, true, true, false}},    {"前三", {true, true, true, false, false}},
-        {"后四", {false, true, true, true, true}},     {"前四", {true, true, true, true, false}},
-    };
-    static const std::vector<std::pair<std::string, Positions>> byText = [] {
-        std::vector<std::pair<std::string, Positions>> v;
-        for (const auto &e : table)
-            v.emplace_back(gbk(e.utf8), e.boxes);
-        return v;
-    }();
-    for (const auto &[text, boxes] : byText)
-        if (text == choice)
-            return boxes;
-    return {true, true, true, true, true};
-}
-
 Positions testedPositions(PlanKind kind, std::string_view choice)
 {
     static const std::string ge = gbk("个位"), shi = gbk("十位"), bai = gbk("百位"), qian = gbk("千位"),

@@ -82,11 +82,6 @@ bool isSpecialRule(WalkRule rule);
 // ticked boxes.
 Positions testedPositions(PlanKind kind, std::string_view gbkChoice);
 
-// The search panel's position table: the boxes a position choice text checks, whatever the
-// kind ("个位" → 个, "后二" → 十个, "前三" → 万千百, …); any text it does not name ("五星",
-// "五星毒胆", the empty text) checks all five.
-Positions searchPositionsOfChoice(std::string_view gbkChoice);
-
 // The ticked position names in the order 万千百十个 followed by "位" ("百个位"); nullopt when
 // none is ticked.
 std::optional<std::string> tickedLabel(const Positions &ticked);

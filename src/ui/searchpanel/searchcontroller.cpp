@@ -12,6 +12,7 @@
 #include "plans/panelrules.h"
 #include "plans/plankind.h"
 #include "search/searchloop.h"
+#include "search/searchpanelrules.h"
 #include "text/gbk.h"
 #include "text/texts.h"
 
@@ -131,7 +132,7 @@ void SearchController::selectSearchKind()
 
 void SearchController::applySearchPosition()
 {
-    m_panel->setPositionFlags(plans::searchPositionsOfChoice(toGbk(m_panel->position()->currentText())));
+    m_panel->setPositionFlags(search::searchPositionBoxes(toGbk(m_panel->position()->currentText())));
 }
 
 void SearchController::toggleSearch()
@@ -184,8 +185,8 @@ void SearchController::drainResults()
         list->insertTopLevelItem(0, item);
     }
     if (!rows.empty())
-        m_panel->progress()->setText(QString::number(list->topLevelItemCount()) + QStringLiteral("/")
-                                     + m_panel->wanted()->text());
+        m_panel->progress()->setText(fromGbk(search::progressText(
+            static_cast<std::uint64_t>(list->topLevelItemCount()), toGbk(m_panel->wanted()->text()))));
     if (m_loop->isRunning()) {
         const std::string formula = m_loop->currentFormula();
         if (!formula.empty())
@@ -204,8 +205,8 @@ void SearchController::finishSearch()
         for (const auto &row : rows)
             m_panel->results()->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{
                 fromGbk(row.formula), fromGbk(row.rateText), fromGbk(row.planText), fromGbk(row.openedText)}));
-        m_panel->progress()->setText(QString::number(m_panel->results()->topLevelItemCount()) + QStringLiteral("/")
-                                     + m_panel->wanted()->text());
+        m_panel->progress()->setText(fromGbk(search::progressText(
+            static_cast<std::uint64_t>(m_panel->results()->topLevelItemCount()), toGbk(m_panel->wanted()->text()))));
     }
     m_panel->toggle()->setText(kStart);
 }

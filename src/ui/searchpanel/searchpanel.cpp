@@ -1,6 +1,9 @@
 #include "ui/searchpanel/searchpanel.h"
 
+#include "ui/common/qtext.h"
 #include "ui/plantabs/planpanel.h"
+
+#include "search/searchpanelrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,12 +44,8 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     int row = 0;
     form->addWidget(new QLabel(QStringLiteral("公式搜索类型：")), row, 0);
     m_kind = named(new QComboBox, QStringLiteral("找公式类组合框"));
-    m_kind->addItems({QStringLiteral("定位计划"), QStringLiteral("二星计划"), QStringLiteral("三星计划"),
-                      QStringLiteral("四星计划"), QStringLiteral("五星计划"), QStringLiteral("五星毒胆"),
-                      QStringLiteral("--------"), QStringLiteral("定位杀胆"), QStringLiteral("二星杀胆"),
-                      QStringLiteral("三星杀胆"), QStringLiteral("四星杀胆"), QStringLiteral("五星杀胆"),
-                      QStringLiteral("--------"), QStringLiteral("任选计划"), QStringLiteral("单双计划"),
-                      QStringLiteral("大小计划"), QStringLiteral("后三和尾")});
+    for (const auto &entry : engine::search::searchKindEntries())
+        m_kind->addItem(fromGbk(entry));
     form->addWidget(m_kind, row, 1);
     ++row;
 

@@ -91,20 +91,3 @@ TEST(PlanKinds, LabelsAndCodeCounts)
     EXPECT_EQ(effectiveCodeCount(PlanKind::Position, "99999999999999"), 1000);
 }
 
-// The search panel maps a choice text to boxes by one table for every kind; unlike the plan
-// walk, a text it does not name checks all five boxes.
-TEST(PlanKinds, SearchPanelPositionTable)
-{
-    const struct {
-        const char *choice;
-        Positions boxes;
-    } cases[] = {
-        {"个位", {false, false, false, false, true}}, {"万位", {true, false, false, false, false}},
-        {"百十位", {false, false, true, true, false}}, {"前二", {true, true, false, false, false}},
-        {"中三", {false, true, true, true, false}}, {"前四", {true, true, true, true, false}},
-        {"五星", {true, true, true, true, true}}, {"五星毒胆", {true, true, true, true, true}},
-        {"", {true, true, true, true, true}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(searchPositionsOfChoice(g(c.choice)), c.boxes) << c.choice;
-}
