@@ -1,18 +1,47 @@
 #!/usr/bin/env bash
-# Sets up, builds, starts the companion servers on loopback and starts the program.
+# Sets up, builds, starts the companion servers on loopback with the bundled real history,
+# and starts the program. The servers this script starts stop with the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)" --target qingluan qingluan-cli
+cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim
+
+mkdir -p runtime
+children=()
+cleanup() {
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${children[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT INT TERM
+
+answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# The draw-source stand-in replays the bundled Chongqing and Jiangxi histories on today's
+# schedule, so new draws arrive as they would from the real sites. One already running (from
+# another run.sh) is used as it is.
+drawsim_port=18631
+if answers "$drawsim_port"; then
+  echo "run.sh: a draw stand-in already answers on 127.0.0.1:$drawsim_port; using it" >&2
+else
+  build/servers/drawsim/qingluan-drawsim --listen "127.0.0.1:$drawsim_port" \
+    --cq data/draws/cqssc-history.txt --jx data/draws/jxssc-history.txt --mode live \
+    >runtime/drawsim.log 2>&1 &
+  children+=($!)
+  for _ in $(seq 1 50); do answers "$drawsim_port" && break; sleep 0.1; done
+  answers "$drawsim_port" || { echo "run.sh: the draw stand-in did not start (see runtime/drawsim.log)" >&2; exit 1; }
+fi
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_LOGGING_RULES=${QT_LOGGING_RULES:-qt.webenginecontext.info=false}
 
+# The program keeps PLANBASE.ini and qingluan.ini in runtime/ (created with defaults that
+# point at the stand-in above).
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display; starting the program under Xvfb" >&2
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/src/app/qingluan "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/src/app/qingluan --home runtime "$@"
+else
+  build/src/app/qingluan --home runtime "$@"
 fi
-exec build/src/app/qingluan "$@"
