@@ -60,7 +60,7 @@ public:
 
     // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving
     // the case to the literal evaluator, when an operand is left without any digit (the text
-    // then has another shape). Slots of letters that do not occur are not read.
+    // then has another shape). Slots of letters that do not occur do not matter.
     bool evaluate(const Slots &slots, FastResult &result) const;
 
 private:

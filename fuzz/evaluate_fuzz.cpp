@@ -1,0 +1,41 @@
+// libFuzzer target for the formula evaluator: arbitrary bytes must neither crash, hang nor hit
+// undefined behaviour, and the fast path must agree with the literal evaluator wherever it
+// takes a text.
+//   build-fuzz/fuzz/evaluate_fuzz -max_total_time=600 -timeout=5 -max_len=256
+
+#include "formula/fastformula.h"
+#include "formula/formulaevaluator.h"
+#include "formula/plancoder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace ql::engine::formula;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char *>(data), size);
+
+    FormulaEvaluator ev;
+    const std::string literal = ev.evaluate(input);
+    ev.formatExpression(input);
+    TokenList tokens;
+    ev.tokenize(input, tokens);
+    ev.dumpTokens(tokens);
+
+    if (evaluateText(input, EvaluatorKind::Fast) != literal)
+        std::abort();
+
+    // As a plan formula: the first five bytes after a tab are the draw.
+    std::string formula = input;
+    std::string draw = "12345";
+    if (auto tab = input.find('\t'); tab != std::string::npos) {
+        formula = input.substr(0, tab);
+        draw = input.substr(tab + 1, 5);
+    }
+    const int count = static_cast<int>(size % 12);
+    if (PlanCoder::make(formula, EvaluatorKind::Fast).codes(draw, count) != formulaToCodes(formula, draw, count))
+        std::abort();
+    return 0;
+}
