@@ -57,6 +57,8 @@ FeedController::FeedController(MainWindow &window, engine::feed::Sources sources
     connect(settings->reimportButton(), &QPushButton::clicked, this, &FeedController::reimport);
     connect(settings->applyAdjustmentButton(), &QPushButton::clicked, this, &FeedController::applyAdjustment);
     connect(settings->testLineButton(), &QPushButton::clicked, this, &FeedController::testLine);
+    m_noPopup = settings->noPopup();
+    connect(m_nextCheckBox, &QLineEdit::textChanged, this, &FeedController::requestPopup);
     // A pick by the user (also of the entry already shown) loads that lottery.
     connect(m_lottery, &QComboBox::activated, this, [this] {
         startManualUpdate();
@@ -197,7 +199,18 @@ void FeedController::resetStartSelectors(bool toFirstEntry)
 void FeedController::setNextCheckTime(const engine::text::DateTime &t)
 {
     m_nextCheck = t;
-    m_nextCheckBox->setText(fromGbk(engine::text::formatDateTimeText(t)));
+    const QString text = fromGbk(engine::text::formatDateTimeText(t));
+    // Every write counts as a change of the box, also one that writes the same time again.
+    if (text == m_nextCheckBox->text())
+        requestPopup();
+    else
+        m_nextCheckBox->setText(text);
+}
+
+void FeedController::requestPopup()
+{
+    if (!m_noPopup->isChecked())
+        emit popupRequested();
 }
 
 void FeedController::tick()

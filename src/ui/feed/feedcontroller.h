@@ -75,6 +75,9 @@ signals:
     void historyLoaded();
     // A new draw has been added on top.
     void newDrawAdded();
+    // The text of 编辑框5 changed (a load, a new draw, 执行调整 or the user's own edit) and
+    // 不显示开奖提示小窗口 is not ticked: the new-draw popup may open.
+    void popupRequested();
 
 private:
     struct Job {
@@ -91,6 +94,7 @@ private:
     void onNewDraw(engine::feed::LotteryKind kind);
     void resetStartSelectors(bool toFirstEntry);
     void paintAttentionFrame();
+    void requestPopup();
     engine::text::DateTime now() const { return m_clock(); }
 
     MainWindow &m_window;
@@ -107,6 +111,7 @@ private:
     QCheckBox *m_line2;
     QLineEdit *m_adjustment;
     QLineEdit *m_recordCount;
+    QCheckBox *m_noPopup;
     QTimer *m_timer;
 
     std::optional<engine::text::DateTime> m_nextCheck;

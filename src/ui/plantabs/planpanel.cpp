@@ -2,6 +2,8 @@
 
 #include "ui/common/safetextedit.h"
 
+#include "formula/formulaevaluator.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +82,7 @@ PlanPanel::PlanPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(tab), m_
     m_formula->setObjectName(QStringLiteral("使用公式") + n);
     m_formula->setEditable(true);
     m_formula->setInsertPolicy(QComboBox::NoInsert);
+    m_formula->lineEdit()->setMaxLength(static_cast<int>(engine::formula::kMaxFormulaLength));
     addRow(QStringLiteral("使用公式："), m_formula, 0, 3);
     ++row;
 
