@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DQL_WITH_QT=ON -DQL_WITH_NET=ON >/dev/null
 cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim
 
 mkdir -p runtime

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./tools/setup.sh
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DQL_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DQL_WERROR=ON -DQL_WITH_QT=ON -DQL_WITH_NET=ON -DQL_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 
 # Widget tests use the offscreen platform; the end-to-end tests need a real X server, so the
