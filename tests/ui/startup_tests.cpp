@@ -57,7 +57,8 @@ private slots:
         auto *grid = window.findChild<QTableView *>(QStringLiteral("表格"));
         QVERIFY(grid && grid->model());
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("开奖期号"));
-        QCOMPARE(grid->columnWidth(0), 90);
+        QVERIFY(grid->columnWidth(0) >= 90);
+        QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral(" 和"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("标签59"))->text(), QStringLiteral("2.2.1"));
         QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("按钮2"))->text(), QStringLiteral("退出软件"));
         window.show();

@@ -1,10 +1,12 @@
 #include "formula/plancoder.h"
 
 #include "formula/formulaevaluator.h"
+#include "formula/significant13.h"
 #include "text/gbk.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace ql::engine::formula {
@@ -106,56 +108,134 @@ bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots)
     return true;
 }
 
-// The bytes of a cleaned result: held in a small buffer on the fast path, in a string when the
-// literal evaluator produced them.
-struct Cleaned {
-    char buf[kResultTextCapacity];
-    std::size_t len = 0;
-    std::string spill;
-    bool spilled = false;
+// The cleaned result text of a fast evaluation as digit values; false when it would hold
+// anything else (never, for the subset's finite results; the literal path then decides).
+bool cleanedDigitsOf(const FastResult &r, CleanedDigits &out)
+{
+    switch (r.form) {
+    case FastResult::Form::Number:
+        return cleanedDigits13(r.number, out);
+    case FastResult::Form::Written:
+        for (std::size_t i = 0; i < r.writtenLength; ++i)
+            out.digit[i] = static_cast<std::uint8_t>(r.written[i] - '0');
+        out.begin = 0;
+        out.end = r.writtenLength;
+        return true;
+    case FastResult::Form::Empty:
+        break;
+    }
+    out.begin = out.end = 0;
+    return true;
+}
 
-    std::string_view view() const { return spilled ? std::string_view(spill) : std::string_view(buf, len); }
-};
-
-// The first `wanted` distinct digits of a text of digits in order of first appearance,
-// written to `order` (11 bytes); returns their count. Branch-free inside: which digits repeat
-// is as good as random, and mispredictions would cost more than the loop.
-std::size_t distinctDigits(const char *text, std::size_t len, std::size_t wanted, std::uint8_t *order)
+// The digit key as slots: the first five distinct digits of the first result in the order
+// they first appear; letters beyond them are replaced by the empty text. Branch-free inside:
+// which digits repeat is as good as random.
+void keySlots(const CleanedDigits &first, Slots &key)
 {
     unsigned seen = 0;
     std::size_t n = 0;
-    for (std::size_t i = 0; i < len && n < wanted; ++i) {
-        const auto d = static_cast<std::uint8_t>(text[i] - '0');
+    for (std::uint32_t p = first.begin; p < first.end && n < 5; ++p) {
+        const unsigned d = first.digit[p];
         const unsigned bit = 1u << d;
-        const std::size_t fresh = (seen & bit) == 0 ? 1 : 0;
+        key[n] = static_cast<std::int8_t>(d);
+        n += (seen & bit) == 0 ? 1 : 0;
         seen |= bit;
-        order[n] = d;
-        n += fresh;
     }
-    return n;
+    for (; n < 5; ++n)
+        key[n] = kEmptySlot;
+}
+
+// The key's characters, for the literal evaluator.
+std::string keyText(const Slots &key)
+{
+    std::string text;
+    for (std::int8_t d : key) {
+        if (d != kEmptySlot)
+            text += static_cast<char>('0' + d);
+    }
+    return text;
+}
+
+// Digits 0–4 and 5–9 of a five-bit set, ascending, and how many: the plan codes are written
+// from two table entries.
+struct DigitRow {
+    char text[8];
+    std::uint8_t count;
+};
+using DigitRows = std::array<DigitRow, 32>;
+
+constexpr DigitRows digitRows(char first)
+{
+    DigitRows rows {};
+    for (unsigned set = 0; set < 32; ++set) {
+        for (unsigned d = 0; d < 5; ++d) {
+            if ((set >> d) & 1u)
+                rows[set].text[rows[set].count++] = static_cast<char>(first + d);
+        }
+    }
+    return rows;
+}
+
+constexpr DigitRows kLowRows = digitRows('0');
+constexpr DigitRows kHighRows = digitRows('5');
+
+// Step 8 and 9 on a second result of digits: its first `count` distinct digits, then fill
+// digits in the fill's order (5 to 9, then 0 to 4) up to `count`; as a set of digits they come
+// out sorted by themselves.
+void finishFromDigits(const CleanedDigits &second, int count, std::string &out)
+{
+    const unsigned wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<unsigned>(count);
+    unsigned seen = 0;
+    unsigned n = 0;
+    for (std::uint32_t p = second.begin; p < second.end && n < wanted; ++p) {
+        const unsigned bit = 1u << second.digit[p];
+        n += (seen & bit) == 0 ? 1 : 0;
+        seen |= bit;
+    }
+    if (n < wanted) {
+        // Bit i of `fill` stands for digit (i + 5) mod 10, so the lowest bits come first.
+        const unsigned missing = ~seen & 0x3FFu;
+        unsigned fill = (missing >> 5) | ((missing & 0x1Fu) << 5);
+        unsigned chosen = 0;
+        for (; n < wanted; ++n) {
+            const unsigned lowest = fill & (0u - fill);
+            chosen |= lowest;
+            fill ^= lowest;
+        }
+        seen |= ((chosen << 5) | (chosen >> 5)) & 0x3FFu;
+    }
+    const DigitRow &low = kLowRows[seen & 0x1Fu];
+    const DigitRow &high = kHighRows[seen >> 5];
+    char text[16];
+    std::memcpy(text, low.text, 8);
+    std::memcpy(text + low.count, high.text, 8);
+    out.assign(text, low.count + high.count);
 }
 
 // The literal evaluator's cleaned result for `formula` with its letters replaced by `chars`.
-[[gnu::noinline]] void evaluateLiterally(const std::string &formula, std::string_view chars, Cleaned &out)
+std::string cleanedLiterally(const std::string &formula, std::string_view chars)
 {
     FormulaEvaluator evaluator;
-    out.spill = codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
-    out.spilled = true;
+    return codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
 }
 
-inline void evaluatePass(const FastFormula &fast, const std::string &formula, std::string_view chars, Cleaned &out)
+// Everything after a first result the fast path could not give: its cleaned text decides the
+// key byte by byte (it may hold non-digits), and the second pass is tried fast again.
+[[gnu::noinline]] void codesAfterText(
+    const FastFormula &fast, const std::string &formula, const std::string &firstCleaned, int count, std::string &out)
 {
+    std::string key = codesteps::distinctChars(firstCleaned);
+    if (key.size() > 5)
+        key.resize(5);
     Slots slots;
     FastResult r;
-    // Results of the subset are finite (at most 16 operands below 1e19), so their cleaned text
-    // is digits only; the guard keeps it that way should the limits ever change.
-    if (slotsFor(chars, fast.slotMask(), slots) && fast.evaluate(slots, r)
-        && (r.form != FastResult::Form::Number || std::isfinite(r.number))) {
-        out.len = cleanedResultInto(r, out.buf);
-        out.spilled = false;
+    CleanedDigits second;
+    if (slotsFor(key, fast.slotMask(), slots) && fast.evaluate(slots, r) && cleanedDigitsOf(r, second)) {
+        finishFromDigits(second, count, out);
         return;
     }
-    evaluateLiterally(formula, chars, out);
+    out = codesteps::finishCodes(cleanedLiterally(formula, key), count);
 }
 
 } // namespace
@@ -181,51 +261,21 @@ void PlanCoder::codes(std::string_view draw, int count, std::string &out) const
         out = formulaToCodes(m_formula, draw, count);
         return;
     }
-    Cleaned first;
-    evaluatePass(*m_fast, m_formula, draw, first);
-
-    // The digit key: distinct bytes in order of first appearance (only five are used).
-    char key[5];
-    std::size_t keyLen = 0;
-    if (first.spilled) {
-        const std::string distinct = codesteps::distinctChars(first.spill);
-        keyLen = std::min<std::size_t>(distinct.size(), 5);
-        std::copy_n(distinct.data(), keyLen, key);
-    } else {
-        std::uint8_t order[11];
-        keyLen = distinctDigits(first.buf, first.len, 5, order);
-        for (std::size_t k = 0; k < keyLen; ++k)
-            key[k] = static_cast<char>('0' + order[k]);
-    }
-    Cleaned second;
-    evaluatePass(*m_fast, m_formula, std::string_view(key, keyLen), second);
-    if (second.spilled) {
-        out = codesteps::finishCodes(second.spill, count);
+    const FastFormula &fast = *m_fast;
+    Slots slots;
+    FastResult r;
+    CleanedDigits digits;
+    if (!slotsFor(draw, fast.slotMask(), slots) || !fast.evaluate(slots, r) || !cleanedDigitsOf(r, digits)) {
+        codesAfterText(fast, m_formula, cleanedLiterally(m_formula, draw), count, out);
         return;
     }
-
-    // The first `count` distinct digits of second + fill; as a set of digits they come out
-    // sorted by themselves.
-    std::uint8_t order[11];
-    const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
-    const std::size_t distinct = distinctDigits(second.buf, second.len, wanted, order);
-    unsigned chosen = 0;
-    for (std::size_t k = 0; k < distinct; ++k)
-        chosen |= 1u << order[k];
-    for (std::size_t k = 0, kept = distinct; k < kCodesFill.size() && kept < wanted; ++k) {
-        const unsigned bit = 1u << (kCodesFill[k] - '0');
-        if ((chosen & bit) == 0) {
-            chosen |= bit;
-            ++kept;
-        }
+    Slots key;
+    keySlots(digits, key);
+    if (!fast.evaluate(key, r) || !cleanedDigitsOf(r, digits)) {
+        out = codesteps::finishCodes(cleanedLiterally(m_formula, keyText(key)), count);
+        return;
     }
-    char text[10];
-    std::size_t len = 0;
-    for (unsigned d = 0; d < 10; ++d) {
-        text[len] = static_cast<char>('0' + d);
-        len += (chosen >> d) & 1u;
-    }
-    out.assign(text, len);
+    finishFromDigits(digits, count, out);
 }
 
 } // namespace ql::engine::formula

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 namespace ql::engine::formula {
@@ -76,6 +77,46 @@ std::size_t writeExponent(int e, char *out)
     return len;
 }
 
+// The eight decimal digits of x < 1e8 as the bytes of a word, the most significant in the
+// lowest byte (digit values, not characters). The number is split into two four-digit lanes,
+// each lane into two-digit lanes, and those into digits, every split done for all lanes at
+// once: each lane's product stays below the next lane, so nothing carries across.
+constexpr std::uint64_t eightDigits(std::uint32_t x)
+{
+    const std::uint64_t merged = (x / 10000) | (static_cast<std::uint64_t>(x % 10000) << 32);
+    const std::uint64_t top = ((merged * 10486) >> 20) & 0x0000007F0000007FULL; // lane / 100
+    const std::uint64_t bottom = merged - 100 * top;
+    const std::uint64_t hundreds = (bottom << 16) + top;
+    std::uint64_t tens = ((hundreds * 103) >> 10) & 0x000F000F000F000FULL; // lane / 10
+    tens += (hundreds - 10 * tens) << 8;
+    return tens;
+}
+
+// A flag (0x80) in each byte of `w` that is not zero; bytes are digit values below 0x80.
+constexpr std::uint64_t nonzeroBytes(std::uint64_t w)
+{
+    return (w + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL;
+}
+
+void storeBytes(std::uint8_t *out, std::uint64_t w)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &w, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            out[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    }
+}
+
+// The sixteen digits of n < 1e16 (leading zeros included) to out[0, 16), and as two words.
+void sixteenDigits(std::uint64_t n, std::uint8_t *out, std::uint64_t &high, std::uint64_t &low)
+{
+    high = eightDigits(static_cast<std::uint32_t>(n / 100000000));
+    low = eightDigits(static_cast<std::uint32_t>(n % 100000000));
+    storeBytes(out, high);
+    storeBytes(out + 8, low);
+}
+
 std::size_t textRoute(double v, char *out, bool cleaned)
 {
     const std::string t = text::format13(v);
@@ -92,6 +133,219 @@ std::size_t textRoute(double v, char *out, bool cleaned)
 } // namespace
 
 namespace detail {
+
+namespace {
+
+// Correctly rounded doubles of 10^0 .. 10^308: each within half a unit in the last place of
+// the exact power, which bounds the error of a scale beyond the exact powers.
+constexpr double kPow10[309] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34,
+    1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53,
+    1e54, 1e55, 1e56, 1e57, 1e58, 1e59, 1e60, 1e61, 1e62, 1e63, 1e64, 1e65, 1e66, 1e67, 1e68, 1e69, 1e70, 1e71, 1e72,
+    1e73, 1e74, 1e75, 1e76, 1e77, 1e78, 1e79, 1e80, 1e81, 1e82, 1e83, 1e84, 1e85, 1e86, 1e87, 1e88, 1e89, 1e90, 1e91,
+    1e92, 1e93, 1e94, 1e95, 1e96, 1e97, 1e98, 1e99, 1e100, 1e101, 1e102, 1e103, 1e104, 1e105, 1e106, 1e107, 1e108,
+    1e109, 1e110, 1e111, 1e112, 1e113, 1e114, 1e115, 1e116, 1e117, 1e118, 1e119, 1e120, 1e121, 1e122, 1e123, 1e124,
+    1e125, 1e126, 1e127, 1e128, 1e129, 1e130, 1e131, 1e132, 1e133, 1e134, 1e135, 1e136, 1e137, 1e138, 1e139, 1e140,
+    1e141, 1e142, 1e143, 1e144, 1e145, 1e146, 1e147, 1e148, 1e149, 1e150, 1e151, 1e152, 1e153, 1e154, 1e155, 1e156,
+    1e157, 1e158, 1e159, 1e160, 1e161, 1e162, 1e163, 1e164, 1e165, 1e166, 1e167, 1e168, 1e169, 1e170, 1e171, 1e172,
+    1e173, 1e174, 1e175, 1e176, 1e177, 1e178, 1e179, 1e180, 1e181, 1e182, 1e183, 1e184, 1e185, 1e186, 1e187, 1e188,
+    1e189, 1e190, 1e191, 1e192, 1e193, 1e194, 1e195, 1e196, 1e197, 1e198, 1e199, 1e200, 1e201, 1e202, 1e203, 1e204,
+    1e205, 1e206, 1e207, 1e208, 1e209, 1e210, 1e211, 1e212, 1e213, 1e214, 1e215, 1e216, 1e217, 1e218, 1e219, 1e220,
+    1e221, 1e222, 1e223, 1e224, 1e225, 1e226, 1e227, 1e228, 1e229, 1e230, 1e231, 1e232, 1e233, 1e234, 1e235, 1e236,
+    1e237, 1e238, 1e239, 1e240, 1e241, 1e242, 1e243, 1e244, 1e245, 1e246, 1e247, 1e248, 1e249, 1e250, 1e251, 1e252,
+    1e253, 1e254, 1e255, 1e256, 1e257, 1e258, 1e259, 1e260, 1e261, 1e262, 1e263, 1e264, 1e265, 1e266, 1e267, 1e268,
+    1e269, 1e270, 1e271, 1e272, 1e273, 1e274, 1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284,
+    1e285, 1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298, 1e299, 1e300,
+    1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308};
+
+constexpr std::uint64_t kPow5[23] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
+    1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL, 152587890625ULL,
+    762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL, 476837158203125ULL, 2384185791015625ULL};
+
+constexpr std::uint64_t kThirteenDigits = 1000000000000ULL; // the smallest
+constexpr std::uint64_t kFourteenDigits = 10000000000000ULL;
+
+// Thirteen digits rounded up to 10^13 stand for the next power of ten.
+bool normalised(std::uint64_t m, int e, std::uint64_t &digits, int &exponent)
+{
+    if (m == kFourteenDigits) {
+        m = kThirteenDigits;
+        ++e;
+    }
+    if (m < kThirteenDigits || m >= kFourteenDigits)
+        return false; // a misplaced exponent
+    digits = m;
+    exponent = e;
+    return true;
+}
+
+struct Bits {
+    std::uint64_t mantissa; // with its leading bit
+    int exponent; // value = mantissa × 2^exponent
+};
+
+Bits bitsOf(double a)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto biased = static_cast<int>(bits >> 52);
+    return {(bits & ((1ULL << 52) - 1)) | (1ULL << 52), biased - 1075};
+}
+
+// a × b as a 128-bit number, in portable halves.
+struct Wide {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+Wide multiply(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t aLow = a & 0xFFFFFFFFULL, aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xFFFFFFFFULL, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFULL) + (hl & 0xFFFFFFFFULL);
+    return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFULL)};
+}
+
+bool bitAt(const Wide &w, int i)
+{
+    return ((i < 64 ? w.low >> i : w.high >> (i - 64)) & 1) != 0;
+}
+
+// Whether any bit below position i is set.
+bool anyBelow(const Wide &w, int i)
+{
+    if (i < 64)
+        return (w.low & ((1ULL << i) - 1)) != 0;
+    return w.low != 0 || (w.high & ((1ULL << (i - 64)) - 1)) != 0;
+}
+
+// Exactly, for a = M × 2^E with decimal exponent e <= 12: the scaled value a × 10^k (k = 12 − e)
+// is M × 5^k × 2^(E + k), a 128-bit whole number shifted right; the bits shifted out decide the
+// rounding, half to even.
+bool exactScaledSmall(double a, int e, std::uint64_t &digits, int &exponent)
+{
+    const Bits b = bitsOf(a);
+    const int k = 12 - e;
+    if (k < 0 || k > 22)
+        return false;
+    const Wide p = multiply(b.mantissa, kPow5[k]);
+    const int shift = -(b.exponent + k);
+    // A whole scaled value is exact as computed, so it never comes here near a tie.
+    if (shift <= 0 || shift >= 128)
+        return false;
+    std::uint64_t q;
+    if (shift < 64) {
+        if ((p.high >> shift) != 0)
+            return false;
+        q = (p.low >> shift) | (p.high << (64 - shift));
+    } else {
+        q = p.high >> (shift - 64);
+    }
+    const bool half = bitAt(p, shift - 1);
+    const bool up = half && (anyBelow(p, shift - 1) || (q & 1) != 0);
+    return normalised(q + (up ? 1 : 0), e, digits, exponent);
+}
+
+// Exactly, for 1e13 <= a < 1e19: its whole part and whether a fraction remains, divided by
+// 10^(e − 12) in 64-bit integers, half to even.
+bool exactScaledLarge(double a, int e, std::uint64_t &digits, int &exponent)
+{
+    static constexpr std::uint64_t kWhole[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const int k = e - 12;
+    if (k < 1 || k > 6)
+        return false;
+    const Bits b = bitsOf(a);
+    std::uint64_t n;
+    bool fraction = false;
+    if (b.exponent >= 0) {
+        n = b.mantissa << b.exponent;
+    } else {
+        n = b.mantissa >> -b.exponent;
+        fraction = (b.mantissa & ((1ULL << -b.exponent) - 1)) != 0;
+    }
+    const std::uint64_t p = kWhole[k];
+    const std::uint64_t q = n / p, r = n % p, half = p / 2;
+    const bool up = r > half || (r == half && (fraction || (q & 1) != 0));
+    return normalised(q + (up ? 1 : 0), e, digits, exponent);
+}
+
+// Beyond the exact powers: a scale by a correctly rounded power of ten is within 2.3e-3 of the
+// exact scaled value (two roundings of at most 2^-53 each, on a value below 1e13), so a margin
+// of 0.49 from a tie decides the rounding.
+bool approximateScaled(double a, std::uint64_t &digits, int &exponent)
+{
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+    int e = (binaryExponent * 78913) >> 18;
+    auto scale = [a](int e) {
+        const int k = 12 - e;
+        return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (12 - e > 308 || e - 12 > 308)
+            return false;
+        const double s = scale(e);
+        if (s >= 1e13) {
+            ++e;
+        } else if (s < 1e12) {
+            --e;
+        } else {
+            const double m = (s + kRoundingShift) - kRoundingShift;
+            if (!(std::fabs(s - m) < 0.49))
+                return false;
+            return normalised(static_cast<std::uint64_t>(m), e, digits, exponent);
+        }
+    }
+    return false;
+}
+
+// The double that m × 10^(e − 12) reads as: one correctly rounded operation with an exact power,
+// or the text→number rule's own conversion.
+double valueOf(std::uint64_t m, int e)
+{
+    const int q = e - 12;
+    if (q >= 0 && q <= 22)
+        return static_cast<double>(m) * kExactPow10[q];
+    if (q < 0 && q >= -22)
+        return static_cast<double>(m) / kExactPow10[-q];
+    // Thirteen digits (m is below 10^13), then the exponent.
+    char text[32];
+    for (int i = 12; i >= 0; --i, m /= 10)
+        text[i] = static_cast<char>('0' + m % 10);
+    text[13] = 'e';
+    const char *end = std::to_chars(text + 14, text + sizeof text, q).ptr;
+    double value = 0;
+    std::from_chars(text, end, value);
+    return value;
+}
+
+} // namespace
+
+bool scaledDecimal13Rare(double a, std::uint64_t &digits, int &exponent)
+{
+    if (!std::isfinite(a))
+        return false;
+    if (a >= 1e-10 && a < 1e34) {
+        const int e = decimalExponent(a);
+        if (e <= 12)
+            return exactScaledSmall(a, e, digits, exponent);
+        if (a < 1e19)
+            return exactScaledLarge(a, e, digits, exponent);
+        return false;
+    }
+    if (a >= 1e-290)
+        return approximateScaled(a, digits, exponent);
+    return false;
+}
+
+double round13Rare(double v)
+{
+    std::uint64_t m;
+    int e;
+    if (!scaledDecimal13Rare(std::fabs(v), m, e))
+        return round13Slow(v);
+    const double r = valueOf(m, e);
+    return std::signbit(v) ? -r : r;
+}
 
 double round13Slow(double v)
 {
@@ -163,6 +417,59 @@ std::size_t cleaned13Into(double v, char *out)
         return zeros + kept;
     }
     return kept + writeExponent(e, out + kept);
+}
+
+bool cleanedDigits13(double v, CleanedDigits &out)
+{
+    Decimal13 d;
+    if (!decompose13(v, d)) {
+        if (!std::isfinite(v))
+            return false;
+        char text[kNumberTextCapacity];
+        const std::size_t len = textRoute(v, text, true);
+        for (std::size_t i = 0; i < len; ++i)
+            out.digit[i] = static_cast<std::uint8_t>(text[i] - '0');
+        out.begin = 0;
+        out.end = static_cast<std::uint32_t>(len);
+        return true;
+    }
+    // The sixteen digits (leading zeros included) go to digit[4, 20), so that up to four zeros
+    // of a small value's "0.000" fit before a scaled value's thirteen digits at [7, 20), and its
+    // exponent digits after them.
+    std::uint64_t high, low;
+    sixteenDigits(d.digits, out.digit + 4, high, low);
+    const std::uint64_t nonzeroHigh = nonzeroBytes(high), nonzeroLow = nonzeroBytes(low);
+    if (d.whole) {
+        const int first = nonzeroHigh != 0 ? std::countr_zero(nonzeroHigh) / 8
+            : nonzeroLow != 0              ? 8 + std::countr_zero(nonzeroLow) / 8
+                                           : 15;
+        out.begin = static_cast<std::uint32_t>(4 + first);
+        out.end = 20;
+        return true;
+    }
+    const int last
+        = nonzeroLow != 0 ? 8 + (63 - std::countl_zero(nonzeroLow)) / 8 : (63 - std::countl_zero(nonzeroHigh)) / 8;
+    const int kept = last - 2; // the digits at 3 .. last of the sixteen, trailing zeros dropped
+    const int e = d.exponent;
+    if (e >= 0 && e <= 12) {
+        out.begin = 7;
+        out.end = static_cast<std::uint32_t>(7 + std::max(e + 1, kept));
+    } else if (e < 0 && e >= -4) {
+        // "0." and -e - 1 zeros: -e zeros once the point is gone.
+        out.digit[3] = 0;
+        out.begin = static_cast<std::uint32_t>(7 + e);
+        out.end = static_cast<std::uint32_t>(7 + kept);
+    } else {
+        std::uint32_t end = static_cast<std::uint32_t>(7 + kept);
+        const int a = e < 0 ? -e : e;
+        if (a >= 100)
+            out.digit[end++] = static_cast<std::uint8_t>(a / 100);
+        out.digit[end++] = static_cast<std::uint8_t>(a / 10 % 10);
+        out.digit[end++] = static_cast<std::uint8_t>(a % 10);
+        out.begin = 7;
+        out.end = end;
+    }
+    return true;
 }
 
 } // namespace ql::engine::formula

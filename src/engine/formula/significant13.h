@@ -2,14 +2,19 @@
 // The evaluator's "text → number after every operation" done in numbers. Every formula
 // operation writes its result with "%.13g" and the next one reads that text back, so the
 // value that travels on is textToNumber(format13(r)). These helpers give exactly that double,
-// and exactly the texts, without building texts in the common cases:
+// and exactly the texts (or their digits), without building texts in all but rare cases:
 // - a whole number below 1e13 is written digit for digit, so it reads back unchanged;
-// - otherwise the 13 significant digits are found by scaling with an exact power of ten
-//   (one correctly rounded operation, off by at most half a unit in the last place), which
-//   decides the rounding unless the scaled value lies too near a tie; the digits times the
-//   exact power of ten, again one correctly rounded operation, is the double the text reads as.
-// Values outside that reach (not finite, tiny, huge, near a tie) take the text route, so the
-// answers are always those of format13 and textToNumber themselves.
+// - from 1e-10 to 1e34 the 13 significant digits are found by scaling with an exact power of
+//   ten: one correctly rounded operation, within 2^-10 of the exact scaled value, which
+//   decides the rounding unless the scaled value lies that near a tie. Ties and near-ties are
+//   settled in exact integer arithmetic, half to even as the formatter rounds. The digits
+//   times the exact power of ten, again one correctly rounded operation, is the double the
+//   text reads as;
+// - beyond that range a correctly rounded power of ten scales to within 2.3e-3 of the exact
+//   value, which decides all but near-ties, and the value is read back from the digits by the
+//   conversion the text→number rule itself uses.
+// What is left (not finite, below 1e-290, near-ties beyond the exact range) takes the text
+// route, so the answers are always those of format13 and textToNumber themselves.
 
 #include <bit>
 #include <cmath>
@@ -54,11 +59,9 @@ inline int decimalExponent(double a)
 // Adding and taking away 2^52 rounds a double below 2^52 to the nearest whole number.
 inline constexpr double kRoundingShift = 4503599627370496.0;
 
-// The 13 significant digits of a scaled value s = a × 10^(12 − e), rounded to nearest and
-// held in a double (exact: below 2^53); false when s is out of range (a misplaced exponent)
-// or too near a tie to decide: s is within 2^-10 of the exact product, which settles every
-// case but those.
-inline bool roundScaled(double s, double &m)
+// The scaled value s (a double within 2^-10 of the exact product) rounded to 13 digits, when
+// s lies in range and clear of a tie.
+[[gnu::always_inline]] inline bool roundScaled(double s, double &m)
 {
     if (!(s >= 1e12 && s < 1e13))
         return false;
@@ -66,28 +69,36 @@ inline bool roundScaled(double s, double &m)
     return std::fabs(s - m) < 0.498;
 }
 
-// Scaled form of a positive finite `a`; false when only the text route is safe.
-inline bool scaledDecimal13(double a, Decimal13 &d)
-{
-    if (!(a >= 1e-10 && a < 1e34))
-        return false;
-    int e = decimalExponent(a);
-    const double s = e <= 12 ? a * kExactPow10[12 - e] : a / kExactPow10[e - 12];
-    double rounded;
-    if (!roundScaled(s, rounded))
-        return false;
-    auto m = static_cast<std::uint64_t>(rounded);
-    if (m == 10000000000000ULL) {
-        m = 1000000000000ULL;
-        ++e;
-    }
-    d.digits = m;
-    d.exponent = e;
-    d.whole = false;
-    return true;
-}
+// The scaled form of a positive finite `a` that is not a whole number below 1e13, for every
+// case the inline path below leaves; false when only the text route is safe.
+bool scaledDecimal13Rare(double a, std::uint64_t &digits, int &exponent);
 
+// round13 for every case its inline path leaves.
+double round13Rare(double v);
+
+// textToNumber(format13(v)) by the texts themselves.
 double round13Slow(double v);
+
+// The scaled form of a positive finite `a` that is not a whole number below 1e13.
+[[gnu::always_inline]] inline bool scaledDecimal13(double a, std::uint64_t &digits, int &exponent)
+{
+    if (a >= 1e-10 && a < 1e34) {
+        int e = decimalExponent(a);
+        const double s = e <= 12 ? a * kExactPow10[12 - e] : a / kExactPow10[e - 12];
+        double rounded;
+        if (roundScaled(s, rounded)) {
+            auto m = static_cast<std::uint64_t>(rounded);
+            if (m == 10000000000000ULL) {
+                m = 1000000000000ULL;
+                ++e;
+            }
+            digits = m;
+            exponent = e;
+            return true;
+        }
+    }
+    return scaledDecimal13Rare(a, digits, exponent);
+}
 
 } // namespace detail
 
@@ -105,11 +116,13 @@ inline bool decompose13(double v, Decimal13 &d)
             return true;
         }
     }
-    return detail::scaledDecimal13(a, d);
+    d.whole = false;
+    return detail::scaledDecimal13(a, d.digits, d.exponent);
 }
 
-// textToNumber(format13(v)), bit for bit (negative zero included).
-inline double round13(double v)
+// textToNumber(format13(v)), bit for bit (negative zero included). The common cases are inline:
+// the formula search calls this after every operation.
+[[gnu::always_inline]] inline double round13(double v)
 {
     const double a = std::fabs(v);
     if (a < 1e13) {
@@ -117,25 +130,26 @@ inline double round13(double v)
         if (static_cast<double>(i) == a)
             return v;
     }
-    if (!(a >= 1e-10 && a < 1e34))
-        return detail::round13Slow(v);
-    const int e = detail::decimalExponent(a);
-    double m;
-    double r;
-    // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
-    // same value. Both products are single correctly rounded operations on exact operands.
-    if (e <= 12) {
-        const double p = kExactPow10[12 - e];
-        if (!detail::roundScaled(a * p, m))
-            return detail::round13Slow(v);
-        r = m / p;
-    } else {
-        const double p = kExactPow10[e - 12];
-        if (!detail::roundScaled(a / p, m))
-            return detail::round13Slow(v);
-        r = m * p;
+    if (a >= 1e-10 && a < 1e34) {
+        const int e = detail::decimalExponent(a);
+        double m;
+        // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
+        // same value. Both products are single correctly rounded operations on exact operands.
+        if (e <= 12) {
+            const double p = kExactPow10[12 - e];
+            if (detail::roundScaled(a * p, m)) {
+                const double r = m / p;
+                return std::signbit(v) ? -r : r;
+            }
+        } else {
+            const double p = kExactPow10[e - 12];
+            if (detail::roundScaled(a / p, m)) {
+                const double r = m * p;
+                return std::signbit(v) ? -r : r;
+            }
+        }
     }
-    return std::signbit(v) ? -r : r;
+    return detail::round13Rare(v);
 }
 
 // Room for any text the two writers below produce ("-nan", "-1.234567890123e-308").
@@ -147,5 +161,16 @@ std::size_t format13Into(double v, char *out);
 // format13(v) without its ".", "e", "E", "-" and "+" (the plan codes' cleaning); returns the
 // length written to `out` (kNumberTextCapacity bytes).
 std::size_t cleaned13Into(double v, char *out);
+
+// The cleaned text of a number as digit values 0–9 rather than characters, in
+// digit[begin, end). It is built where the digits fall, so it need not start at 0.
+struct CleanedDigits {
+    std::uint8_t digit[kNumberTextCapacity];
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+};
+
+// The digits of cleaned13Into(v); false when v is not finite (its text holds letters).
+bool cleanedDigits13(double v, CleanedDigits &out);
 
 } // namespace ql::engine::formula

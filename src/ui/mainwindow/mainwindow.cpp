@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,6 +34,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ql::ui {
@@ -190,7 +192,7 @@ QWidget *MainWindow::buildStatusStrip()
     row2->addStretch(1);
     row2->addWidget(named(new QLabel(QStringLiteral("检测下期：")), QStringLiteral("标签1")));
     auto *next = named(new QLineEdit, QStringLiteral("编辑框5"));
-    next->setMinimumWidth(150);
+    next->setMinimumWidth(QFontMetrics(next->font()).horizontalAdvance(QStringLiteral("2015年10月10日10时20分30秒")) + 12);
     row2->addWidget(next);
     grid->addLayout(row2);
     return strip;
@@ -222,8 +224,14 @@ void MainWindow::setupDrawGrid()
     m_drawGrid->verticalHeader()->setDefaultSectionSize(20);
     m_drawGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_drawGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The widths are the grid's design; a wider font still gets room for a whole issue, a
+    // whole result and the two-character texts.
+    const QFontMetrics fm(m_drawGrid->font());
+    const QString samples[DrawGridModel::ColumnCount] = {QStringLiteral("20150101042"), QStringLiteral("88888"),
+                                                         QStringLiteral("单"), QStringLiteral("组六"), QStringLiteral("27"),
+                                                         QStringLiteral("9"), QStringLiteral("01234"), QStringLiteral("√")};
     for (int c = 0; c < DrawGridModel::ColumnCount; ++c)
-        m_drawGrid->setColumnWidth(c, DrawGridModel::columnWidth(c));
+        m_drawGrid->setColumnWidth(c, std::max(DrawGridModel::columnWidth(c), fm.horizontalAdvance(samples[c]) + 10));
 }
 
 void MainWindow::setupInfoGrid()

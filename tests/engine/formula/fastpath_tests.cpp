@@ -150,6 +150,14 @@ TEST(Significant13, MatchesTheTextRoundTrip)
                 cleaned += c;
         }
         ASSERT_EQ(std::string(buf, cleaned13Into(v, buf)), cleaned) << text;
+        CleanedDigits digits;
+        ASSERT_EQ(cleanedDigits13(v, digits), std::isfinite(v)) << text;
+        if (std::isfinite(v)) {
+            std::string got;
+            for (auto i = digits.begin; i < digits.end; ++i)
+                got += static_cast<char>('0' + digits.digit[i]);
+            ASSERT_EQ(got, cleaned) << text;
+        }
     };
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 9999999999999.0, 10000000000000.0, 9999999999999.5,
         1234567890123.5, 1234567890122.5, 0.1, 0.3, 1e-4, 9.99999999999995e-5, 1e-5, 1e-10, 9.999999999999e-11, 1e-11,
@@ -172,6 +180,72 @@ TEST(Significant13, MatchesTheTextRoundTrip)
         check(std::nextafter(tie, 0.0));
         check(std::nextafter(tie, 1e300));
         check(std::bit_cast<double>(rng()));
+    }
+}
+
+// The cases the quick scale cannot decide: exact and near ties at the thirteenth digit, at
+// every magnitude, and values beyond the exact powers of ten.
+TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
+{
+    std::mt19937_64 rng(20240602);
+    auto check = [](double v) {
+        for (double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e308), -v}) {
+            const std::string text = text::format13(x);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(round13(x)),
+                std::bit_cast<std::uint64_t>(text::halfWidthTextToNumber(text)))
+                << text << " from " << x;
+            std::string cleaned;
+            for (char c : text) {
+                if (!std::strchr(".eE-+", c))
+                    cleaned += c;
+            }
+            CleanedDigits digits;
+            ASSERT_TRUE(cleanedDigits13(x, digits)) << text;
+            std::string got;
+            for (auto i = digits.begin; i < digits.end; ++i)
+                got += static_cast<char>('0' + digits.digit[i]);
+            ASSERT_EQ(got, cleaned) << text;
+        }
+    };
+    std::uniform_int_distribution<std::uint64_t> thirteen(1000000000000ULL, 9999999999999ULL);
+    for (int i = 0; i < 20000; ++i) {
+        // Exact ties below 10^13: a whole part of 14 − j digits and an odd number of 2^-j, whose
+        // j decimals end in 5.
+        const int j = 1 + static_cast<int>(rng() % 13);
+        const auto low = static_cast<std::uint64_t>(std::pow(10.0, 13 - j));
+        const std::uint64_t whole = low + rng() % (9 * low);
+        const std::uint64_t odd = (rng() % (1ULL << j)) | 1;
+        check(static_cast<double>(whole) + std::ldexp(static_cast<double>(odd), -j));
+        // Exact and near ties of whole numbers from 10^13 on: 13 digits, then 5 and zeros.
+        const int k = 1 + static_cast<int>(rng() % 8);
+        check(static_cast<double>(thirteen(rng)) * std::pow(10.0, k) + 5 * std::pow(10.0, k - 1));
+        check(static_cast<double>(thirteen(rng) * 10 + 5) / 2); // x.5 above 10^13
+        // Near ties written as decimals, read back as the nearest double, at any magnitude.
+        const std::string tie
+            = std::to_string(thirteen(rng)) + "5e" + std::to_string(static_cast<int>(rng() % 590) - 300);
+        check(text::halfWidthTextToNumber(tie));
+        // Dyadic values of every size: their decimal expansions end in 5.
+        check(std::ldexp(static_cast<double>(rng() >> (rng() % 64) | 1), static_cast<int>(rng() % 200) - 130));
+        // Far magnitudes.
+        check(static_cast<double>(thirteen(rng)) * std::pow(10.0, static_cast<int>(rng() % 590) - 300));
+    }
+    for (double v : {1e34, 9.9999999999995e33, 1e35, 1e-10, 9.99999999999995e-11, 1e-290, 1.797693134862e308,
+             std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), 2.5e-300, 5e-324}) {
+        check(v);
+    }
+}
+
+// The digits of whole numbers: every four-digit lane value in every lane.
+TEST(Significant13, WholeNumberDigits)
+{
+    for (std::uint64_t i = 0; i < 100000; ++i) {
+        const std::uint64_t n = i * 100000000 + (i % 10000) * 10000 + (9999 - i % 10000);
+        CleanedDigits digits;
+        ASSERT_TRUE(cleanedDigits13(static_cast<double>(n), digits));
+        std::string got;
+        for (auto k = digits.begin; k < digits.end; ++k)
+            got += static_cast<char>('0' + digits.digit[k]);
+        ASSERT_EQ(got, std::to_string(n));
     }
 }
 
