@@ -3,6 +3,7 @@
 #include "command.h"
 #include "drawinput.h"
 #include "evaluatoroption.h"
+#include "searchoptions.h"
 
 #include "plans/plankind.h"
 #include "plans/planstats.h"
@@ -13,26 +14,6 @@ namespace {
 
 namespace search = engine::search;
 
-// The search panel's values from the options shared with `search`.
-search::SearchSettings panelSettings(const Args &args, const engine::draws::DrawTable &table)
-{
-    search::SearchSettings s;
-    s.kindName = toGbk(args.required("kind"), "--kind");
-    if (!engine::plans::kindByName(s.kindName))
-        throw UsageError("unknown plan kind \"" + args.required("kind") + "\"");
-    s.startIssue = table.resolveStartIssue(toGbk(args.required("start"), "--start"));
-    args.requiredWhole("periods");
-    args.requiredWhole("codes");
-    s.periods = args.required("periods");
-    s.codeCount = args.required("codes");
-    const std::string mask = args.required("positions");
-    if (mask.size() != 5 || mask.find_first_not_of("01") != std::string::npos)
-        throw UsageError("option --positions needs five characters 1 or 0 for 万千百十个, not \"" + mask + "\"");
-    for (std::size_t i = 0; i < 5; ++i)
-        s.positions[i] = mask[i] == '1';
-    return s;
-}
-
 int runBacktest(const std::vector<std::string> &argv)
 {
     Args args(argv, {"draws", "last", "kind", "start", "periods", "codes", "positions", kEvaluatorOption});
@@ -40,7 +21,7 @@ int runBacktest(const std::vector<std::string> &argv)
         throw UsageError("backtest takes options only; see --help");
     const auto evaluator = evaluatorKind(args);
     const auto table = loadDrawTable(args);
-    const auto snapshot = search::SearchSnapshot::take(table, panelSettings(args, table));
+    const auto snapshot = search::SearchSnapshot::take(table, searchPanelSettings(args, table));
 
     search::BackTester tester(snapshot);
     forEachInputLine([&](const std::string &formula, std::size_t) {

@@ -7,50 +7,6 @@
 namespace ql::cli {
 namespace {
 
-// A plain text may hold line breaks (board posts do); on the line-oriented interface they are
-// written as \n and \r, a TAB as \t and a backslash as \\. Other backslashes stand for themselves.
-std::string escapeText(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescapeText(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char n = text[i + 1];
-            const char c = n == '\\' ? '\\' : n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : '\0';
-            if (c != '\0') {
-                out += c;
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 int runCipher(const std::vector<std::string> &argv)
 {
     Args args(argv, {"key", "salt"});
@@ -62,7 +18,7 @@ int runCipher(const std::vector<std::string> &argv)
         if (args.option("salt"))
             throw UsageError("--salt applies to encode only");
         forEachInputLine(
-            [&](const std::string &line, std::size_t) { return escapeText(engine::cipher::DecodeText(line, key)); });
+            [&](const std::string &line, std::size_t) { return escapeLineText(engine::cipher::DecodeText(line, key)); });
         return 0;
     }
     std::optional<long long> salt;
@@ -72,7 +28,7 @@ int runCipher(const std::vector<std::string> &argv)
             throw UsageError("--salt must lie between 1000 and 9999");
     }
     forEachInputLine([&](const std::string &line, std::size_t) {
-        const std::string plain = unescapeText(line);
+        const std::string plain = unescapeLineText(line);
         return salt ? engine::cipher::EncodeText(plain, key, static_cast<int>(*salt))
                     : engine::cipher::EncodeText(plain, key);
     });

@@ -2,6 +2,7 @@
 #ifdef QL_WITH_NET
 
 #include "command.h"
+#include "lotteryoption.h"
 
 #include "config/programconfig.h"
 #include "feed/historyload.h"
@@ -13,16 +14,6 @@
 
 namespace ql::cli {
 namespace {
-
-engine::feed::LotteryKind lotteryOption(const Args &args)
-{
-    const std::string v = args.required("lottery");
-    if (v == "cq")
-        return engine::feed::LotteryKind::Chongqing;
-    if (v == "jx")
-        return engine::feed::LotteryKind::Jiangxi;
-    throw UsageError("option --lottery is cq or jx, not \"" + v + "\"");
-}
 
 int runLoad(const std::vector<std::string> &argv)
 {

@@ -1,22 +1,13 @@
 // schedule: the next expected draw time for each local time on stdin.
 
 #include "command.h"
+#include "lotteryoption.h"
 
 #include "schedule/drawschedule.h"
 #include "text/datetime.h"
 
 namespace ql::cli {
 namespace {
-
-engine::feed::LotteryKind lotteryOption(const Args &args)
-{
-    const std::string v = args.required("lottery");
-    if (v == "cq")
-        return engine::feed::LotteryKind::Chongqing;
-    if (v == "jx")
-        return engine::feed::LotteryKind::Jiangxi;
-    throw UsageError("option --lottery is cq or jx, not \"" + v + "\"");
-}
 
 int runSchedule(const std::vector<std::string> &argv)
 {

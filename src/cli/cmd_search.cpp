@@ -3,6 +3,7 @@
 #include "command.h"
 #include "drawinput.h"
 #include "evaluatoroption.h"
+#include "searchoptions.h"
 
 #include "plans/plankind.h"
 #include "search/searchloop.h"
@@ -17,25 +18,6 @@ namespace ql::cli {
 namespace {
 
 namespace search = engine::search;
-
-search::SearchSettings panelSettings(const Args &args, const engine::draws::DrawTable &table)
-{
-    search::SearchSettings s;
-    s.kindName = toGbk(args.required("kind"), "--kind");
-    if (!engine::plans::kindByName(s.kindName))
-        throw UsageError("unknown plan kind \"" + args.required("kind") + "\"");
-    s.startIssue = table.resolveStartIssue(toGbk(args.required("start"), "--start"));
-    args.requiredWhole("periods");
-    args.requiredWhole("codes");
-    s.periods = args.required("periods");
-    s.codeCount = args.required("codes");
-    const std::string mask = args.required("positions");
-    if (mask.size() != 5 || mask.find_first_not_of("01") != std::string::npos)
-        throw UsageError("option --positions needs five characters 1 or 0 for 万千百十个, not \"" + mask + "\"");
-    for (std::size_t i = 0; i < 5; ++i)
-        s.positions[i] = mask[i] == '1';
-    return s;
-}
 
 double decimal(const std::string &name, const std::string &text)
 {
@@ -80,7 +62,7 @@ int runSearch(const std::vector<std::string> &argv)
         throw UsageError("option --want needs a count of 1 or more");
 
     const auto table = loadDrawTable(args);
-    search::SearchSettings settings = panelSettings(args, table);
+    search::SearchSettings settings = searchPanelSettings(args, table);
     settings.limit = limit;
     settings.wanted = args.required("want");
     // The search lists nothing from a start issue outside the history and would run forever.

@@ -12,31 +12,6 @@ namespace {
 
 using engine::store::SettingsStore;
 
-// Keeps one record on one line: a note may hold line breaks or TABs.
-std::string escapeField(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 int runStore(const std::vector<std::string> &argv)
 {
     Args args(argv, {});
@@ -65,7 +40,7 @@ int runStore(const std::vector<std::string> &argv)
     for (store.goFirst(); !store.isPastEnd(); store.skip()) {
         out = std::to_string(store.bookmark());
         for (int f = 1; f <= 6; ++f)
-            out += '\t' + escapeField(toUtf8(store.readField(f)));
+            out += '\t' + escapeLineText(toUtf8(store.readField(f)));
         out += '\n';
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }

@@ -62,6 +62,12 @@ std::string toUtf8(std::string_view gbk);
 // is not valid in GBK stops with a UsageError naming its number.
 void forEachInputLine(const std::function<std::string(const std::string &gbkLine, std::size_t lineNo)> &perLine);
 
+// A text on the line-oriented interface: line breaks are written as \n and \r, a TAB as \t
+// and a backslash as \\, so a record or a board post with line breaks stays one line. Other
+// backslashes stand for themselves when read back.
+std::string escapeLineText(std::string_view text);
+std::string unescapeLineText(std::string_view text);
+
 // Splits a line at TABs.
 std::vector<std::string> splitTabs(std::string_view line);
 

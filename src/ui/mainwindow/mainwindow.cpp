@@ -1,4 +1,5 @@
 #include "ui/mainwindow/mainwindow.h"
+#include "ui/common/widgets.h"
 
 #include "ui/app/session.h"
 #include "ui/common/messages.h"
@@ -39,13 +40,6 @@
 
 namespace ql::ui {
 namespace {
-
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 QWidget *framePage(const QString &name)
 {

@@ -1,4 +1,5 @@
 #include "ui/searchpanel/searchpanel.h"
+#include "ui/common/widgets.h"
 
 #include "ui/common/qtext.h"
 #include "ui/plantabs/planpanel.h"
@@ -19,17 +20,6 @@
 #include <QVBoxLayout>
 
 namespace ql::ui {
-namespace {
-
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-}  // namespace
-
 SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("找公式页"));

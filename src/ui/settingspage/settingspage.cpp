@@ -1,4 +1,5 @@
 #include "ui/settingspage/settingspage.h"
+#include "ui/common/widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,13 +11,6 @@
 
 namespace ql::ui {
 namespace {
-
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 QLabel *note(const QString &text, const QString &name)
 {
