@@ -14,7 +14,7 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
     FastFormula f;
     int symbols = 0;
     int length = 0; // of the operand being read
-    char op = 0;
+    Op op = First;
     auto closeOperand = [&]() {
         if (length == 0 || length > kMaxOperandLength || f.m_operandCount == kMaxOperands)
             return false;
@@ -22,6 +22,7 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
         o.begin = static_cast<std::uint8_t>(symbols - length);
         o.length = static_cast<std::uint8_t>(length);
         o.op = op;
+        o.large = length > 13;
         length = 0;
         return true;
     };
@@ -43,7 +44,7 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
         } else if (c == '+' || c == '-' || c == '*' || c == '/') {
             if (!closeOperand())
                 return std::nullopt;
-            op = c;
+            op = c == '*' ? Multiply : c == '/' ? Divide : c == '+' ? Add : Subtract;
         } else {
             return std::nullopt;
         }
@@ -52,98 +53,75 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
         return std::nullopt;
 
     // Positional weights of each operand's letters, for draws that fill every letter.
-    int pairs = 0;
     for (int i = 0; i < f.m_operandCount; ++i) {
         Operand &o = f.m_operands[i];
-        std::uint64_t weights[5] = {};
-        bool used[5] = {};
         std::uint64_t place = 1;
         for (int k = o.begin + o.length - 1; k >= o.begin; --k, place *= 10) {
             const int symbol = f.m_symbols[k];
-            if (symbol < 10) {
+            if (symbol < 10)
                 o.base += static_cast<std::uint64_t>(symbol) * place;
-            } else {
-                weights[symbol - 10] += place;
-                used[symbol - 10] = true;
-            }
+            else
+                o.weight[symbol - 10] += place;
         }
-        o.firstLetter = static_cast<std::uint8_t>(pairs);
-        for (int letter = 0; letter < 5; ++letter) {
-            if (used[letter]) {
-                f.m_letterSlot[pairs] = static_cast<std::uint8_t>(letter);
-                f.m_letterWeight[pairs] = weights[letter];
-                ++pairs;
-            }
-        }
-        o.letters = static_cast<std::uint8_t>(pairs - o.firstLetter);
     }
     return f;
 }
 
 bool FastFormula::evaluate(const Slots &slots, FastResult &result) const
 {
+    unsigned emptyMask = 0;
+    for (unsigned s = 0; s < 5; ++s)
+        emptyMask |= (slots[s] < 0 ? 1u : 0u) << s;
+    return evaluate(slots, static_cast<std::uint8_t>(emptyMask), result);
+}
+
+bool FastFormula::evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const
+{
+    // A letter replaced by nothing shortens its operand: those are read digit by digit.
+    if ((emptyMask & m_slotMask) != 0)
+        return evaluateSparse(slots, result);
+    if (m_operandCount == 1) {
+        writeLone(slots, result);
+        return true;
+    }
+    // Unused letters have weight 0, so their slots (even empty ones) add nothing.
+    const auto s0 = static_cast<std::uint64_t>(slots[0]), s1 = static_cast<std::uint64_t>(slots[1]),
+               s2 = static_cast<std::uint64_t>(slots[2]), s3 = static_cast<std::uint64_t>(slots[3]),
+               s4 = static_cast<std::uint64_t>(slots[4]);
+    reduce(
+        [&](int i) {
+            const Operand &o = m_operands[i];
+            return o.base + o.weight[0] * s0 + o.weight[1] * s1 + o.weight[2] * s2 + o.weight[3] * s3
+                + o.weight[4] * s4;
+        },
+        result);
+    return true;
+}
+
+template <typename OperandValue> void FastFormula::reduce(OperandValue operandValue, FastResult &result) const
+{
     // The literal reduction, in numbers: a minus after an operand has become "+" and the
     // negated operand; products and quotients are taken left to right within each term, then
     // the terms are added left to right. Every computed value is what its 13-digit text reads
     // back as; operands as written are read exactly.
     double sum = 0; // the sum of the closed terms (a read-back value once added)
-    int closedTerms = 0;
-    double term = 0; // the current term's value as its token reads
+    bool haveSum = false;
+    double term = static_cast<double>(operandValue(0)); // the current term as its token reads
     bool termEmpty = false;
     double lastResult = 0; // the last product or quotient before its rounding
-    std::uint8_t emptyMask = 0;
-    for (std::size_t s = 0; s < 5; ++s) {
-        if (slots[s] < 0)
-            emptyMask = static_cast<std::uint8_t>(emptyMask | (1u << s));
-    }
-    // A letter replaced by nothing shortens its operand: read those digit by digit.
-    const bool filled = (emptyMask & m_slotMask) == 0;
-    for (int i = 0; i < m_operandCount; ++i) {
+    for (int i = 1; i < m_operandCount; ++i) {
         const Operand &o = m_operands[i];
-        std::uint64_t whole = o.base;
-        if (filled) {
-            for (int p = o.firstLetter; p < o.firstLetter + o.letters; ++p)
-                whole += m_letterWeight[p] * static_cast<std::uint64_t>(slots[m_letterSlot[p]]);
-        } else {
-            whole = 0;
-            int digits = 0;
-            for (int k = o.begin; k < o.begin + o.length; ++k) {
-                int d = m_symbols[k];
-                if (d >= 10) {
-                    d = slots[static_cast<std::size_t>(d - 10)];
-                    if (d < 0)
-                        continue;
-                }
-                whole = whole * 10 + static_cast<std::uint64_t>(d);
-                ++digits;
-            }
-            if (digits == 0)
-                return false;
-        }
+        const std::uint64_t whole = operandValue(i);
         const double x = static_cast<double>(whole);
-
-        if (i == 0) {
-            term = x;
-            if (m_operandCount == 1) {
-                // A lone operand is returned as written (leading zeros and all).
-                std::size_t n = 0;
-                for (int k = o.begin; k < o.begin + o.length; ++k) {
-                    int d = m_symbols[k];
-                    if (d >= 10)
-                        d = slots[static_cast<std::size_t>(d - 10)];
-                    if (d >= 0)
-                        result.written[n++] = static_cast<char>('0' + d);
-                }
-                result.form = FastResult::Form::Written;
-                result.writtenLength = static_cast<std::uint8_t>(n);
-                return true;
-            }
-        } else if (o.op == '*') {
+        switch (o.op) {
+        case Multiply:
             lastResult = term * x;
             term = round13(lastResult);
             termEmpty = false;
-        } else if (o.op == '/') {
-            if (std::fabs(x) > text::kTolerance) {
+            break;
+        case Divide:
+            // A whole operand is within 1e-7 of zero only when it is zero.
+            if (whole != 0) {
                 lastResult = term / x;
                 term = round13(lastResult);
                 termEmpty = false;
@@ -151,26 +129,70 @@ bool FastFormula::evaluate(const Slots &slots, FastResult &result) const
                 term = 0; // the empty text reads as 0
                 termEmpty = true;
             }
-        } else {
-            if (closedTerms == 0)
-                sum = term;
-            else
-                sum = round13(sum + term);
-            ++closedTerms;
-            term = o.op == '-' ? round13(-x) : x;
+            break;
+        default:
+            sum = haveSum ? round13(sum + term) : term;
+            haveSum = true;
+            term = o.op == Add ? x : o.large ? round13(-x) : -x;
             termEmpty = false;
+            break;
         }
     }
-    if (closedTerms > 0) {
+    if (haveSum) {
         result.form = FastResult::Form::Number;
         result.number = sum + term;
     } else if (termEmpty) {
         result.form = FastResult::Form::Empty;
     } else {
-        // At least one product or quotient: a lone operand was returned above.
+        // At least one product or quotient (a lone operand is written as it stands).
         result.form = FastResult::Form::Number;
         result.number = lastResult;
     }
+}
+
+void FastFormula::writeLone(const Slots &slots, FastResult &result) const
+{
+    // A lone operand is returned as written (leading zeros and all).
+    const Operand &o = m_operands[0];
+    std::size_t n = 0;
+    for (int k = o.begin; k < o.begin + o.length; ++k) {
+        int d = m_symbols[k];
+        if (d >= 10)
+            d = slots[static_cast<std::size_t>(d - 10)];
+        if (d >= 0)
+            result.written[n++] = static_cast<char>('0' + d);
+    }
+    result.form = FastResult::Form::Written;
+    result.writtenLength = static_cast<std::uint8_t>(n);
+}
+
+// For slots some of which are empty: each operand is read digit by digit without its empty
+// letters, and one left without any digit gives the text another shape.
+bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
+{
+    std::uint64_t values[kMaxOperands];
+    for (int i = 0; i < m_operandCount; ++i) {
+        const Operand &o = m_operands[i];
+        std::uint64_t whole = 0;
+        int digits = 0;
+        for (int k = o.begin; k < o.begin + o.length; ++k) {
+            int d = m_symbols[k];
+            if (d >= 10) {
+                d = slots[static_cast<std::size_t>(d - 10)];
+                if (d < 0)
+                    continue;
+            }
+            whole = whole * 10 + static_cast<std::uint64_t>(d);
+            ++digits;
+        }
+        if (digits == 0)
+            return false;
+        values[i] = whole;
+    }
+    if (m_operandCount == 1)
+        writeLone(slots, result);
+    else
+        reduce([&values](int i) { return values[i]; }, result);
     return true;
 }
 

@@ -36,9 +36,9 @@ struct FastResult {
         Written, // a formula without operators: its one operand, digit for digit
     };
     Form form = Form::Empty;
-    double number = 0;
     std::uint8_t writtenLength = 0;
-    char written[kResultTextCapacity] = {};
+    double number = 0;
+    char written[kResultTextCapacity]; // the first writtenLength bytes are set
 };
 
 class FastFormula {
@@ -62,23 +62,27 @@ public:
     // the case to the literal evaluator, when an operand is left without any digit (the text
     // then has another shape). Slots of letters that do not occur do not matter.
     bool evaluate(const Slots &slots, FastResult &result) const;
+    // The same, for callers that know which slots are empty (bit i: slot i is kEmptySlot).
+    bool evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const;
 
 private:
+    enum Op : std::uint8_t { First, Multiply, Divide, Add, Subtract };
     struct Operand {
+        // With every letter filled, the operand's number is base + Σ weight[i] × slot i.
+        std::uint64_t base = 0;
+        std::uint64_t weight[5] = {};
         std::uint8_t begin = 0; // first symbol
         std::uint8_t length = 0; // symbols
-        char op = 0; // the operator before it (none for the first)
-        // With every letter filled, the operand's number is base + Σ weight × slot digit
-        // over its distinct letters (pairs firstLetter .. firstLetter + letters − 1).
-        std::uint8_t firstLetter = 0;
-        std::uint8_t letters = 0;
-        std::uint64_t base = 0;
+        Op op = First; // the operator before it
+        bool large = false; // may reach 10^13, where its negation is rounded
     };
+    bool evaluateSparse(const Slots &slots, FastResult &result) const;
+    template <typename OperandValue> void reduce(OperandValue operandValue, FastResult &result) const;
+    void writeLone(const Slots &slots, FastResult &result) const;
+
+    Operand m_operands[kMaxOperands];
     // 0–9: that digit; 10 + i: letter i.
     std::uint8_t m_symbols[kMaxSymbols] = {};
-    Operand m_operands[kMaxOperands];
-    std::uint8_t m_letterSlot[kMaxOperands * 5] = {};
-    std::uint64_t m_letterWeight[kMaxOperands * 5] = {};
     int m_operandCount = 0;
     std::uint8_t m_slotMask = 0;
 };

@@ -108,42 +108,48 @@ bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots)
     return true;
 }
 
-// The cleaned result text of a fast evaluation as digit values; false when it would hold
-// anything else (never, for the subset's finite results; the literal path then decides).
-bool cleanedDigitsOf(const FastResult &r, CleanedDigits &out)
+// The cleaned result of a fast evaluation as a digit run; false when the fast path does not
+// give one (a lone operand longer than a run holds, or a result that is not finite, which the
+// subset never produces): the text route then decides.
+bool digitRunOf(const FastResult &r, DigitRun &out)
 {
     switch (r.form) {
     case FastResult::Form::Number:
-        return cleanedDigits13(r.number, out);
+        return cleanedDigitRun(r.number, out);
     case FastResult::Form::Written:
-        for (std::size_t i = 0; i < r.writtenLength; ++i)
-            out.digit[i] = static_cast<std::uint8_t>(r.written[i] - '0');
-        out.begin = 0;
-        out.end = r.writtenLength;
+        if (r.writtenLength > 16)
+            return false;
+        out.nibbles = 0;
+        for (unsigned i = 0; i < r.writtenLength; ++i)
+            out.nibbles |= static_cast<std::uint64_t>(r.written[i] - '0') << (4 * i);
+        out.count = r.writtenLength;
         return true;
     case FastResult::Form::Empty:
         break;
     }
-    out.begin = out.end = 0;
+    out.nibbles = 0;
+    out.count = 0;
     return true;
 }
 
 // The digit key as slots: the first five distinct digits of the first result in the order
-// they first appear; letters beyond them are replaced by the empty text. Branch-free inside:
-// which digits repeat is as good as random.
-void keySlots(const CleanedDigits &first, Slots &key)
+// they first appear; letters beyond them are replaced by the empty text (bits of the returned
+// mask). Branch-free inside: which digits repeat is as good as random.
+std::uint8_t keySlots(const DigitRun &first, Slots &key)
 {
     unsigned seen = 0;
-    std::size_t n = 0;
-    for (std::uint32_t p = first.begin; p < first.end && n < 5; ++p) {
-        const unsigned d = first.digit[p];
+    unsigned n = 0;
+    std::uint64_t nibbles = first.nibbles;
+    for (unsigned left = first.count; left > 0 && n < 5; --left, nibbles >>= 4) {
+        const auto d = static_cast<unsigned>(nibbles & 15);
         const unsigned bit = 1u << d;
         key[n] = static_cast<std::int8_t>(d);
         n += (seen & bit) == 0 ? 1 : 0;
         seen |= bit;
     }
-    for (; n < 5; ++n)
-        key[n] = kEmptySlot;
+    for (unsigned k = n; k < 5; ++k)
+        key[k] = kEmptySlot;
+    return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
 
 // The key's characters, for the literal evaluator.
@@ -183,13 +189,14 @@ constexpr DigitRows kHighRows = digitRows('5');
 // Step 8 and 9 on a second result of digits: its first `count` distinct digits, then fill
 // digits in the fill's order (5 to 9, then 0 to 4) up to `count`; as a set of digits they come
 // out sorted by themselves.
-void finishFromDigits(const CleanedDigits &second, int count, std::string &out)
+void finishFromRun(const DigitRun &second, int count, std::string &out)
 {
     const unsigned wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<unsigned>(count);
     unsigned seen = 0;
     unsigned n = 0;
-    for (std::uint32_t p = second.begin; p < second.end && n < wanted; ++p) {
-        const unsigned bit = 1u << second.digit[p];
+    std::uint64_t nibbles = second.nibbles;
+    for (unsigned left = second.count; left > 0 && n < wanted; --left, nibbles >>= 4) {
+        const unsigned bit = 1u << (nibbles & 15);
         n += (seen & bit) == 0 ? 1 : 0;
         seen |= bit;
     }
@@ -230,12 +237,19 @@ std::string cleanedLiterally(const std::string &formula, std::string_view chars)
         key.resize(5);
     Slots slots;
     FastResult r;
-    CleanedDigits second;
-    if (slotsFor(key, fast.slotMask(), slots) && fast.evaluate(slots, r) && cleanedDigitsOf(r, second)) {
-        finishFromDigits(second, count, out);
+    DigitRun second;
+    if (slotsFor(key, fast.slotMask(), slots) && fast.evaluate(slots, r) && digitRunOf(r, second)) {
+        finishFromRun(second, count, out);
         return;
     }
     out = codesteps::finishCodes(cleanedLiterally(formula, key), count);
+}
+
+// A first result the fast path gave but that is no digit run (a long lone operand).
+[[gnu::noinline]] std::string cleanedText(const FastResult &r)
+{
+    char text[kResultTextCapacity];
+    return std::string(text, cleanedResultInto(r, text));
 }
 
 } // namespace
@@ -264,18 +278,26 @@ void PlanCoder::codes(std::string_view draw, int count, std::string &out) const
     const FastFormula &fast = *m_fast;
     Slots slots;
     FastResult r;
-    CleanedDigits digits;
-    if (!slotsFor(draw, fast.slotMask(), slots) || !fast.evaluate(slots, r) || !cleanedDigitsOf(r, digits)) {
+    if (!slotsFor(draw, fast.slotMask(), slots) || !fast.evaluate(slots, r)) {
         codesAfterText(fast, m_formula, cleanedLiterally(m_formula, draw), count, out);
         return;
     }
+    DigitRun run;
+    if (!digitRunOf(r, run)) {
+        codesAfterText(fast, m_formula, cleanedText(r), count, out);
+        return;
+    }
     Slots key;
-    keySlots(digits, key);
-    if (!fast.evaluate(key, r) || !cleanedDigitsOf(r, digits)) {
+    const std::uint8_t emptyKey = keySlots(run, key);
+    if (!fast.evaluate(key, emptyKey, r)) {
         out = codesteps::finishCodes(cleanedLiterally(m_formula, keyText(key)), count);
         return;
     }
-    finishFromDigits(digits, count, out);
+    if (!digitRunOf(r, run)) {
+        out = codesteps::finishCodes(cleanedText(r), count);
+        return;
+    }
+    finishFromRun(run, count, out);
 }
 
 } // namespace ql::engine::formula

@@ -77,44 +77,25 @@ std::size_t writeExponent(int e, char *out)
     return len;
 }
 
-// The eight decimal digits of x < 1e8 as the bytes of a word, the most significant in the
-// lowest byte (digit values, not characters). The number is split into two four-digit lanes,
-// each lane into two-digit lanes, and those into digits, every split done for all lanes at
-// once: each lane's product stays below the next lane, so nothing carries across.
-constexpr std::uint64_t eightDigits(std::uint32_t x)
-{
-    const std::uint64_t merged = (x / 10000) | (static_cast<std::uint64_t>(x % 10000) << 32);
-    const std::uint64_t top = ((merged * 10486) >> 20) & 0x0000007F0000007FULL; // lane / 100
-    const std::uint64_t bottom = merged - 100 * top;
-    const std::uint64_t hundreds = (bottom << 16) + top;
-    std::uint64_t tens = ((hundreds * 103) >> 10) & 0x000F000F000F000FULL; // lane / 10
-    tens += (hundreds - 10 * tens) << 8;
-    return tens;
-}
+// The four digits of every x < 10000 (leading zeros included) as nibbles, the most significant
+// in the lowest: a number's digits come from a few independent lookups rather than a chain of
+// divisions by ten.
+constexpr std::array<std::uint16_t, 10000> kFourDigits = [] {
+    std::array<std::uint16_t, 10000> table {};
+    for (unsigned x = 0; x < 10000; ++x)
+        table[x] = static_cast<std::uint16_t>(x / 1000 | (x / 100 % 10) << 4 | (x / 10 % 10) << 8 | (x % 10) << 12);
+    return table;
+}();
 
-// A flag (0x80) in each byte of `w` that is not zero; bytes are digit values below 0x80.
-constexpr std::uint64_t nonzeroBytes(std::uint64_t w)
+// The sixteen digits of n < 1e16, leading zeros included, first in the lowest nibble.
+inline std::uint64_t sixteenNibbles(std::uint64_t n)
 {
-    return (w + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL;
-}
-
-void storeBytes(std::uint8_t *out, std::uint64_t w)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &w, 8);
-    } else {
-        for (int i = 0; i < 8; ++i)
-            out[i] = static_cast<std::uint8_t>(w >> (8 * i));
-    }
-}
-
-// The sixteen digits of n < 1e16 (leading zeros included) to out[0, 16), and as two words.
-void sixteenDigits(std::uint64_t n, std::uint8_t *out, std::uint64_t &high, std::uint64_t &low)
-{
-    high = eightDigits(static_cast<std::uint32_t>(n / 100000000));
-    low = eightDigits(static_cast<std::uint32_t>(n % 100000000));
-    storeBytes(out, high);
-    storeBytes(out + 8, low);
+    const auto high = static_cast<std::uint32_t>(n / 100000000);
+    const auto low = static_cast<std::uint32_t>(n % 100000000);
+    return static_cast<std::uint64_t>(kFourDigits[high / 10000])
+        | static_cast<std::uint64_t>(kFourDigits[high % 10000]) << 16
+        | static_cast<std::uint64_t>(kFourDigits[low / 10000]) << 32
+        | static_cast<std::uint64_t>(kFourDigits[low % 10000]) << 48;
 }
 
 std::size_t textRoute(double v, char *out, bool cleaned)
@@ -135,6 +116,24 @@ std::size_t textRoute(double v, char *out, bool cleaned)
 namespace detail {
 
 namespace {
+
+// Nearest doubles to 10^k for k from -11 to 35, for telling decimal exponents apart. Those
+// below 1 are not exact; a value they misplace ends up outside the scaled range and takes the
+// text route.
+constexpr double kPow10Bounds[47] = {1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+    1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+    1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35};
+
+// Decimal exponent of a positive `a` in [1e-10, 1e34): floor(log2 a × log10 2) is the exponent
+// or one below it, and one comparison settles which.
+int decimalExponent(double a)
+{
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+    int e = (binaryExponent * 78913) >> 18;
+    if (e < -11)
+        e = -11;
+    return e + (a >= kPow10Bounds[e + 12] ? 1 : 0);
+}
 
 // Correctly rounded doubles of 10^0 .. 10^308: each within half a unit in the last place of
 // the exact power, which bounds the error of a scale beyond the exact powers.
@@ -419,7 +418,7 @@ std::size_t cleaned13Into(double v, char *out)
     return kept + writeExponent(e, out + kept);
 }
 
-bool cleanedDigits13(double v, CleanedDigits &out)
+bool cleanedDigitRun(double v, DigitRun &out)
 {
     Decimal13 d;
     if (!decompose13(v, d)) {
@@ -427,47 +426,50 @@ bool cleanedDigits13(double v, CleanedDigits &out)
             return false;
         char text[kNumberTextCapacity];
         const std::size_t len = textRoute(v, text, true);
-        for (std::size_t i = 0; i < len; ++i)
-            out.digit[i] = static_cast<std::uint8_t>(text[i] - '0');
-        out.begin = 0;
-        out.end = static_cast<std::uint32_t>(len);
+        std::uint64_t nibbles = 0;
+        unsigned count = 0;
+        for (std::size_t i = 0; i < len && count < 16; ++i) {
+            if (i > 0 && text[i] == '0' && count == 1 && text[0] == '0')
+                continue; // the opening zeros count once
+            nibbles |= static_cast<std::uint64_t>(text[i] - '0') << (4 * count++);
+        }
+        out.nibbles = nibbles;
+        out.count = count;
         return true;
     }
-    // The sixteen digits (leading zeros included) go to digit[4, 20), so that up to four zeros
-    // of a small value's "0.000" fit before a scaled value's thirteen digits at [7, 20), and its
-    // exponent digits after them.
-    std::uint64_t high, low;
-    sixteenDigits(d.digits, out.digit + 4, high, low);
-    const std::uint64_t nonzeroHigh = nonzeroBytes(high), nonzeroLow = nonzeroBytes(low);
+    const std::uint64_t sixteen = sixteenNibbles(d.digits);
     if (d.whole) {
-        const int first = nonzeroHigh != 0 ? std::countr_zero(nonzeroHigh) / 8
-            : nonzeroLow != 0              ? 8 + std::countr_zero(nonzeroLow) / 8
-                                           : 15;
-        out.begin = static_cast<std::uint32_t>(4 + first);
-        out.end = 20;
+        if (sixteen == 0) {
+            out.nibbles = 0;
+            out.count = 1;
+            return true;
+        }
+        const int zeros = std::countr_zero(sixteen) / 4;
+        out.nibbles = sixteen >> (4 * zeros);
+        out.count = static_cast<unsigned>(16 - zeros);
         return true;
     }
-    const int last
-        = nonzeroLow != 0 ? 8 + (63 - std::countl_zero(nonzeroLow)) / 8 : (63 - std::countl_zero(nonzeroHigh)) / 8;
-    const int kept = last - 2; // the digits at 3 .. last of the sixteen, trailing zeros dropped
+    // Thirteen digits (the first is not zero); trailing zeros are dropped except where the
+    // whole part needs them.
+    const std::uint64_t digits = sixteen >> 12;
+    const int kept = (63 - std::countl_zero(digits)) / 4 + 1;
     const int e = d.exponent;
     if (e >= 0 && e <= 12) {
-        out.begin = 7;
-        out.end = static_cast<std::uint32_t>(7 + std::max(e + 1, kept));
+        out.nibbles = digits;
+        out.count = static_cast<unsigned>(std::max(e + 1, kept));
     } else if (e < 0 && e >= -4) {
-        // "0." and -e - 1 zeros: -e zeros once the point is gone.
-        out.digit[3] = 0;
-        out.begin = static_cast<std::uint32_t>(7 + e);
-        out.end = static_cast<std::uint32_t>(7 + kept);
+        out.nibbles = digits << 4;
+        out.count = static_cast<unsigned>(kept + 1);
     } else {
-        std::uint32_t end = static_cast<std::uint32_t>(7 + kept);
         const int a = e < 0 ? -e : e;
-        if (a >= 100)
-            out.digit[end++] = static_cast<std::uint8_t>(a / 100);
-        out.digit[end++] = static_cast<std::uint8_t>(a / 10 % 10);
-        out.digit[end++] = static_cast<std::uint8_t>(a % 10);
-        out.begin = 7;
-        out.end = end;
+        std::uint64_t exponent = static_cast<std::uint64_t>(a / 10 % 10) | (static_cast<std::uint64_t>(a % 10) << 4);
+        int exponentDigits = 2;
+        if (a >= 100) {
+            exponent = static_cast<std::uint64_t>(a / 100) | (exponent << 4);
+            exponentDigits = 3;
+        }
+        out.nibbles = digits | (exponent << (4 * kept));
+        out.count = static_cast<unsigned>(kept + exponentDigits);
     }
     return true;
 }

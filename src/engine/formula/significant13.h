@@ -16,10 +16,12 @@
 // What is left (not finite, below 1e-290, near-ties beyond the exact range) takes the text
 // route, so the answers are always those of format13 and textToNumber themselves.
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace ql::engine::formula {
 
@@ -38,36 +40,68 @@ struct Decimal13 {
 
 namespace detail {
 
-// Nearest doubles to 10^k for k from -11 to 35, for telling decimal exponents apart. Those
-// below 1 are not exact; a value they misplace ends up outside the scaled range and takes the
-// text route.
-inline constexpr double kPow10Bounds[47] = {1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
-    1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
-    1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35};
-
-// Decimal exponent of a positive `a` in [1e-10, 1e34): floor(log2 a × log10 2) is the exponent
-// or one below it, and one comparison settles which.
-inline int decimalExponent(double a)
-{
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-    int e = (binaryExponent * 78913) >> 18;
-    if (e < -11)
-        e = -11;
-    return e + (a >= kPow10Bounds[e + 12] ? 1 : 0);
-}
-
 // Adding and taking away 2^52 rounds a double below 2^52 to the nearest whole number.
 inline constexpr double kRoundingShift = 4503599627370496.0;
 
-// The scaled value s (a double within 2^-10 of the exact product) rounded to 13 digits, when
-// s lies in range and clear of a tie.
+// The scaled value s rounded to 13 digits, when s lies in range and clear of a tie. Callers
+// bring s within 2.3e-3 of the exact scaled value (at most two roundings of 2^-53 on a value
+// below 1e13), so the margin settles every case but near-ties.
 [[gnu::always_inline]] inline bool roundScaled(double s, double &m)
 {
     if (!(s >= 1e12 && s < 1e13))
         return false;
     m = (s + kRoundingShift) - kRoundingShift;
-    return std::fabs(s - m) < 0.498;
+    return std::fabs(s - m) < 0.497;
 }
+
+// Nearest doubles to 10^k for k from -22 to 35 (exact from 10^0 to 10^22).
+inline constexpr double kPow10Span[58] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12,
+    1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27,
+    1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35};
+constexpr double pow10Span(int k)
+{
+    return kPow10Span[k + 22];
+}
+
+// What the 13-digit rounding needs to know of one binade [2^k, 2^(k+1)): the decimal exponent
+// of its start, the power of ten where the next one begins if it lies inside (else infinity),
+// and the scales 10^(12 − e) for both exponents: exact for e <= 12, nearest beyond. A table
+// lookup puts the decimal exponent one comparison away from the value's bits.
+struct Binade {
+    double threshold;
+    double scaleLow;
+    double scaleHigh;
+    int exponentLow;
+};
+
+// From 2^-33 (above 1e-10, so that every scale for e <= 12 is exact) to 2^113 (above 1e34,
+// so that every power 10^(e − 12) beyond is exact).
+inline constexpr int kFirstBinade = 1023 - 33;
+inline constexpr unsigned kBinadeCount = 146;
+
+constexpr std::array<Binade, kBinadeCount> makeBinades()
+{
+    std::array<Binade, kBinadeCount> table {};
+    double low = 1;
+    for (int k = 0; k > -33; --k)
+        low /= 2; // exact
+    for (unsigned i = 0; i < kBinadeCount; ++i, low *= 2) {
+        // A power of two is never a power of ten (beyond 1), and a nearest double cannot lie
+        // across one, so comparing the nearest doubles decides as the exact values would.
+        int e = -11;
+        while (pow10Span(e + 1) <= low)
+            ++e;
+        const double next = pow10Span(e + 1);
+        table[i].threshold = next < 2 * low ? next : std::numeric_limits<double>::infinity();
+        table[i].scaleLow = pow10Span(12 - e);
+        table[i].scaleHigh = pow10Span(11 - e);
+        table[i].exponentLow = e;
+    }
+    return table;
+}
+
+inline constexpr std::array<Binade, kBinadeCount> kBinades = makeBinades();
 
 // The scaled form of a positive finite `a` that is not a whole number below 1e13, for every
 // case the inline path below leaves; false when only the text route is safe.
@@ -82,12 +116,14 @@ double round13Slow(double v);
 // The scaled form of a positive finite `a` that is not a whole number below 1e13.
 [[gnu::always_inline]] inline bool scaledDecimal13(double a, std::uint64_t &digits, int &exponent)
 {
-    if (a >= 1e-10 && a < 1e34) {
-        int e = decimalExponent(a);
-        const double s = e <= 12 ? a * kExactPow10[12 - e] : a / kExactPow10[e - 12];
+    const unsigned index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - kFirstBinade;
+    if (index < kBinadeCount) {
+        const Binade &b = kBinades[index];
+        const bool up = a >= b.threshold;
         double rounded;
-        if (roundScaled(s, rounded)) {
+        if (roundScaled(a * (up ? b.scaleHigh : b.scaleLow), rounded)) {
             auto m = static_cast<std::uint64_t>(rounded);
+            int e = b.exponentLow + (up ? 1 : 0);
             if (m == 10000000000000ULL) {
                 m = 1000000000000ULL;
                 ++e;
@@ -130,23 +166,18 @@ inline bool decompose13(double v, Decimal13 &d)
         if (static_cast<double>(i) == a)
             return v;
     }
-    if (a >= 1e-10 && a < 1e34) {
-        const int e = detail::decimalExponent(a);
+    const unsigned index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - detail::kFirstBinade;
+    if (index < detail::kBinadeCount) {
+        const detail::Binade &b = detail::kBinades[index];
+        const bool up = a >= b.threshold;
+        const double scale = up ? b.scaleHigh : b.scaleLow;
         double m;
         // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
-        // same value. Both products are single correctly rounded operations on exact operands.
-        if (e <= 12) {
-            const double p = kExactPow10[12 - e];
-            if (detail::roundScaled(a * p, m)) {
-                const double r = m / p;
-                return std::signbit(v) ? -r : r;
-            }
-        } else {
-            const double p = kExactPow10[e - 12];
-            if (detail::roundScaled(a / p, m)) {
-                const double r = m * p;
-                return std::signbit(v) ? -r : r;
-            }
+        // same value. The scale back is one correctly rounded operation with an exact power.
+        if (detail::roundScaled(a * scale, m)) {
+            const int e = b.exponentLow + (up ? 1 : 0);
+            const double r = e <= 12 ? m / scale : m * kExactPow10[e - 12];
+            return std::signbit(v) ? -r : r;
         }
     }
     return detail::round13Rare(v);
@@ -162,15 +193,16 @@ std::size_t format13Into(double v, char *out);
 // length written to `out` (kNumberTextCapacity bytes).
 std::size_t cleaned13Into(double v, char *out);
 
-// The cleaned text of a number as digit values 0–9 rather than characters, in
-// digit[begin, end). It is built where the digits fall, so it need not start at 0.
-struct CleanedDigits {
-    std::uint8_t digit[kNumberTextCapacity];
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+// The digits of a number's cleaned text (format13 without ".", "e", "E", "-" and "+"), four
+// bits each, the first in the lowest bits. The zeros that open a value below 1 ("0.000…")
+// count once here: that keeps every such text within 16 digits and changes neither which
+// digits occur nor the order in which they first appear, which is all the plan codes read.
+struct DigitRun {
+    std::uint64_t nibbles = 0;
+    unsigned count = 0;
 };
 
-// The digits of cleaned13Into(v); false when v is not finite (its text holds letters).
-bool cleanedDigits13(double v, CleanedDigits &out);
+// The digit run of format13(v); false when v is not finite (its text holds letters).
+bool cleanedDigitRun(double v, DigitRun &out);
 
 } // namespace ql::engine::formula

@@ -129,6 +129,22 @@ const char *const kOddFormulas[] = {
 const char *const kOddDraws[] = {"12345", "00000", "99999", "10000", "90817", "12340", "1234", "", "1", "12a45",
     "1 345", "123456", "-1234", "5e+12", "ABCDE"};
 
+std::string runText(const DigitRun &run)
+{
+    std::string text;
+    for (unsigned i = 0; i < run.count; ++i)
+        text += static_cast<char>('0' + ((run.nibbles >> (4 * i)) & 15));
+    return text;
+}
+
+// A cleaned text whose opening zeros ("0.000…" without its point) count once.
+std::string openingZerosOnce(std::string cleaned)
+{
+    while (cleaned.size() > 1 && cleaned[0] == '0' && cleaned[1] == '0')
+        cleaned.erase(0, 1);
+    return cleaned;
+}
+
 } // namespace
 
 TEST(Significant13, MatchesTheTextRoundTrip)
@@ -150,13 +166,10 @@ TEST(Significant13, MatchesTheTextRoundTrip)
                 cleaned += c;
         }
         ASSERT_EQ(std::string(buf, cleaned13Into(v, buf)), cleaned) << text;
-        CleanedDigits digits;
-        ASSERT_EQ(cleanedDigits13(v, digits), std::isfinite(v)) << text;
+        DigitRun run;
+        ASSERT_EQ(cleanedDigitRun(v, run), std::isfinite(v)) << text;
         if (std::isfinite(v)) {
-            std::string got;
-            for (auto i = digits.begin; i < digits.end; ++i)
-                got += static_cast<char>('0' + digits.digit[i]);
-            ASSERT_EQ(got, cleaned) << text;
+            ASSERT_EQ(runText(run), openingZerosOnce(cleaned)) << text;
         }
     };
     const double specials[] = {0.0, -0.0, 1.0, -1.0, 9999999999999.0, 10000000000000.0, 9999999999999.5,
@@ -199,12 +212,9 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
                 if (!std::strchr(".eE-+", c))
                     cleaned += c;
             }
-            CleanedDigits digits;
-            ASSERT_TRUE(cleanedDigits13(x, digits)) << text;
-            std::string got;
-            for (auto i = digits.begin; i < digits.end; ++i)
-                got += static_cast<char>('0' + digits.digit[i]);
-            ASSERT_EQ(got, cleaned) << text;
+            DigitRun run;
+            ASSERT_TRUE(cleanedDigitRun(x, run)) << text;
+            ASSERT_EQ(runText(run), openingZerosOnce(cleaned)) << text;
         }
     };
     std::uniform_int_distribution<std::uint64_t> thirteen(1000000000000ULL, 9999999999999ULL);
@@ -240,12 +250,9 @@ TEST(Significant13, WholeNumberDigits)
 {
     for (std::uint64_t i = 0; i < 100000; ++i) {
         const std::uint64_t n = i * 100000000 + (i % 10000) * 10000 + (9999 - i % 10000);
-        CleanedDigits digits;
-        ASSERT_TRUE(cleanedDigits13(static_cast<double>(n), digits));
-        std::string got;
-        for (auto k = digits.begin; k < digits.end; ++k)
-            got += static_cast<char>('0' + digits.digit[k]);
-        ASSERT_EQ(got, std::to_string(n));
+        DigitRun run;
+        ASSERT_TRUE(cleanedDigitRun(static_cast<double>(n), run));
+        ASSERT_EQ(runText(run), std::to_string(n));
     }
 }
 
