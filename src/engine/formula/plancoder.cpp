@@ -90,13 +90,15 @@ std::string formulaToCodes(std::string_view formula, std::string_view draw, int 
 
 namespace {
 
-// Slots for the replacement bytes `chars`; false when a letter the formula uses would get a
-// byte that is not a digit (left to the literal path).
-bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots)
+// Slots for the replacement bytes `chars` and the mask of empty ones; false when a letter the
+// formula uses would get a byte that is not a digit (left to the literal path).
+bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots, std::uint8_t &empty)
 {
+    unsigned emptyMask = 0;
     for (std::size_t s = 0; s < 5; ++s) {
         if (s >= chars.size()) {
             slots[s] = kEmptySlot;
+            emptyMask |= 1u << s;
         } else if (chars[s] >= '0' && chars[s] <= '9') {
             slots[s] = static_cast<std::int8_t>(chars[s] - '0');
         } else if (used & (1u << s)) {
@@ -105,37 +107,50 @@ bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots)
             slots[s] = 0; // never read
         }
     }
+    empty = static_cast<std::uint8_t>(emptyMask);
     return true;
+}
+
+// Slots for a draw; the usual five digits take a straight path.
+inline bool drawSlots(std::string_view draw, std::uint8_t used, Slots &slots, std::uint8_t &empty)
+{
+    if (draw.size() == 5) {
+        unsigned notDigit = 0;
+        for (std::size_t s = 0; s < 5; ++s) {
+            const auto d = static_cast<unsigned char>(draw[s] - '0');
+            notDigit |= d > 9 ? 1u : 0u;
+            slots[s] = static_cast<std::int8_t>(d);
+        }
+        empty = 0;
+        if (notDigit == 0)
+            return true;
+    }
+    return slotsFor(draw, used, slots, empty);
 }
 
 // The cleaned result of a fast evaluation as a digit run; false when the fast path does not
 // give one (a lone operand longer than a run holds, or a result that is not finite, which the
 // subset never produces): the text route then decides.
-bool digitRunOf(const FastResult &r, DigitRun &out)
+inline bool digitRunOf(const FastResult &r, DigitRun &out)
 {
-    switch (r.form) {
-    case FastResult::Form::Number:
+    if (r.form == FastResult::Form::Number)
         return cleanedDigitRun(r.number, out);
-    case FastResult::Form::Written:
+    out.nibbles = 0;
+    out.count = 0;
+    if (r.form == FastResult::Form::Written) {
         if (r.writtenLength > 16)
             return false;
-        out.nibbles = 0;
         for (unsigned i = 0; i < r.writtenLength; ++i)
             out.nibbles |= static_cast<std::uint64_t>(r.written[i] - '0') << (4 * i);
         out.count = r.writtenLength;
-        return true;
-    case FastResult::Form::Empty:
-        break;
     }
-    out.nibbles = 0;
-    out.count = 0;
     return true;
 }
 
 // The digit key as slots: the first five distinct digits of the first result in the order
 // they first appear; letters beyond them are replaced by the empty text (bits of the returned
 // mask). Branch-free inside: which digits repeat is as good as random.
-std::uint8_t keySlots(const DigitRun &first, Slots &key)
+inline std::uint8_t keySlots(const DigitRun &first, Slots &key)
 {
     unsigned seen = 0;
     unsigned n = 0;
@@ -152,44 +167,10 @@ std::uint8_t keySlots(const DigitRun &first, Slots &key)
     return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
 
-// The key's characters, for the literal evaluator.
-std::string keyText(const Slots &key)
-{
-    std::string text;
-    for (std::int8_t d : key) {
-        if (d != kEmptySlot)
-            text += static_cast<char>('0' + d);
-    }
-    return text;
-}
-
-// Digits 0–4 and 5–9 of a five-bit set, ascending, and how many: the plan codes are written
-// from two table entries.
-struct DigitRow {
-    char text[8];
-    std::uint8_t count;
-};
-using DigitRows = std::array<DigitRow, 32>;
-
-constexpr DigitRows digitRows(char first)
-{
-    DigitRows rows {};
-    for (unsigned set = 0; set < 32; ++set) {
-        for (unsigned d = 0; d < 5; ++d) {
-            if ((set >> d) & 1u)
-                rows[set].text[rows[set].count++] = static_cast<char>(first + d);
-        }
-    }
-    return rows;
-}
-
-constexpr DigitRows kLowRows = digitRows('0');
-constexpr DigitRows kHighRows = digitRows('5');
-
-// Step 8 and 9 on a second result of digits: its first `count` distinct digits, then fill
-// digits in the fill's order (5 to 9, then 0 to 4) up to `count`; as a set of digits they come
-// out sorted by themselves.
-void finishFromRun(const DigitRun &second, int count, std::string &out)
+// Step 8 and 9 on a second result of digits, as a set of digits (bit d for digit d): its
+// first `count` distinct digits, then fill digits in the fill's order (5 to 9, then 0 to 4)
+// up to `count`. The codes are that set's digits in ascending order.
+inline unsigned finishedSet(const DigitRun &second, int count)
 {
     const unsigned wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<unsigned>(count);
     unsigned seen = 0;
@@ -212,44 +193,66 @@ void finishFromRun(const DigitRun &second, int count, std::string &out)
         }
         seen |= ((chosen << 5) | (chosen >> 5)) & 0x3FFu;
     }
-    const DigitRow &low = kLowRows[seen & 0x1Fu];
-    const DigitRow &high = kHighRows[seen >> 5];
+    return seen;
+}
+
+// Digits 0–4 and 5–9 of a five-bit set, ascending, and how many: a set of digits is written
+// from two table entries.
+struct DigitRow {
+    char text[8];
+    std::uint8_t count;
+};
+using DigitRows = std::array<DigitRow, 32>;
+
+constexpr DigitRows digitRows(char first)
+{
+    DigitRows rows {};
+    for (unsigned set = 0; set < 32; ++set) {
+        for (unsigned d = 0; d < 5; ++d) {
+            if ((set >> d) & 1u)
+                rows[set].text[rows[set].count++] = static_cast<char>(first + d);
+        }
+    }
+    return rows;
+}
+
+constexpr DigitRows kLowRows = digitRows('0');
+constexpr DigitRows kHighRows = digitRows('5');
+
+void writeSet(unsigned set, std::string &out)
+{
+    const DigitRow &low = kLowRows[set & 0x1Fu];
+    const DigitRow &high = kHighRows[(set >> 5) & 0x1Fu];
     char text[16];
     std::memcpy(text, low.text, 8);
     std::memcpy(text + low.count, high.text, 8);
     out.assign(text, low.count + high.count);
 }
 
-// The literal evaluator's cleaned result for `formula` with its letters replaced by `chars`.
-std::string cleanedLiterally(const std::string &formula, std::string_view chars)
+// The set of digits a codes text holds (a non-digit has already become "0" there).
+unsigned setOf(std::string_view codes)
 {
+    unsigned set = 0;
+    for (char c : codes) {
+        if (c >= '0' && c <= '9')
+            set |= 1u << (c - '0');
+    }
+    return set;
+}
+
+// The cleaned result for `formula` with its letters replaced by `chars`: fast where the fast
+// path takes the text, literal otherwise.
+std::string cleanedPass(const std::optional<FastFormula> &fast, const std::string &formula, std::string_view chars)
+{
+    Slots slots;
+    std::uint8_t empty;
+    FastResult r;
+    if (fast && slotsFor(chars, fast->slotMask(), slots, empty) && fast->evaluate(slots, empty, r)) {
+        char text[kResultTextCapacity];
+        return std::string(text, cleanedResultInto(r, text));
+    }
     FormulaEvaluator evaluator;
     return codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
-}
-
-// Everything after a first result the fast path could not give: its cleaned text decides the
-// key byte by byte (it may hold non-digits), and the second pass is tried fast again.
-[[gnu::noinline]] void codesAfterText(
-    const FastFormula &fast, const std::string &formula, const std::string &firstCleaned, int count, std::string &out)
-{
-    std::string key = codesteps::distinctChars(firstCleaned);
-    if (key.size() > 5)
-        key.resize(5);
-    Slots slots;
-    FastResult r;
-    DigitRun second;
-    if (slotsFor(key, fast.slotMask(), slots) && fast.evaluate(slots, r) && digitRunOf(r, second)) {
-        finishFromRun(second, count, out);
-        return;
-    }
-    out = codesteps::finishCodes(cleanedLiterally(formula, key), count);
-}
-
-// A first result the fast path gave but that is no digit run (a long lone operand).
-[[gnu::noinline]] std::string cleanedText(const FastResult &r)
-{
-    char text[kResultTextCapacity];
-    return std::string(text, cleanedResultInto(r, text));
 }
 
 } // namespace
@@ -262,6 +265,34 @@ PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
     return coder;
 }
 
+bool PlanCoder::fastSet(std::string_view draw, int count, unsigned &set) const
+{
+    if (!m_fast)
+        return false;
+    const FastFormula &fast = *m_fast;
+    Slots slots;
+    std::uint8_t empty;
+    FastResult r;
+    DigitRun run;
+    if (!drawSlots(draw, fast.slotMask(), slots, empty) || !fast.evaluate(slots, empty, r) || !digitRunOf(r, run))
+        return false;
+    empty = keySlots(run, slots);
+    if (!fast.evaluate(slots, empty, r) || !digitRunOf(r, run))
+        return false;
+    set = finishedSet(run, count);
+    return true;
+}
+
+// The steps of formulaToCodes, each pass fast where it can be: for the cases the fast path
+// leaves (texts with non-digits, letters that vanish with a short key, long lone operands).
+[[gnu::noinline]] std::string PlanCoder::slowCodes(std::string_view draw, int count) const
+{
+    if (!m_fast)
+        return formulaToCodes(m_formula, draw, count);
+    const std::string key = codesteps::distinctChars(cleanedPass(m_fast, m_formula, draw));
+    return codesteps::finishCodes(cleanedPass(m_fast, m_formula, std::string_view(key).substr(0, 5)), count);
+}
+
 std::string PlanCoder::codes(std::string_view draw, int count) const
 {
     std::string out;
@@ -271,33 +302,19 @@ std::string PlanCoder::codes(std::string_view draw, int count) const
 
 void PlanCoder::codes(std::string_view draw, int count, std::string &out) const
 {
-    if (!m_fast) {
-        out = formulaToCodes(m_formula, draw, count);
-        return;
-    }
-    const FastFormula &fast = *m_fast;
-    Slots slots;
-    FastResult r;
-    if (!slotsFor(draw, fast.slotMask(), slots) || !fast.evaluate(slots, r)) {
-        codesAfterText(fast, m_formula, cleanedLiterally(m_formula, draw), count, out);
-        return;
-    }
-    DigitRun run;
-    if (!digitRunOf(r, run)) {
-        codesAfterText(fast, m_formula, cleanedText(r), count, out);
-        return;
-    }
-    Slots key;
-    const std::uint8_t emptyKey = keySlots(run, key);
-    if (!fast.evaluate(key, emptyKey, r)) {
-        out = codesteps::finishCodes(cleanedLiterally(m_formula, keyText(key)), count);
-        return;
-    }
-    if (!digitRunOf(r, run)) {
-        out = codesteps::finishCodes(cleanedText(r), count);
-        return;
-    }
-    finishFromRun(run, count, out);
+    unsigned set;
+    if (fastSet(draw, count, set))
+        writeSet(set, out);
+    else
+        out = slowCodes(draw, count);
+}
+
+unsigned PlanCoder::codeSet(std::string_view draw, int count) const
+{
+    unsigned set;
+    if (fastSet(draw, count, set))
+        return set;
+    return setOf(slowCodes(draw, count));
 }
 
 } // namespace ql::engine::formula

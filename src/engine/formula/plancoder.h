@@ -57,6 +57,10 @@ public:
     std::string codes(std::string_view draw, int count) const;
     // The same, written into `out` (its capacity is reused: no allocation once it has grown).
     void codes(std::string_view draw, int count, std::string &out) const;
+    // The digits that codes(draw, count) holds, as a set: bit d for digit d. Codes are digits
+    // in ascending order, so the set tells all a plan's test needs (which digits, the smallest,
+    // the largest) without writing text.
+    unsigned codeSet(std::string_view draw, int count) const;
 
     const std::string &formula() const { return m_formula; }
     EvaluatorKind kind() const { return m_kind; }
@@ -64,6 +68,10 @@ public:
     bool compiled() const { return m_fast.has_value(); }
 
 private:
+    // The codes as a set when the fast path gives them throughout; false otherwise.
+    bool fastSet(std::string_view draw, int count, unsigned &set) const;
+    std::string slowCodes(std::string_view draw, int count) const;
+
     PlanCoder(std::string formula, EvaluatorKind kind)
         : m_formula(std::move(formula))
         , m_kind(kind)

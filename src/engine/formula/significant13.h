@@ -64,25 +64,26 @@ constexpr double pow10Span(int k)
     return kPow10Span[k + 22];
 }
 
-// What the 13-digit rounding needs to know of one binade [2^k, 2^(k+1)): the decimal exponent
+// What the 13-digit rounding needs to know of each binade [2^k, 2^(k+1)): the decimal exponent
 // of its start, the power of ten where the next one begins if it lies inside (else infinity),
 // and the scales 10^(12 − e) for both exponents: exact for e <= 12, nearest beyond. A table
-// lookup puts the decimal exponent one comparison away from the value's bits.
-struct Binade {
-    double threshold;
-    double scaleLow;
-    double scaleHigh;
-    int exponentLow;
-};
-
-// From 2^-33 (above 1e-10, so that every scale for e <= 12 is exact) to 2^113 (above 1e34,
-// so that every power 10^(e − 12) beyond is exact).
+// lookup puts the decimal exponent one comparison away from the value's bits. Kept as separate
+// arrays so that a lookup is one indexed load.
+// The binades run from 2^-33 (above 1e-10, so that every scale for e <= 12 is exact) to 2^113
+// (above 1e34, so that every power 10^(e − 12) beyond is exact).
 inline constexpr int kFirstBinade = 1023 - 33;
 inline constexpr unsigned kBinadeCount = 146;
 
-constexpr std::array<Binade, kBinadeCount> makeBinades()
+struct Binades {
+    double threshold[kBinadeCount];
+    double scaleLow[kBinadeCount];
+    double scaleHigh[kBinadeCount];
+    int exponentLow[kBinadeCount];
+};
+
+constexpr Binades makeBinades()
 {
-    std::array<Binade, kBinadeCount> table {};
+    Binades table {};
     double low = 1;
     for (int k = 0; k > -33; --k)
         low /= 2; // exact
@@ -93,15 +94,15 @@ constexpr std::array<Binade, kBinadeCount> makeBinades()
         while (pow10Span(e + 1) <= low)
             ++e;
         const double next = pow10Span(e + 1);
-        table[i].threshold = next < 2 * low ? next : std::numeric_limits<double>::infinity();
-        table[i].scaleLow = pow10Span(12 - e);
-        table[i].scaleHigh = pow10Span(11 - e);
-        table[i].exponentLow = e;
+        table.threshold[i] = next < 2 * low ? next : std::numeric_limits<double>::infinity();
+        table.scaleLow[i] = pow10Span(12 - e);
+        table.scaleHigh[i] = pow10Span(11 - e);
+        table.exponentLow[i] = e;
     }
     return table;
 }
 
-inline constexpr std::array<Binade, kBinadeCount> kBinades = makeBinades();
+inline constexpr Binades kBinades = makeBinades();
 
 // The scaled form of a positive finite `a` that is not a whole number below 1e13, for every
 // case the inline path below leaves; false when only the text route is safe.
@@ -118,12 +119,11 @@ double round13Slow(double v);
 {
     const unsigned index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - kFirstBinade;
     if (index < kBinadeCount) {
-        const Binade &b = kBinades[index];
-        const bool up = a >= b.threshold;
+        const bool up = a >= kBinades.threshold[index];
         double rounded;
-        if (roundScaled(a * (up ? b.scaleHigh : b.scaleLow), rounded)) {
+        if (roundScaled(a * (up ? kBinades.scaleHigh[index] : kBinades.scaleLow[index]), rounded)) {
             auto m = static_cast<std::uint64_t>(rounded);
-            int e = b.exponentLow + (up ? 1 : 0);
+            int e = kBinades.exponentLow[index] + (up ? 1 : 0);
             if (m == 10000000000000ULL) {
                 m = 1000000000000ULL;
                 ++e;
@@ -168,16 +168,15 @@ inline bool decompose13(double v, Decimal13 &d)
     }
     const unsigned index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - detail::kFirstBinade;
     if (index < detail::kBinadeCount) {
-        const detail::Binade &b = detail::kBinades[index];
-        const bool up = a >= b.threshold;
-        const double scale = up ? b.scaleHigh : b.scaleLow;
+        const auto &t = detail::kBinades;
+        const bool up = a >= t.threshold[index];
+        const double scale = up ? t.scaleHigh[index] : t.scaleLow[index];
         double m;
         // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
         // same value. The scale back is one correctly rounded operation with an exact power.
         if (detail::roundScaled(a * scale, m)) {
-            const int e = b.exponentLow + (up ? 1 : 0);
-            const double r = e <= 12 ? m / scale : m * kExactPow10[e - 12];
-            return std::signbit(v) ? -r : r;
+            const int e = t.exponentLow[index] + (up ? 1 : 0);
+            return std::copysign(e <= 12 ? m / scale : m * kExactPow10[e - 12], v);
         }
     }
     return detail::round13Rare(v);

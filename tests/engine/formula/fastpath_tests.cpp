@@ -137,6 +137,15 @@ std::string runText(const DigitRun &run)
     return text;
 }
 
+// The digits of a codes text as a set (bit d for digit d).
+unsigned digitSet(std::string_view codes)
+{
+    unsigned set = 0;
+    for (char c : codes)
+        set |= 1u << (c - '0');
+    return set;
+}
+
 // A cleaned text whose opening zeros ("0.000…" without its point) count once.
 std::string openingZerosOnce(std::string cleaned)
 {
@@ -316,7 +325,9 @@ TEST(PlanCoder, GeneratedFormulasGiveTheLiteralCodes)
             const std::string draw = randomDraw(rng);
             const int count = static_cast<int>(rng() % 12);
             fast.codes(draw, count, out);
-            ASSERT_EQ(out, formulaToCodes(formula, draw, count)) << formula << " / " << draw << " / " << count;
+            const std::string expected = formulaToCodes(formula, draw, count);
+            ASSERT_EQ(out, expected) << formula << " / " << draw << " / " << count;
+            ASSERT_EQ(fast.codeSet(draw, count), digitSet(expected)) << formula << " / " << draw << " / " << count;
         }
     }
 }
@@ -336,6 +347,8 @@ TEST(PlanCoder, OddFormulasAndDrawsGiveTheLiteralCodes)
                 const std::string expected = formulaToCodes(formula, draw, count);
                 EXPECT_EQ(fast.codes(draw, count), expected) << formula << " / " << draw << " / " << count;
                 EXPECT_EQ(literal.codes(draw, count), expected) << formula << " / " << draw;
+                EXPECT_EQ(fast.codeSet(draw, count), digitSet(expected)) << formula << " / " << draw << " / " << count;
+                EXPECT_EQ(literal.codeSet(draw, count), digitSet(expected)) << formula << " / " << draw;
             }
             // The evaluation itself, where the fast path takes it.
             if (auto f = FastFormula::compile(formula, true)) {
