@@ -11,7 +11,17 @@ namespace ql::engine::formula {
 
 std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool lettersAreSlots)
 {
-    FastFormula f;
+    std::optional<FastFormula> f(std::in_place);
+    if (!f->parse(formula, lettersAreSlots))
+        f.reset();
+    return f;
+}
+
+bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
+{
+    FastFormula &f = *this;
+    f.m_operandCount = 0;
+    f.m_slotMask = 0;
     int symbols = 0;
     int length = 0; // of the operand being read
     Op op = First;
@@ -19,6 +29,9 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
         if (length == 0 || length > kMaxOperandLength || f.m_operandCount == kMaxOperands)
             return false;
         Operand &o = f.m_operands[f.m_operandCount++];
+        o.base = 0;
+        for (std::uint64_t &w : o.weight)
+            w = 0;
         o.begin = static_cast<std::uint8_t>(symbols - length);
         o.length = static_cast<std::uint8_t>(length);
         o.op = op;
@@ -36,21 +49,21 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
             symbol = 10 + (c - 'a');
         if (symbol >= 0) {
             if (symbols == kMaxSymbols)
-                return std::nullopt;
+                return false;
             if (symbol >= 10)
                 f.m_slotMask = static_cast<std::uint8_t>(f.m_slotMask | (1u << (symbol - 10)));
             f.m_symbols[symbols++] = static_cast<std::uint8_t>(symbol);
             ++length;
         } else if (c == '+' || c == '-' || c == '*' || c == '/') {
             if (!closeOperand())
-                return std::nullopt;
+                return false;
             op = c == '*' ? Multiply : c == '/' ? Divide : c == '+' ? Add : Subtract;
         } else {
-            return std::nullopt;
+            return false;
         }
     }
     if (!closeOperand())
-        return std::nullopt;
+        return false;
 
     // Positional weights of each operand's letters, for draws that fill every letter.
     for (int i = 0; i < f.m_operandCount; ++i) {
@@ -64,7 +77,7 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
                 o.weight[symbol - 10] += place;
         }
     }
-    return f;
+    return true;
 }
 
 bool FastFormula::evaluate(const Slots &slots, FastResult &result) const

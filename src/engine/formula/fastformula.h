@@ -52,7 +52,13 @@ public:
     // The compiled formula, or nullopt when `formula` lies outside the subset: digits, the
     // letters A–E in either case (only when `lettersAreSlots`; otherwise letters are names)
     // and + - * / strictly between non-empty operands, within the limits above.
+    // An empty formula to parse into; its tables are left unset until then.
+    FastFormula() { }
+
     static std::optional<FastFormula> compile(std::string_view formula, bool lettersAreSlots);
+    // The same, in place (a compiled formula is about a kilobyte): false, leaving this object
+    // unusable, when `formula` lies outside the subset.
+    bool parse(std::string_view formula, bool lettersAreSlots);
 
     // Bit i is set when letter i (A = 0) occurs.
     std::uint8_t slotMask() const { return m_slotMask; }
@@ -67,14 +73,15 @@ public:
 
 private:
     enum Op : std::uint8_t { First, Multiply, Divide, Add, Subtract };
+    // Only the first m_operandCount operands and the symbols they span are set.
     struct Operand {
         // With every letter filled, the operand's number is base + Σ weight[i] × slot i.
-        std::uint64_t base = 0;
-        std::uint64_t weight[5] = {};
-        std::uint8_t begin = 0; // first symbol
-        std::uint8_t length = 0; // symbols
-        Op op = First; // the operator before it
-        bool large = false; // may reach 10^13, where its negation is rounded
+        std::uint64_t base;
+        std::uint64_t weight[5];
+        std::uint8_t begin; // first symbol
+        std::uint8_t length; // symbols
+        Op op; // the operator before it
+        bool large; // may reach 10^13, where its negation is rounded
     };
     bool evaluateSparse(const Slots &slots, FastResult &result) const;
     template <typename OperandValue> void reduce(OperandValue operandValue, FastResult &result) const;
@@ -82,7 +89,7 @@ private:
 
     Operand m_operands[kMaxOperands];
     // 0–9: that digit; 10 + i: letter i.
-    std::uint8_t m_symbols[kMaxSymbols] = {};
+    std::uint8_t m_symbols[kMaxSymbols];
     int m_operandCount = 0;
     std::uint8_t m_slotMask = 0;
 };

@@ -260,8 +260,11 @@ std::string cleanedPass(const std::optional<FastFormula> &fast, const std::strin
 PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
 {
     PlanCoder coder(std::move(formula), kind);
-    if (kind == EvaluatorKind::Fast)
-        coder.m_fast = FastFormula::compile(coder.m_formula, true);
+    if (kind == EvaluatorKind::Fast) {
+        coder.m_fast.emplace();
+        if (!coder.m_fast->parse(coder.m_formula, true))
+            coder.m_fast.reset();
+    }
     return coder;
 }
 

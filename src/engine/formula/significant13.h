@@ -156,30 +156,46 @@ inline bool decompose13(double v, Decimal13 &d)
     return detail::scaledDecimal13(a, d.digits, d.exponent);
 }
 
+namespace detail {
+
+// round13 of v (a = |v|, not a whole number below 1e13) with the table row of a's binade, or
+// of the binade just below when a is the power of two that starts its own: that row gives the
+// same decimal exponent and scale (a power of ten is never a power of two).
+[[gnu::always_inline]] inline double round13Scaled(double v, double a, unsigned index)
+{
+    if (index < kBinadeCount) {
+        const bool up = a >= kBinades.threshold[index];
+        const double scale = up ? kBinades.scaleHigh[index] : kBinades.scaleLow[index];
+        double m;
+        // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
+        // same value. The scale back is one correctly rounded operation with an exact power.
+        if (roundScaled(a * scale, m)) {
+            const int e = kBinades.exponentLow[index] + (up ? 1 : 0);
+            return std::copysign(e <= 12 ? m / scale : m * kExactPow10[e - 12], v);
+        }
+    }
+    return round13Rare(v);
+}
+
+[[gnu::always_inline]] inline bool isWholeBelow13(double a)
+{
+    if (!(a < 1e13))
+        return false;
+    const auto i = static_cast<std::int64_t>(a);
+    return static_cast<double>(i) == a;
+}
+
+} // namespace detail
+
 // textToNumber(format13(v)), bit for bit (negative zero included). The common cases are inline:
 // the formula search calls this after every operation.
 [[gnu::always_inline]] inline double round13(double v)
 {
     const double a = std::fabs(v);
-    if (a < 1e13) {
-        const auto i = static_cast<std::int64_t>(a);
-        if (static_cast<double>(i) == a)
-            return v;
-    }
-    const unsigned index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - detail::kFirstBinade;
-    if (index < detail::kBinadeCount) {
-        const auto &t = detail::kBinades;
-        const bool up = a >= t.threshold[index];
-        const double scale = up ? t.scaleHigh[index] : t.scaleLow[index];
-        double m;
-        // Thirteen digits m stand for m × 10^(e − 12); m = 10^13 is the next power of ten, the
-        // same value. The scale back is one correctly rounded operation with an exact power.
-        if (detail::roundScaled(a * scale, m)) {
-            const int e = t.exponentLow[index] + (up ? 1 : 0);
-            return std::copysign(e <= 12 ? m / scale : m * kExactPow10[e - 12], v);
-        }
-    }
-    return detail::round13Rare(v);
+    if (detail::isWholeBelow13(a))
+        return v;
+    const auto index = static_cast<unsigned>(std::bit_cast<std::uint64_t>(a) >> 52) - detail::kFirstBinade;
+    return detail::round13Scaled(v, a, index);
 }
 
 // Room for any text the two writers below produce ("-nan", "-1.234567890123e-308").
