@@ -6,6 +6,7 @@
 #include "text/texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -135,26 +136,23 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
     return s;
 }
 
-unsigned SearchSnapshot::planMask(std::string_view codes) const
+unsigned SearchSnapshot::planMask(unsigned codeSet) const
 {
-    // Plan codes are digits in ascending order (formula::PlanCoder).
+    // Plan codes are digits in ascending order (formula::PlanCoder): their set (bit d for digit
+    // d) gives the smallest and the largest.
     switch (m_rule.values) {
     case GeneralValues::OddEven:
         if (m_rule.variant == SearchVariant::General) // 单 when the codes read as a number are odd
-            return !codes.empty() && (codes.back() - '0') % 2 == 1 ? kFirstLabel : kSecondLabel;
+            return codeSet != 0 && (std::bit_width(codeSet) - 1) % 2 == 1 ? kFirstLabel : kSecondLabel;
         break;
     case GeneralValues::BigSmall:
         if (m_rule.variant == SearchVariant::General) // 大 when the first (smallest) code is above 4
-            return !codes.empty() && codes.front() > '4' ? kFirstLabel : kSecondLabel;
+            return codeSet != 0 && std::countr_zero(codeSet) > 4 ? kFirstLabel : kSecondLabel;
         break;
     default:
         break;
     }
-    unsigned mask = 0;
-    for (char c : codes)
-        if (c >= '0' && c <= '9')
-            mask |= 1u << (c - '0');
-    return mask;
+    return codeSet;
 }
 
 std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const BackTestResult &result) const
@@ -172,12 +170,12 @@ std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const Ba
 }
 
 template <SearchVariant V>
-void BackTester::walk(const formula::PlanCoder &coder, BackTestResult &result, long long &closedAt, bool &closedHit)
+void BackTester::walk(
+    const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt, bool &closedHit)
 {
     const SearchSnapshot &s = *m_snapshot;
     const std::uint16_t *values = s.m_values.data();
     const long long periods = s.m_periods;
-    unsigned plan = s.planMask(m_codes);
     long long period = 0;
     for (long long c = s.m_firstTested; c >= 0; --c) {
         ++period;
@@ -191,8 +189,7 @@ void BackTester::walk(const formula::PlanCoder &coder, BackTestResult &result, l
             hit = (v & plan) == 0;
         if (hit || period == periods) {
             ++(hit ? result.hits : result.misses);
-            coder.codes(s.resultAt(c), s.m_codeCount, m_codes);
-            plan = s.planMask(m_codes);
+            plan = s.planMask(coder.codeSet(s.resultAt(c), s.m_codeCount));
             closedAt = c;
             closedHit = hit;
             period = 0;
@@ -204,20 +201,22 @@ BackTestResult BackTester::run(const formula::PlanCoder &coder)
 {
     const SearchSnapshot &s = *m_snapshot;
     BackTestResult result;
-    coder.codes(s.resultAt(s.m_firstPlanDraw), s.m_codeCount, m_codes);
+    const unsigned plan = s.planMask(coder.codeSet(s.resultAt(s.m_firstPlanDraw), s.m_codeCount));
     long long closedAt = -1;
     bool closedHit = false;
     switch (s.m_rule.variant) {
     case SearchVariant::General:
-        walk<SearchVariant::General>(coder, result, closedAt, closedHit);
+        walk<SearchVariant::General>(coder, plan, result, closedAt, closedHit);
         break;
     case SearchVariant::Poison:
-        walk<SearchVariant::Poison>(coder, result, closedAt, closedHit);
+        walk<SearchVariant::Poison>(coder, plan, result, closedAt, closedHit);
         break;
     case SearchVariant::Kill:
-        walk<SearchVariant::Kill>(coder, result, closedAt, closedHit);
+        walk<SearchVariant::Kill>(coder, plan, result, closedAt, closedHit);
         break;
     }
+    // The walk tests plans as digit sets; only the last plan's codes are written out.
+    coder.codes(s.resultAt(closedAt >= 0 ? closedAt : s.m_firstPlanDraw), s.m_codeCount, m_codes);
 
     // Only the last start issue is ever read, so it is set (and normalised by the span
     // computation) once, from where the last plan closed.

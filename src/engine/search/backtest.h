@@ -104,7 +104,8 @@ private:
         const auto i = static_cast<std::size_t>(index);
         return std::string_view(m_results).substr(m_resultBegin[i], m_resultBegin[i + 1] - m_resultBegin[i]);
     }
-    unsigned planMask(std::string_view codes) const;
+    // The plan as a bit set of values, from the set of its codes' digits.
+    unsigned planMask(unsigned codeSet) const;
 
     SearchRule m_rule;
     long long m_periods = 1;
@@ -140,7 +141,8 @@ public:
 
 private:
     template <SearchVariant V>
-    void walk(const formula::PlanCoder &coder, BackTestResult &result, long long &closedAt, bool &closedHit);
+    void walk(
+        const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt, bool &closedHit);
 
     const SearchSnapshot *m_snapshot;
     formula::PlanSpan m_span;
