@@ -141,6 +141,21 @@ void CodesFast(benchmark::State &state)
     }
 }
 
+// The codes as a digit set, as the search's back-test takes them.
+void CodeSetFast(benchmark::State &state)
+{
+    const auto &formulas = formulasWith(static_cast<int>(state.range(0)));
+    const auto &draws = historyDraws();
+    std::vector<PlanCoder> coders;
+    for (const auto &f : formulas)
+        coders.push_back(PlanCoder::make(f, EvaluatorKind::Fast));
+    std::size_t i = 0, j = 0, run = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(coders[i].codeSet(draws[j], 5));
+        advance(i, j, run, coders.size(), draws.size());
+    }
+}
+
 // Preparing a candidate formula, once per formula in the search.
 void PlanCoderMake(benchmark::State &state)
 {
@@ -159,6 +174,7 @@ BENCHMARK(EvaluateLiteral)->DenseRange(1, 5)->ArgName("operators");
 BENCHMARK(EvaluateFast)->DenseRange(1, 5)->ArgName("operators");
 BENCHMARK(CodesLiteral)->DenseRange(1, 5)->ArgName("operators");
 BENCHMARK(CodesFast)->DenseRange(1, 5)->ArgName("operators");
+BENCHMARK(CodeSetFast)->DenseRange(1, 5)->ArgName("operators");
 BENCHMARK(PlanCoderMake)->DenseRange(1, 5, 2)->ArgName("operators");
 
 BENCHMARK_MAIN();

@@ -35,7 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         draw = input.substr(tab + 1, 5);
     }
     const int count = static_cast<int>(size % 12);
-    if (PlanCoder::make(formula, EvaluatorKind::Fast).codes(draw, count) != formulaToCodes(formula, draw, count))
+    const PlanCoder coder = PlanCoder::make(formula, EvaluatorKind::Fast);
+    const std::string codes = formulaToCodes(formula, draw, count);
+    if (coder.codes(draw, count) != codes)
+        std::abort();
+    unsigned set = 0;
+    for (char c : codes)
+        set |= 1u << (c - '0');
+    if (coder.codeSet(draw, count) != set)
         std::abort();
     return 0;
 }

@@ -307,10 +307,11 @@ double valueOf(std::uint64_t m, int e)
         return static_cast<double>(m) * kExactPow10[q];
     if (q < 0 && q >= -22)
         return static_cast<double>(m) / kExactPow10[-q];
-    // Thirteen digits (m is below 10^13), then the exponent.
+    // Thirteen digits (m is below 10^13: the last thirteen of sixteen), then the exponent.
     char text[32];
-    for (int i = 12; i >= 0; --i, m /= 10)
-        text[i] = static_cast<char>('0' + m % 10);
+    const std::uint64_t nibbles = sixteenNibbles(m) >> 12;
+    for (int i = 0; i < 13; ++i)
+        text[i] = static_cast<char>('0' + ((nibbles >> (4 * i)) & 15));
     text[13] = 'e';
     const char *end = std::to_chars(text + 14, text + sizeof text, q).ptr;
     double value = 0;

@@ -362,6 +362,58 @@ TEST(PlanCoder, OddFormulasAndDrawsGiveTheLiteralCodes)
     }
 }
 
+// Results whose cleaned text is unusual: exponent forms above 1e13 and below 1e-4 (their
+// exponent digits join the digits), "0.000…" forms, whole numbers with trailing zeros, huge
+// and tiny magnitudes beyond the exact powers of ten, exact ties at the thirteenth digit and
+// results with few distinct digits, at every count from 0 to 11. Their first passes all take
+// the fast path, so the comparison is not left to the literal fallback.
+TEST(PlanCoder, UnusualResultTextsGiveTheLiteralCodes)
+{
+    const char *const formulas[] = {
+        "10000000000000*A+0", // A e+13: one digit, then the exponent
+        "A0000000000000/1*1", // the same from a long operand
+        "ABCDE*ABCDE*ABCDE*A0", // 1.881365963625e+13
+        "9999999999*9999999999*9999999999*9999999999*A", // beyond 1e34
+        "ABCDE*99999999*99999999*99999999*99999999*99999999*99999999", // far beyond
+        "1/9999999999/9999999999/9999999999/9999999999*A", // far below 1e-10
+        "5/1000000*A", // 5e-06 and its multiples
+        "A/10000+0", // 0.000A: four opening zeros
+        "A/100000", // below 1e-4: exponent form
+        "1111111*1111111", // 1234567654321
+        "AAAA*0+7", // one digit
+        "A/A", // 1, or empty for A = 0
+        "A-A", // 0
+        "0-A*0", // a negated zero added
+        "2469135780247/2*A", // exact ties of 13 digits
+        "12345678901225/10*A", // a tie above 1e13 after the division
+        "B/3*3", // 0.9999999999999 and the like
+        "ABCDE/7/11/13",
+        "E/D-1",
+        "A*B/C-D*E",
+    };
+    const char *const draws[] = {"12345", "00000", "99999", "10000", "90817", "12340", "55555", "31415", "27182"};
+    int fastTaken = 0;
+    for (const char *formula : formulas) {
+        const auto fast = PlanCoder::make(formula, EvaluatorKind::Fast);
+        ASSERT_TRUE(fast.compiled()) << formula;
+        for (const char *draw : draws) {
+            for (int count = 0; count <= 11; ++count) {
+                const std::string expected = formulaToCodes(formula, draw, count);
+                EXPECT_EQ(fast.codes(draw, count), expected) << formula << " / " << draw << " / " << count;
+                EXPECT_EQ(fast.codeSet(draw, count), digitSet(expected)) << formula << " / " << draw << " / " << count;
+            }
+            // The first pass itself is on the fast path for every one of them.
+            FormulaEvaluator ev;
+            const auto compiled = FastFormula::compile(formula, true);
+            if (auto got = fastText(*compiled, draw)) {
+                ++fastTaken;
+                EXPECT_EQ(*got, ev.evaluate(codesteps::substituteLetters(formula, draw))) << formula << " / " << draw;
+            }
+        }
+    }
+    EXPECT_EQ(fastTaken, static_cast<int>(std::size(formulas) * std::size(draws)));
+}
+
 // Texts of any shape: the fast evaluator either refuses them or agrees with the literal one.
 TEST(FastFormula, WildTextsAgreeOrFallBack)
 {
