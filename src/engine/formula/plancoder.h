@@ -44,8 +44,8 @@ std::string finishCodes(std::string_view cleanedSecond, int count);
 // runs. codes() gives byte for byte what formulaToCodes gives. With EvaluatorKind::Fast the
 // formula is compiled for the fast path when it is of the search's shape; each evaluation
 // falls back to the literal evaluator wherever the fast path does not apply (a draw character
-// that is not a digit, a digit key too short for the letters used, a formula outside the
-// subset). With EvaluatorKind::Literal every call is formulaToCodes.
+// that is not a digit, a short key that leaves an operand without any digit, a formula
+// outside the subset). With EvaluatorKind::Literal every call is formulaToCodes.
 //
 // Thread safety: a PlanCoder is immutable after make() and keeps no state between calls; its
 // const members may be called from several threads at once. A copy costs about a kilobyte

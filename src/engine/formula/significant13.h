@@ -4,12 +4,13 @@
 // value that travels on is textToNumber(format13(r)). These helpers give exactly that double,
 // and exactly the texts (or their digits), without building texts in all but rare cases:
 // - a whole number below 1e13 is written digit for digit, so it reads back unchanged;
-// - from 1e-10 to 1e34 the 13 significant digits are found by scaling with an exact power of
-//   ten: one correctly rounded operation, within 2^-10 of the exact scaled value, which
-//   decides the rounding unless the scaled value lies that near a tie. Ties and near-ties are
-//   settled in exact integer arithmetic, half to even as the formatter rounds. The digits
-//   times the exact power of ten, again one correctly rounded operation, is the double the
-//   text reads as;
+// - from 1e-10 to 1e34 a table row for the value's binary exponent gives its decimal exponent
+//   e after one comparison, and the scale 10^(12 − e): exact up to e = 12, where the scaled
+//   value (one correctly rounded product) is within 2^-10 of the exact one, and the nearest
+//   double beyond, within 2.3e-3. Either decides the 13-digit rounding unless the scaled value
+//   lies that near a tie; ties and near-ties are settled in exact integer arithmetic, half to
+//   even as the formatter rounds. The 13 digits divided or multiplied by an exact power of ten,
+//   one correctly rounded operation, is the double the text reads as;
 // - beyond that range a correctly rounded power of ten scales to within 2.3e-3 of the exact
 //   value, which decides all but near-ties, and the value is read back from the digits by the
 //   conversion the text→number rule itself uses.
