@@ -157,7 +157,7 @@ unsigned SearchSnapshot::planMask(unsigned codeSet) const
 
 std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const BackTestResult &result) const
 {
-    if (result.hits + result.misses <= 0)
+    if (result.belowLimit || result.hits + result.misses <= 0)
         return std::nullopt;
     if (!reachesLimit(searchRate(result.hits, result.misses), m_limit))
         return std::nullopt;
@@ -170,10 +170,15 @@ std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const Ba
 }
 
 template <SearchVariant V>
-void BackTester::walk(
-    const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt, bool &closedHit)
+void BackTester::walk(const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt,
+                      bool &closedHit, bool stopBelowLimit)
 {
     const SearchSnapshot &s = *m_snapshot;
+    // The best rate still possible after a miss at draw c: every one of the c draws left
+    // closes a window with a hit. Listing rounds the rate to two decimals and holds it in
+    // single precision, which moves it by less than 0.01; a best rate that far under the limit
+    // can never be listed.
+    const double reachable = s.m_limit - 0.01;
     const std::uint16_t *values = s.m_values.data();
     const long long periods = s.m_periods;
     long long period = 0;
@@ -189,6 +194,13 @@ void BackTester::walk(
             hit = (v & plan) == 0;
         if (hit || period == periods) {
             ++(hit ? result.hits : result.misses);
+            if (!hit && stopBelowLimit) {
+                const double best = static_cast<double>(result.hits + c);
+                if (best * 100.0 < reachable * (best + result.misses)) {
+                    result.belowLimit = true;
+                    return;
+                }
+            }
             plan = s.planMask(coder.codeSet(s.resultAt(c), s.m_codeCount));
             closedAt = c;
             closedHit = hit;
@@ -197,7 +209,7 @@ void BackTester::walk(
     }
 }
 
-BackTestResult BackTester::run(const formula::PlanCoder &coder)
+BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLimit)
 {
     const SearchSnapshot &s = *m_snapshot;
     BackTestResult result;
@@ -206,15 +218,17 @@ BackTestResult BackTester::run(const formula::PlanCoder &coder)
     bool closedHit = false;
     switch (s.m_rule.variant) {
     case SearchVariant::General:
-        walk<SearchVariant::General>(coder, plan, result, closedAt, closedHit);
+        walk<SearchVariant::General>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
         break;
     case SearchVariant::Poison:
-        walk<SearchVariant::Poison>(coder, plan, result, closedAt, closedHit);
+        walk<SearchVariant::Poison>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
         break;
     case SearchVariant::Kill:
-        walk<SearchVariant::Kill>(coder, plan, result, closedAt, closedHit);
+        walk<SearchVariant::Kill>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
         break;
     }
+    if (result.belowLimit)
+        return result;
     // The walk tests plans as digit sets; only the last plan's codes are written out.
     coder.codes(s.resultAt(closedAt >= 0 ? closedAt : s.m_firstPlanDraw), s.m_codeCount, m_codes);
 

@@ -38,6 +38,10 @@ struct SearchSettings {
 struct BackTestResult {
     int hits = 0;
     int misses = 0;
+    // Set by a back-test run with `stopBelowLimit` that gave up once the rate could no longer
+    // reach the limit; hits, misses and the plan are then partial and the candidate is not
+    // listed.
+    bool belowLimit = false;
     std::string planText; // the plan in force for the next draw (GBK: "单", "大" … or digits)
     std::string startIssue; // day sequence number of that plan's first draw, "001" to "120"
 };
@@ -137,12 +141,15 @@ public:
     {
     }
 
-    BackTestResult run(const formula::PlanCoder &coder);
+    // With `stopBelowLimit` the walk ends at the first miss after which even a hit on every
+    // remaining draw would leave the rate under the snapshot's limit: such a candidate can
+    // never be listed, and the search need not finish it.
+    BackTestResult run(const formula::PlanCoder &coder, bool stopBelowLimit = false);
 
 private:
     template <SearchVariant V>
-    void walk(
-        const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt, bool &closedHit);
+    void walk(const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt,
+              bool &closedHit, bool stopBelowLimit);
 
     const SearchSnapshot *m_snapshot;
     formula::PlanSpan m_span;

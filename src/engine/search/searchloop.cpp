@@ -121,7 +121,7 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
                 m_currentFormula = formula;
             }
             const auto coder = formula::PlanCoder::make(std::move(formula), m_options.evaluator);
-            const BackTestResult result = tester.run(coder);
+            const BackTestResult result = tester.run(coder, true);
             tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             if (auto row = m_snapshot->listedRow(coder.formula(), result))
                 deliver(std::move(*row));

@@ -1,5 +1,6 @@
 #include "searchfixture.h"
 
+#include "search/formulagenerator.h"
 #include "search/searchloop.h"
 
 #include <gtest/gtest.h>
@@ -185,3 +186,34 @@ TEST_F(Fixture, DestructorStopsARunningSearch)
 }
 
 } // namespace
+
+// The search gives up on a candidate once its rate can no longer reach the limit; that must
+// never drop a candidate the full back-test would list, whatever the limit and the rule.
+TEST_F(Fixture, GivingUpBelowTheLimitNeverDropsAListedCandidate)
+{
+    std::mt19937_64 rng(7);
+    int listed = 0, givenUp = 0;
+    for (const char *limit : {"50", "66.67", "87.5", "90", "95", "100"}) {
+        for (const auto &[kind, mask] : {std::pair{"定位计划", "00001"}, {"三星杀胆", "01110"}, {"单双计划", "00010"}}) {
+            const auto snapshot = SearchSnapshot::take(table, settings(limit, "100", kind, mask));
+            BackTester tester(snapshot);
+            for (int i = 0; i < 300; ++i) {
+                const auto coder = ql::engine::formula::PlanCoder::make(generateFormula(rng), EvaluatorKind::Fast);
+                const BackTestResult full = tester.run(coder, false);
+                const BackTestResult quick = tester.run(coder, true);
+                const auto row = snapshot.listedRow(coder.formula(), full);
+                const auto quickRow = snapshot.listedRow(coder.formula(), quick);
+                ASSERT_EQ(row.has_value(), quickRow.has_value()) << coder.formula() << " limit " << limit;
+                if (row) {
+                    ++listed;
+                    EXPECT_EQ(row->rateText, quickRow->rateText);
+                    EXPECT_EQ(row->planText, quickRow->planText);
+                    EXPECT_EQ(row->openedText, quickRow->openedText);
+                }
+                givenUp += quick.belowLimit;
+            }
+        }
+    }
+    EXPECT_GT(listed, 0);
+    EXPECT_GT(givenUp, 0);
+}
