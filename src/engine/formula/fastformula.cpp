@@ -209,11 +209,16 @@ bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
     return true;
 }
 
-std::size_t resultTextInto(const FastResult &r, char *out)
+namespace {
+
+// A result as text: a number through `writeNumber`, a lone value as written, nothing for an
+// empty result.
+template <typename WriteNumber>
+std::size_t textInto(const FastResult &r, char *out, WriteNumber writeNumber)
 {
     switch (r.form) {
     case FastResult::Form::Number:
-        return format13Into(r.number, out);
+        return writeNumber(r.number, out);
     case FastResult::Form::Written:
         std::memcpy(out, r.written, r.writtenLength);
         return r.writtenLength;
@@ -223,19 +228,11 @@ std::size_t resultTextInto(const FastResult &r, char *out)
     return 0;
 }
 
-std::size_t cleanedResultInto(const FastResult &r, char *out)
-{
-    switch (r.form) {
-    case FastResult::Form::Number:
-        return cleaned13Into(r.number, out);
-    case FastResult::Form::Written:
-        std::memcpy(out, r.written, r.writtenLength);
-        return r.writtenLength;
-    case FastResult::Form::Empty:
-        break;
-    }
-    return 0;
-}
+}  // namespace
+
+std::size_t resultTextInto(const FastResult &r, char *out) { return textInto(r, out, format13Into); }
+
+std::size_t cleanedResultInto(const FastResult &r, char *out) { return textInto(r, out, cleaned13Into); }
 
 std::string evaluateText(std::string_view text, EvaluatorKind kind)
 {
