@@ -63,6 +63,7 @@ PlanPanel::PlanPanel(int tab, QWidget *parent) : QWidget(parent), m_tab(tab), m_
         auto *r = new QRadioButton(m_kinds[i]);
         r->setObjectName(QStringLiteral("单选框") + m_kinds[i]);
         m_group->addButton(r, i);
+        r->setMinimumWidth(r->sizeHint().width());
         m_radios.append(r);
         radios->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this, i] { emit kindClicked(i); });

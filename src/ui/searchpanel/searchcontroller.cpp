@@ -60,6 +60,15 @@ std::size_t gbkCharacters(std::string_view s)
     return n;
 }
 
+// A row of 搜索列表框; the formula column is narrow, so the whole formula is its tooltip.
+QTreeWidgetItem *rowItem(const search::SearchRow &row)
+{
+    auto *item = new QTreeWidgetItem(
+        QStringList{fromGbk(row.formula), fromGbk(row.rateText), fromGbk(row.planText), fromGbk(row.openedText)});
+    item->setToolTip(0, item->text(0));
+    return item;
+}
+
 }  // namespace
 
 SearchController::SearchController(MainWindow &window)
@@ -175,39 +184,30 @@ void SearchController::stopSearch()
         toggleSearch();
 }
 
-void SearchController::drainResults()
+void SearchController::showNewRows()
 {
     QTreeWidget *list = m_panel->results();
     const auto rows = m_loop->takeRows();
-    for (const auto &row : rows) {
-        auto *item = new QTreeWidgetItem(
-            QStringList{fromGbk(row.formula), fromGbk(row.rateText), fromGbk(row.planText), fromGbk(row.openedText)});
-        list->insertTopLevelItem(0, item);
-    }
+    for (const auto &row : rows)
+        list->insertTopLevelItem(0, rowItem(row));
     if (!rows.empty())
         m_panel->progress()->setText(fromGbk(search::progressText(
             static_cast<std::uint64_t>(list->topLevelItemCount()), toGbk(m_panel->wanted()->text()))));
-    if (m_loop->isRunning()) {
+}
+
+void SearchController::drainResults()
+{
+    // Read before the rows: a search seen ended has delivered them all, so the rows taken
+    // below are its last.
+    const bool running = m_loop->isRunning();
+    showNewRows();
+    if (running) {
         const std::string formula = m_loop->currentFormula();
         if (!formula.empty())
             m_panel->testing()->setText(fromGbk(formula));
         return;
     }
-    finishSearch();
-}
-
-void SearchController::finishSearch()
-{
     m_poll->stop();
-    const auto rows = m_loop->takeRows();
-    if (!rows.empty()) {
-        // Rows the last workers listed after the final poll.
-        for (const auto &row : rows)
-            m_panel->results()->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{
-                fromGbk(row.formula), fromGbk(row.rateText), fromGbk(row.planText), fromGbk(row.openedText)}));
-        m_panel->progress()->setText(fromGbk(search::progressText(
-            static_cast<std::uint64_t>(m_panel->results()->topLevelItemCount()), toGbk(m_panel->wanted()->text()))));
-    }
     m_panel->toggle()->setText(kStart);
 }
 

@@ -38,8 +38,8 @@ public:
     void searchFromPlanTab(int tab);
 
 private:
+    void showNewRows();
     void drainResults();
-    void finishSearch();
 
     MainWindow &m_window;
     SearchPanel *m_panel;
