@@ -1,7 +1,8 @@
 // The formula search's hot path on the bundled Chongqing history, as the search panel starts by
 // default: the newest 361 draws, start 最近100期, 定位计划 个位, periods 4, code count 4.
 //   BackTest/<evaluator>   one candidate's back-test (its PlanCoder prepared), per iteration
-//   Candidate/<evaluator>  what a worker does per candidate: generate, prepare, back-test, list
+//   Candidate/<evaluator>  what a worker does: generate, prepare, back-test (two candidates in
+//                          lockstep, giving up on those that cannot reach the limit), list
 // Candidate runs on 1 and 2 threads, each with its own generator and back-tester, as the
 // search's workers do; items_per_second is candidates per second over all threads.
 
@@ -76,12 +77,14 @@ void Candidate(benchmark::State &state, EvaluatorKind evaluator)
     search::BackTester tester(s);
     std::size_t listed = 0;
     for (auto _ : state) {
-        const auto coder = formula::PlanCoder::make(search::generateFormula(rng), evaluator);
-        if (s.listedRow(coder.formula(), tester.run(coder)))
-            ++listed;
+        const auto a = formula::PlanCoder::make(search::generateFormula(rng), evaluator);
+        const auto b = formula::PlanCoder::make(search::generateFormula(rng), evaluator);
+        search::BackTestResult resultA, resultB;
+        tester.runPair(a, b, resultA, resultB, true);
+        listed += s.listedRow(a.formula(), resultA).has_value() + s.listedRow(b.formula(), resultB).has_value();
     }
     benchmark::DoNotOptimize(listed);
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(2 * state.iterations());
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "plans/plankind.h"
 #include "search/searchloop.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 namespace ql::cli {
 namespace {
@@ -70,19 +72,41 @@ int runSearch(const std::vector<std::string> &argv)
         throw UsageError("the start issue \"" + toUtf8(settings.startIssue)
             + "\" is not in the draw history, so no formula can be listed; give --seconds to run anyway");
 
-    options.onRow = [](const search::SearchRow &row, std::uint64_t) {
+    // Rows reach the reader within a tenth of a second of being found. Flushing each one would
+    // cost a fast search more than its candidates do, so the waiting thread flushes instead.
+    std::mutex output;
+    options.onRow = [&output](const search::SearchRow &row, std::uint64_t) {
         const std::string line
             = toUtf8(row.formula + '\t' + row.rateText + '\t' + row.planText + '\t' + row.openedText) + '\n';
+        std::lock_guard lock(output);
         std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-        std::cout.flush();
     };
 
     search::SearchLoop loop;
     const auto began = std::chrono::steady_clock::now();
     if (!loop.start(table, settings, std::move(options)))
         throw UsageError("cannot start the search's worker threads");
-    if (seconds && !loop.waitFor(std::chrono::milliseconds(static_cast<long long>(*seconds * 1000.0))))
-        loop.requestStop();
+    const auto deadline = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(seconds.value_or(0)));
+    constexpr std::chrono::milliseconds kFlushEvery(100);
+    for (;;) {
+        std::chrono::milliseconds step = kFlushEvery;
+        if (seconds) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            step = std::clamp(left, std::chrono::milliseconds(0), step);
+        }
+        const bool ended = loop.waitFor(step);
+        {
+            std::lock_guard lock(output);
+            std::cout.flush();
+        }
+        if (ended)
+            break;
+        if (seconds && std::chrono::steady_clock::now() >= deadline) {
+            loop.requestStop();
+            break;
+        }
+    }
     loop.wait();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 

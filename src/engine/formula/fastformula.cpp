@@ -4,6 +4,7 @@
 #include "formula/significant13.h"
 #include "text/number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -88,44 +89,33 @@ bool FastFormula::evaluate(const Slots &slots, FastResult &result) const
     return evaluate(slots, static_cast<std::uint8_t>(emptyMask), result);
 }
 
-bool FastFormula::evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const
-{
-    // A letter replaced by nothing shortens its operand: those are read digit by digit.
-    if ((emptyMask & m_slotMask) != 0)
-        return evaluateSparse(slots, result);
-    if (m_operandCount == 1) {
-        writeLone(slots, result);
-        return true;
-    }
-    // Unused letters have weight 0, so their slots (even empty ones) add nothing.
-    const auto s0 = static_cast<std::uint64_t>(slots[0]), s1 = static_cast<std::uint64_t>(slots[1]),
-               s2 = static_cast<std::uint64_t>(slots[2]), s3 = static_cast<std::uint64_t>(slots[3]),
-               s4 = static_cast<std::uint64_t>(slots[4]);
-    reduce(
-        [&](int i) {
-            const Operand &o = m_operands[i];
-            return o.base + o.weight[0] * s0 + o.weight[1] * s1 + o.weight[2] * s2 + o.weight[3] * s3
-                + o.weight[4] * s4;
-        },
-        result);
-    return true;
-}
-
-template <typename OperandValue> void FastFormula::reduce(OperandValue operandValue, FastResult &result) const
-{
-    // The literal reduction, in numbers: a minus after an operand has become "+" and the
-    // negated operand; products and quotients are taken left to right within each term, then
-    // the terms are added left to right. Every computed value is what its 13-digit text reads
-    // back as; operands as written are read exactly.
+// The literal reduction, in numbers: a minus after an operand has become "+" and the negated
+// operand; products and quotients are taken left to right within each term, then the terms are
+// added left to right. Every computed value is what its 13-digit text reads back as; operands
+// as written are read exactly.
+struct FastFormula::Reduction {
     double sum = 0; // the sum of the closed terms (a read-back value once added)
     bool haveSum = false;
-    double term = static_cast<double>(operandValue(0)); // the current term as its token reads
     bool termEmpty = false;
+    double term; // the current term as its token reads
     double lastResult = 0; // the last product or quotient before its rounding
-    for (int i = 1; i < m_operandCount; ++i) {
-        const Operand &o = m_operands[i];
-        const std::uint64_t whole = operandValue(i);
-        const double x = static_cast<double>(whole);
+
+    explicit Reduction(std::uint64_t first)
+        : term(toDouble(first))
+    {
+    }
+
+    // Operands below 2^63 (all but some of 19 digits) convert as signed numbers: one
+    // instruction, where the unsigned conversion takes several.
+    [[gnu::always_inline]] static double toDouble(std::uint64_t whole)
+    {
+        const auto signedWhole = static_cast<std::int64_t>(whole);
+        return signedWhole >= 0 ? static_cast<double>(signedWhole) : static_cast<double>(whole);
+    }
+
+    [[gnu::always_inline]] void apply(const Operand &o, std::uint64_t whole)
+    {
+        const double x = toDouble(whole);
         switch (o.op) {
         case Multiply:
             lastResult = term * x;
@@ -151,16 +141,87 @@ template <typename OperandValue> void FastFormula::reduce(OperandValue operandVa
             break;
         }
     }
-    if (haveSum) {
-        result.form = FastResult::Form::Number;
-        result.number = sum + term;
-    } else if (termEmpty) {
-        result.form = FastResult::Form::Empty;
-    } else {
-        // At least one product or quotient (a lone operand is written as it stands).
-        result.form = FastResult::Form::Number;
-        result.number = lastResult;
+
+    [[gnu::always_inline]] void finish(FastResult &result) const
+    {
+        if (haveSum) {
+            result.form = FastResult::Form::Number;
+            result.number = sum + term;
+        } else if (termEmpty) {
+            result.form = FastResult::Form::Empty;
+        } else {
+            // At least one product or quotient (a lone operand is written as it stands).
+            result.form = FastResult::Form::Number;
+            result.number = lastResult;
+        }
     }
+};
+
+[[gnu::always_inline]] inline std::uint64_t FastFormula::denseValue(int i, const std::uint64_t (&s)[5]) const
+{
+    // Unused letters have weight 0, so their slots (even empty ones) add nothing.
+    const Operand &o = m_operands[i];
+    return o.base + o.weight[0] * s[0] + o.weight[1] * s[1] + o.weight[2] * s[2] + o.weight[3] * s[3]
+        + o.weight[4] * s[4];
+}
+
+namespace {
+
+[[gnu::always_inline]] inline void widen(const Slots &slots, std::uint64_t (&out)[5])
+{
+    for (std::size_t i = 0; i < 5; ++i)
+        out[i] = static_cast<std::uint64_t>(slots[i]);
+}
+
+} // namespace
+
+bool FastFormula::evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const
+{
+    // A letter replaced by nothing shortens its operand: those are read digit by digit.
+    if ((emptyMask & m_slotMask) != 0)
+        return evaluateSparse(slots, result);
+    if (m_operandCount == 1) {
+        writeLone(slots, result);
+        return true;
+    }
+    std::uint64_t s[5];
+    widen(slots, s);
+    Reduction r(denseValue(0, s));
+    for (int i = 1; i < m_operandCount; ++i)
+        r.apply(m_operands[i], denseValue(i, s));
+    r.finish(result);
+    return true;
+}
+
+void FastFormula::evaluatePair(const FastFormula &a, const Slots &slotsA, std::uint8_t emptyA, FastResult &resultA,
+    bool &okA, const FastFormula &b, const Slots &slotsB, std::uint8_t emptyB, FastResult &resultB, bool &okB)
+{
+    if ((emptyA & a.m_slotMask) != 0 || (emptyB & b.m_slotMask) != 0 || a.m_operandCount == 1
+        || b.m_operandCount == 1) {
+        okA = a.evaluate(slotsA, emptyA, resultA);
+        okB = b.evaluate(slotsB, emptyB, resultB);
+        return;
+    }
+    // Each reduction is a chain of dependent roundings; stepping the two together lets the
+    // processor work on one while the other waits.
+    std::uint64_t sa[5], sb[5];
+    widen(slotsA, sa);
+    widen(slotsB, sb);
+    Reduction ra(a.denseValue(0, sa));
+    Reduction rb(b.denseValue(0, sb));
+    const int both = std::min(a.m_operandCount, b.m_operandCount);
+    int i = 1;
+    for (; i < both; ++i) {
+        ra.apply(a.m_operands[i], a.denseValue(i, sa));
+        rb.apply(b.m_operands[i], b.denseValue(i, sb));
+    }
+    for (int k = i; k < a.m_operandCount; ++k)
+        ra.apply(a.m_operands[k], a.denseValue(k, sa));
+    for (int k = i; k < b.m_operandCount; ++k)
+        rb.apply(b.m_operands[k], b.denseValue(k, sb));
+    ra.finish(resultA);
+    rb.finish(resultB);
+    okA = okB = true;
 }
 
 void FastFormula::writeLone(const Slots &slots, FastResult &result) const
@@ -202,10 +263,14 @@ bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
             return false;
         values[i] = whole;
     }
-    if (m_operandCount == 1)
+    if (m_operandCount == 1) {
         writeLone(slots, result);
-    else
-        reduce([&values](int i) { return values[i]; }, result);
+        return true;
+    }
+    Reduction r(values[0]);
+    for (int i = 1; i < m_operandCount; ++i)
+        r.apply(m_operands[i], values[i]);
+    r.finish(result);
     return true;
 }
 

@@ -70,6 +70,11 @@ public:
     bool evaluate(const Slots &slots, FastResult &result) const;
     // The same, for callers that know which slots are empty (bit i: slot i is kEmptySlot).
     bool evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const;
+    // Two evaluations at once (of two formulas, or of one formula twice), each as evaluate()
+    // gives it; `okA` and `okB` are its return values. Faster than two calls: the processor
+    // overlaps the two chains of roundings.
+    static void evaluatePair(const FastFormula &a, const Slots &slotsA, std::uint8_t emptyA, FastResult &resultA,
+        bool &okA, const FastFormula &b, const Slots &slotsB, std::uint8_t emptyB, FastResult &resultB, bool &okB);
 
 private:
     enum Op : std::uint8_t { First, Multiply, Divide, Add, Subtract };
@@ -83,8 +88,10 @@ private:
         Op op; // the operator before it
         bool large; // may reach 10^13, where its negation is rounded
     };
+    struct Reduction;
     bool evaluateSparse(const Slots &slots, FastResult &result) const;
-    template <typename OperandValue> void reduce(OperandValue operandValue, FastResult &result) const;
+    // An operand's number when every letter it holds is filled (`slots` widened).
+    std::uint64_t denseValue(int i, const std::uint64_t (&slots)[5]) const;
     void writeLone(const Slots &slots, FastResult &result) const;
 
     Operand m_operands[kMaxOperands];

@@ -268,22 +268,42 @@ PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
     return coder;
 }
 
-bool PlanCoder::fastSet(std::string_view draw, int count, unsigned &set) const
+DrawDigits DrawDigits::of(std::string_view draw)
 {
-    if (!m_fast)
-        return false;
+    DrawDigits d;
+    if (draw.size() != 5)
+        return d;
+    for (std::size_t s = 0; s < 5; ++s) {
+        if (draw[s] < '0' || draw[s] > '9')
+            return d;
+        d.slots[s] = static_cast<std::int8_t>(draw[s] - '0');
+    }
+    d.fiveDigits = true;
+    return d;
+}
+
+inline bool PlanCoder::fastSetFrom(const Slots &drawSlots, std::uint8_t empty, int count, unsigned &set) const
+{
     const FastFormula &fast = *m_fast;
-    Slots slots;
-    std::uint8_t empty;
     FastResult r;
     DigitRun run;
-    if (!drawSlots(draw, fast.slotMask(), slots, empty) || !fast.evaluate(slots, empty, r) || !digitRunOf(r, run))
+    if (!fast.evaluate(drawSlots, empty, r) || !digitRunOf(r, run))
         return false;
+    Slots slots;
     empty = keySlots(run, slots);
     if (!fast.evaluate(slots, empty, r) || !digitRunOf(r, run))
         return false;
     set = finishedSet(run, count);
     return true;
+}
+
+bool PlanCoder::fastSet(std::string_view draw, int count, unsigned &set) const
+{
+    if (!m_fast)
+        return false;
+    Slots slots;
+    std::uint8_t empty;
+    return drawSlots(draw, m_fast->slotMask(), slots, empty) && fastSetFrom(slots, empty, count, set);
 }
 
 // The steps of formulaToCodes, each pass fast where it can be: for the cases the fast path
@@ -320,4 +340,45 @@ unsigned PlanCoder::codeSet(std::string_view draw, int count) const
     return setOf(slowCodes(draw, count));
 }
 
+void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::string_view drawA, const PlanCoder &b,
+    const DrawDigits &digitsB, std::string_view drawB, int count, unsigned &setA, unsigned &setB)
+{
+    bool okA = false;
+    bool okB = false;
+    if (a.m_fast && digitsA.fiveDigits && b.m_fast && digitsB.fiveDigits) {
+        // fastSetFrom for both, step by step, so that each step of one overlaps the other's.
+        FastResult resultA, resultB;
+        DigitRun runA, runB;
+        Slots keyA, keyB;
+        FastFormula::evaluatePair(*a.m_fast, digitsA.slots, 0, resultA, okA, *b.m_fast, digitsB.slots, 0, resultB, okB);
+        okA = okA && digitRunOf(resultA, runA);
+        okB = okB && digitRunOf(resultB, runB);
+        const std::uint8_t emptyA = keySlots(runA, keyA);
+        const std::uint8_t emptyB = keySlots(runB, keyB);
+        if (okA && okB) {
+            FastFormula::evaluatePair(*a.m_fast, keyA, emptyA, resultA, okA, *b.m_fast, keyB, emptyB, resultB, okB);
+        } else {
+            okA = okA && a.m_fast->evaluate(keyA, emptyA, resultA);
+            okB = okB && b.m_fast->evaluate(keyB, emptyB, resultB);
+        }
+        okA = okA && digitRunOf(resultA, runA);
+        okB = okB && digitRunOf(resultB, runB);
+        setA = finishedSet(runA, count);
+        setB = finishedSet(runB, count);
+    }
+    if (!okA)
+        setA = a.codeSet(digitsA, drawA, count);
+    if (!okB)
+        setB = b.codeSet(digitsB, drawB, count);
+}
+
+unsigned PlanCoder::codeSet(const DrawDigits &digits, std::string_view draw, int count) const
+{
+    unsigned set;
+    if (m_fast && digits.fiveDigits && fastSetFrom(digits.slots, 0, count, set))
+        return set;
+    return codeSet(draw, count);
+}
+
 } // namespace ql::engine::formula
+

@@ -40,6 +40,15 @@ std::string finishCodes(std::string_view cleanedSecond, int count);
 
 } // namespace codesteps
 
+// A draw result's digits read once, for callers that compute plans from the same draws many
+// times (the formula search). Only a result of five digits is read; any other goes through
+// its text.
+struct DrawDigits {
+    Slots slots {};
+    bool fiveDigits = false;
+    static DrawDigits of(std::string_view draw);
+};
+
 // A formula prepared once for many draws: the hot path of the formula search and of plan
 // runs. codes() gives byte for byte what formulaToCodes gives. With EvaluatorKind::Fast the
 // formula is compiled for the fast path when it is of the search's shape; each evaluation
@@ -61,6 +70,11 @@ public:
     // in ascending order, so the set tells all a plan's test needs (which digits, the smallest,
     // the largest) without writing text.
     unsigned codeSet(std::string_view draw, int count) const;
+    // The same for a draw whose digits were read beforehand: `digits` must be DrawDigits::of(draw).
+    unsigned codeSet(const DrawDigits &digits, std::string_view draw, int count) const;
+    // codeSet for two coders and draws at once: the processor overlaps the two computations.
+    static void codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::string_view drawA, const PlanCoder &b,
+        const DrawDigits &digitsB, std::string_view drawB, int count, unsigned &setA, unsigned &setB);
 
     const std::string &formula() const { return m_formula; }
     EvaluatorKind kind() const { return m_kind; }
@@ -70,6 +84,7 @@ public:
 private:
     // The codes as a set when the fast path gives them throughout; false otherwise.
     bool fastSet(std::string_view draw, int count, unsigned &set) const;
+    bool fastSetFrom(const Slots &slots, std::uint8_t empty, int count, unsigned &set) const;
     std::string slowCodes(std::string_view draw, int count) const;
 
     PlanCoder(std::string formula, EvaluatorKind kind)

@@ -131,6 +131,7 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
         s.m_results += result;
         s.m_resultBegin.push_back(static_cast<std::uint32_t>(s.m_results.size()));
         s.m_values.push_back(static_cast<std::uint16_t>(drawValues(s.m_rule, settings.positions, result)));
+        s.m_digits.push_back(formula::DrawDigits::of(result));
         s.m_days.emplace_back(last3(table.issueAt(i)));
     }
     return s;
@@ -169,21 +170,22 @@ std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const Ba
     return row;
 }
 
-template <SearchVariant V>
-void BackTester::walk(const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt,
-                      bool &closedHit, bool stopBelowLimit)
+BackTester::Walk BackTester::startWalk(const formula::PlanCoder &coder) const
+{
+    Walk w;
+    w.coder = &coder;
+    w.next = m_snapshot->m_firstTested;
+    w.planDraw = m_snapshot->m_firstPlanDraw;
+    return w;
+}
+
+template <SearchVariant V> void BackTester::advance(Walk &w, unsigned codeSet, bool stopBelowLimit) const
 {
     const SearchSnapshot &s = *m_snapshot;
-    // The best rate still possible after a miss at draw c: every one of the c draws left
-    // closes a window with a hit. Listing rounds the rate to two decimals and holds it in
-    // single precision, which moves it by less than 0.01; a best rate that far under the limit
-    // can never be listed.
-    const double reachable = s.m_limit - 0.01;
+    const unsigned plan = s.planMask(codeSet);
     const std::uint16_t *values = s.m_values.data();
-    const long long periods = s.m_periods;
-    long long period = 0;
-    for (long long c = s.m_firstTested; c >= 0; --c) {
-        ++period;
+    for (long long c = w.next; c >= 0; --c) {
+        ++w.period;
         const unsigned v = values[c];
         bool hit;
         if constexpr (V == SearchVariant::General)
@@ -192,54 +194,76 @@ void BackTester::walk(const formula::PlanCoder &coder, unsigned plan, BackTestRe
             hit = (v & plan) != 0;
         else
             hit = (v & plan) == 0;
-        if (hit || period == periods) {
-            ++(hit ? result.hits : result.misses);
-            if (!hit && stopBelowLimit) {
-                const double best = static_cast<double>(result.hits + c);
-                if (best * 100.0 < reachable * (best + result.misses)) {
-                    result.belowLimit = true;
-                    return;
-                }
+        if (!hit && w.period != s.m_periods)
+            continue;
+        ++(hit ? w.result.hits : w.result.misses);
+        w.closedAt = c;
+        w.closedHit = hit;
+        w.period = 0;
+        w.next = c - 1;
+        w.planDraw = c;
+        if (!hit && stopBelowLimit) {
+            // The best rate still possible: every one of the c draws left closes a window with
+            // a hit. Listing rounds the rate to two decimals and holds it in single precision,
+            // which moves it by less than 0.01; a best rate that far under the limit can never
+            // be listed.
+            const double best = static_cast<double>(w.result.hits + c);
+            if (best * 100.0 < (s.m_limit - 0.01) * (best + w.result.misses)) {
+                w.result.belowLimit = true;
+                w.next = -1;
             }
-            plan = s.planMask(coder.codeSet(s.resultAt(c), s.m_codeCount));
-            closedAt = c;
-            closedHit = hit;
-            period = 0;
         }
+        return;
     }
+    w.next = -1;
 }
 
-BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLimit)
+template <SearchVariant V> void BackTester::finishWalk(Walk &w, bool stopBelowLimit) const
+{
+    // The plan from the newest draw is only ever written out, never tested: the walk ends
+    // without it (and a candidate that is not listed never needs it).
+    while (w.next >= 0)
+        advance<V>(w, m_snapshot->codeSetAt(*w.coder, w.planDraw), stopBelowLimit);
+}
+
+template <SearchVariant V> void BackTester::walkPair(Walk &a, Walk &b, bool stopBelowLimit) const
 {
     const SearchSnapshot &s = *m_snapshot;
-    BackTestResult result;
-    const unsigned plan = s.planMask(coder.codeSet(s.resultAt(s.m_firstPlanDraw), s.m_codeCount));
-    long long closedAt = -1;
-    bool closedHit = false;
-    switch (s.m_rule.variant) {
-    case SearchVariant::General:
-        walk<SearchVariant::General>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
-        break;
-    case SearchVariant::Poison:
-        walk<SearchVariant::Poison>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
-        break;
-    case SearchVariant::Kill:
-        walk<SearchVariant::Kill>(coder, plan, result, closedAt, closedHit, stopBelowLimit);
-        break;
+    while (a.next >= 0 && b.next >= 0) {
+        unsigned setA, setB;
+        formula::PlanCoder::codeSetPair(*a.coder, s.m_digits[static_cast<std::size_t>(a.planDraw)],
+            s.resultAt(a.planDraw), *b.coder, s.m_digits[static_cast<std::size_t>(b.planDraw)], s.resultAt(b.planDraw),
+            s.m_codeCount, setA, setB);
+        advance<V>(a, setA, stopBelowLimit);
+        advance<V>(b, setB, stopBelowLimit);
     }
+    finishWalk<V>(a, stopBelowLimit);
+    finishWalk<V>(b, stopBelowLimit);
+}
+
+BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
+{
+    const SearchSnapshot &s = *m_snapshot;
+    BackTestResult &result = w.result;
     if (result.belowLimit)
         return result;
+    if (stopBelowLimit
+        && (result.hits + result.misses <= 0 || !reachesLimit(searchRate(result.hits, result.misses), s.m_limit))) {
+        // Most candidates end here: their plan text and start issue are never read.
+        result.belowLimit = true;
+        return result;
+    }
     // The walk tests plans as digit sets; only the last plan's codes are written out.
-    coder.codes(s.resultAt(closedAt >= 0 ? closedAt : s.m_firstPlanDraw), s.m_codeCount, m_codes);
+    w.coder->codes(s.resultAt(w.planDraw), s.m_codeCount, m_codes);
 
     // Only the last start issue is ever read, so it is set (and normalised by the span
     // computation) once, from where the last plan closed.
-    if (closedAt < 0)
+    if (w.closedAt < 0)
         m_span.startIssue = s.m_initialStart;
-    else if (closedAt > 0)
-        m_span.startIssue = s.m_days[static_cast<std::size_t>(closedAt - 1)];
+    else if (w.closedAt > 0)
+        m_span.startIssue = s.m_days[static_cast<std::size_t>(w.closedAt - 1)];
     else
-        m_span.startIssue = closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
+        m_span.startIssue = w.closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
     formula::computePlanSpan(m_span, s.m_periodsText);
     result.startIssue = m_span.startIssue;
 
@@ -249,7 +273,44 @@ BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLi
         result.planText = plans::planText(plans::WalkRule::BigSmall, m_codes);
     else
         result.planText = m_codes;
-    return result;
+    return std::move(result);
+}
+
+BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLimit)
+{
+    Walk w = startWalk(coder);
+    switch (m_snapshot->m_rule.variant) {
+    case SearchVariant::General:
+        finishWalk<SearchVariant::General>(w, stopBelowLimit);
+        break;
+    case SearchVariant::Poison:
+        finishWalk<SearchVariant::Poison>(w, stopBelowLimit);
+        break;
+    case SearchVariant::Kill:
+        finishWalk<SearchVariant::Kill>(w, stopBelowLimit);
+        break;
+    }
+    return result(w, stopBelowLimit);
+}
+
+void BackTester::runPair(const formula::PlanCoder &a, const formula::PlanCoder &b, BackTestResult &resultA,
+    BackTestResult &resultB, bool stopBelowLimit)
+{
+    Walk wa = startWalk(a);
+    Walk wb = startWalk(b);
+    switch (m_snapshot->m_rule.variant) {
+    case SearchVariant::General:
+        walkPair<SearchVariant::General>(wa, wb, stopBelowLimit);
+        break;
+    case SearchVariant::Poison:
+        walkPair<SearchVariant::Poison>(wa, wb, stopBelowLimit);
+        break;
+    case SearchVariant::Kill:
+        walkPair<SearchVariant::Kill>(wa, wb, stopBelowLimit);
+        break;
+    }
+    resultA = result(wa, stopBelowLimit);
+    resultB = result(wb, stopBelowLimit);
 }
 
 BackTestResult backTest(const SearchSnapshot &snapshot, std::string_view formula, formula::EvaluatorKind evaluator)

@@ -38,9 +38,9 @@ struct SearchSettings {
 struct BackTestResult {
     int hits = 0;
     int misses = 0;
-    // Set by a back-test run with `stopBelowLimit` that gave up once the rate could no longer
-    // reach the limit; hits, misses and the plan are then partial and the candidate is not
-    // listed.
+    // Set by a back-test run with `stopBelowLimit` whose candidate is not listed: it gave up
+    // once the rate could no longer reach the limit, or ended under it or without a decided
+    // plan. Hits and misses may then be partial, and the plan and start issue are not set.
     bool belowLimit = false;
     std::string planText; // the plan in force for the next draw (GBK: "单", "大" … or digits)
     std::string startIssue; // day sequence number of that plan's first draw, "001" to "120"
@@ -108,6 +108,13 @@ private:
         const auto i = static_cast<std::size_t>(index);
         return std::string_view(m_results).substr(m_resultBegin[i], m_resultBegin[i + 1] - m_resultBegin[i]);
     }
+    // The digits of the plan codes `coder` gives for draw `index` (−1: the empty text).
+    unsigned codeSetAt(const formula::PlanCoder &coder, long long index) const
+    {
+        if (index < 0)
+            return coder.codeSet(std::string_view(), m_codeCount);
+        return coder.codeSet(m_digits[static_cast<std::size_t>(index)], resultAt(index), m_codeCount);
+    }
     // The plan as a bit set of values, from the set of its codes' digits.
     unsigned planMask(unsigned codeSet) const;
 
@@ -125,10 +132,12 @@ private:
     std::string m_afterNewest; // newest's day number + 1, before the span computation wraps it
 
     // Draws 0 … n−1 (newest first): result bytes, their offsets (n + 1 of them), the values
-    // each draw gives as a bit set (see BackTester), and the day numbers.
+    // each draw gives as a bit set (see BackTester), the digits read for plan codes, and the
+    // day numbers.
     std::string m_results;
     std::vector<std::uint32_t> m_resultBegin;
     std::vector<std::uint16_t> m_values;
+    std::vector<formula::DrawDigits> m_digits;
     std::vector<std::string> m_days;
 };
 
@@ -143,13 +152,32 @@ public:
 
     // With `stopBelowLimit` the walk ends at the first miss after which even a hit on every
     // remaining draw would leave the rate under the snapshot's limit: such a candidate can
-    // never be listed, and the search need not finish it.
+    // never be listed, and the search need not finish it; a candidate that ends unlisted gets
+    // no plan text either.
     BackTestResult run(const formula::PlanCoder &coder, bool stopBelowLimit = false);
+    // Two candidates at once, each as run() tests it: the processor overlaps their plan
+    // computations, so a pair takes well under twice the time of one.
+    void runPair(const formula::PlanCoder &a, const formula::PlanCoder &b, BackTestResult &resultA,
+        BackTestResult &resultB, bool stopBelowLimit = false);
 
 private:
-    template <SearchVariant V>
-    void walk(const formula::PlanCoder &coder, unsigned plan, BackTestResult &result, long long &closedAt,
-              bool &closedHit, bool stopBelowLimit);
+    // One candidate's walk from the oldest tested draw to the newest, stopped wherever it needs
+    // the plan from a draw, so that two walks can share the plan computations.
+    struct Walk {
+        const formula::PlanCoder *coder = nullptr;
+        BackTestResult result;
+        long long next = -1; // the next draw to test; −1: the walk has ended
+        long long planDraw = -1; // the draw whose codes give the plan from `next` on
+        long long period = 0; // draws tested under the plan in force
+        long long closedAt = -1; // where the last window closed
+        bool closedHit = false;
+    };
+    Walk startWalk(const formula::PlanCoder &coder) const;
+    // Tests draws under the plan of `codeSet` until a window closes (or the history ends).
+    template <SearchVariant V> void advance(Walk &w, unsigned codeSet, bool stopBelowLimit) const;
+    template <SearchVariant V> void finishWalk(Walk &w, bool stopBelowLimit) const;
+    template <SearchVariant V> void walkPair(Walk &a, Walk &b, bool stopBelowLimit) const;
+    BackTestResult result(Walk &w, bool stopBelowLimit);
 
     const SearchSnapshot *m_snapshot;
     formula::PlanSpan m_span;

@@ -56,15 +56,30 @@ std::optional<std::string> convert(const char *to, const char *from, std::string
     return out;
 }
 
+// Bytes below 0x80 are the same characters in GBK and UTF-8, and most texts (formulas,
+// digits, issues) are nothing else: those skip the converter, whose setup costs more than the
+// conversion.
+bool isAscii(std::string_view s)
+{
+    unsigned char any = 0;
+    for (char c : s)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 }  // namespace
 
 std::optional<std::string> utf8ToGbk(std::string_view utf8)
 {
+    if (isAscii(utf8))
+        return std::string(utf8);
     return convert("GBK", "UTF-8", utf8, nullptr, 1);
 }
 
 std::string gbkToUtf8(std::string_view gbk)
 {
+    if (isAscii(gbk))
+        return std::string(gbk);
     return convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", 1).value_or(std::string());
 }
 

@@ -332,6 +332,31 @@ TEST(PlanCoder, GeneratedFormulasGiveTheLiteralCodes)
     }
 }
 
+// Plans computed two at a time must each be the plan computed alone: pairs of generated
+// formulas (lone operands, short keys and the odd formulas among them), with draws that are
+// not five digits and a literal coder now and then.
+TEST(PlanCoder, PairedCodeSetsAreTheSingleOnes)
+{
+    std::mt19937_64 rng(23);
+    std::vector<std::string> formulas(std::begin(kOddFormulas), std::end(kOddFormulas));
+    for (int i = 0; i < 4000; ++i)
+        formulas.push_back(i % 50 == 0 ? std::string("B") : generateFormula(rng));
+    const std::string oddDraws[] = {"", "12", "1a345", "123456"};
+    for (std::size_t i = 0; i + 1 < formulas.size(); ++i) {
+        const auto a = PlanCoder::make(formulas[i], i % 40 == 7 ? EvaluatorKind::Literal : EvaluatorKind::Fast);
+        const auto b = PlanCoder::make(formulas[i + 1], EvaluatorKind::Fast);
+        for (int k = 0; k < 4; ++k) {
+            const std::string drawA = randomDraw(rng);
+            const std::string drawB = rng() % 30 == 0 ? oddDraws[rng() % 4] : randomDraw(rng);
+            const int count = static_cast<int>(rng() % 12);
+            unsigned setA = 0, setB = 0;
+            PlanCoder::codeSetPair(a, DrawDigits::of(drawA), drawA, b, DrawDigits::of(drawB), drawB, count, setA, setB);
+            ASSERT_EQ(setA, a.codeSet(drawA, count)) << a.formula() << " / " << drawA << " / " << count;
+            ASSERT_EQ(setB, b.codeSet(drawB, count)) << b.formula() << " / " << drawB << " / " << count;
+        }
+    }
+}
+
 TEST(PlanCoder, OddFormulasAndDrawsGiveTheLiteralCodes)
 {
     std::mt19937_64 rng(3);

@@ -79,9 +79,10 @@ TEST_F(Fixture, KillWithNoPositionListsEveryCandidateAtHundred)
         EXPECT_EQ(row.rateText, "100") << row.formula;
     // Every window closes at its first draw, so the next plan starts after the newest draw.
     EXPECT_EQ(rows.front().openedText, "1");
-    // Every candidate is listed, so the other worker can finish at most the one it was testing.
+    // Every candidate is listed, and workers test candidates in pairs: the worker that lists the
+    // last row may have tested one more, and the other can finish at most the pair it was on.
     EXPECT_GE(loop.candidatesTested(), 30u);
-    EXPECT_LE(loop.candidatesTested(), 31u);
+    EXPECT_LE(loop.candidatesTested(), 33u);
 }
 
 TEST_F(Fixture, StopRequestEndsTheSearchAndNoSecondStartMeanwhile)
@@ -216,4 +217,34 @@ TEST_F(Fixture, GivingUpBelowTheLimitNeverDropsAListedCandidate)
     }
     EXPECT_GT(listed, 0);
     EXPECT_GT(givenUp, 0);
+}
+
+// Workers test candidates in pairs; each of a pair must come out as it would alone, whichever
+// of the two walks ends first and whether the fast or the literal evaluator computes the plans.
+TEST_F(Fixture, PairedBackTestsAgreeWithSingleOnes)
+{
+    std::mt19937_64 rng(11);
+    auto same = [](const BackTestResult &x, const BackTestResult &y) {
+        return x.hits == y.hits && x.misses == y.misses && x.belowLimit == y.belowLimit && x.planText == y.planText
+            && x.startIssue == y.startIssue;
+    };
+    for (const char *limit : {"0", "90"}) {
+        for (const auto &[kind, mask] : {std::pair{"定位计划", "00001"}, {"三星杀胆", "01110"}, {"大小计划", "10000"},
+                 {"五星毒胆", "00000"}}) {
+            const auto snapshot = SearchSnapshot::take(table, settings(limit, "100", kind, mask));
+            BackTester tester(snapshot);
+            for (int i = 0; i < 60; ++i) {
+                const auto evaluator = i % 6 == 5 ? EvaluatorKind::Literal : EvaluatorKind::Fast;
+                const auto a = ql::engine::formula::PlanCoder::make(generateFormula(rng), evaluator);
+                const auto b = ql::engine::formula::PlanCoder::make(
+                    i % 7 == 3 ? std::string("A") : generateFormula(rng), EvaluatorKind::Fast);
+                for (bool stop : {false, true}) {
+                    BackTestResult pairA, pairB;
+                    tester.runPair(a, b, pairA, pairB, stop);
+                    EXPECT_TRUE(same(pairA, tester.run(a, stop))) << a.formula() << " limit " << limit << " " << kind;
+                    EXPECT_TRUE(same(pairB, tester.run(b, stop))) << b.formula() << " limit " << limit << " " << kind;
+                }
+            }
+        }
+    }
 }
