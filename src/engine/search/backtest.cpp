@@ -226,19 +226,50 @@ template <SearchVariant V> void BackTester::finishWalk(Walk &w, bool stopBelowLi
         advance<V>(w, m_snapshot->codeSetAt(*w.coder, w.planDraw), stopBelowLimit);
 }
 
-template <SearchVariant V> void BackTester::walkPair(Walk &a, Walk &b, bool stopBelowLimit) const
+template <SearchVariant V> void BackTester::stream(const CandidateSource &next, const CandidateSink &done,
+    bool stopBelowLimit)
 {
     const SearchSnapshot &s = *m_snapshot;
-    while (a.next >= 0 && b.next >= 0) {
+    std::optional<formula::PlanCoder> coders[2];
+    Walk walks[2];
+    std::uint64_t sequence[2] = {0, 0};
+    std::uint64_t taken = 0;
+    // Gives lane i the next candidate that needs a plan; those that need none end at once.
+    auto refill = [&](int i) {
+        while (next(coders[i])) {
+            sequence[i] = taken++;
+            walks[i] = startWalk(*coders[i]);
+            if (walks[i].next >= 0)
+                return true;
+            done(sequence[i], *coders[i], result(walks[i], stopBelowLimit));
+        }
+        return false;
+    };
+    bool live[2] = {refill(0), false};
+    live[1] = live[0] && refill(1);
+    while (live[0] && live[1]) {
+        Walk &a = walks[0];
+        Walk &b = walks[1];
         unsigned setA, setB;
         formula::PlanCoder::codeSetPair(*a.coder, s.m_digits[static_cast<std::size_t>(a.planDraw)],
             s.resultAt(a.planDraw), *b.coder, s.m_digits[static_cast<std::size_t>(b.planDraw)], s.resultAt(b.planDraw),
             s.m_codeCount, setA, setB);
         advance<V>(a, setA, stopBelowLimit);
         advance<V>(b, setB, stopBelowLimit);
+        for (int i = 0; i < 2; ++i) {
+            if (walks[i].next < 0) {
+                done(sequence[i], *coders[i], result(walks[i], stopBelowLimit));
+                live[i] = refill(i);
+            }
+        }
     }
-    finishWalk<V>(a, stopBelowLimit);
-    finishWalk<V>(b, stopBelowLimit);
+    // The source has run dry: the lane still running finishes alone.
+    for (int i = 0; i < 2; ++i) {
+        if (live[i]) {
+            finishWalk<V>(walks[i], stopBelowLimit);
+            done(sequence[i], *coders[i], result(walks[i], stopBelowLimit));
+        }
+    }
 }
 
 BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
@@ -293,24 +324,36 @@ BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLi
     return result(w, stopBelowLimit);
 }
 
+void BackTester::runStream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit)
+{
+    switch (m_snapshot->m_rule.variant) {
+    case SearchVariant::General:
+        stream<SearchVariant::General>(next, done, stopBelowLimit);
+        break;
+    case SearchVariant::Poison:
+        stream<SearchVariant::Poison>(next, done, stopBelowLimit);
+        break;
+    case SearchVariant::Kill:
+        stream<SearchVariant::Kill>(next, done, stopBelowLimit);
+        break;
+    }
+}
+
 void BackTester::runPair(const formula::PlanCoder &a, const formula::PlanCoder &b, BackTestResult &resultA,
     BackTestResult &resultB, bool stopBelowLimit)
 {
-    Walk wa = startWalk(a);
-    Walk wb = startWalk(b);
-    switch (m_snapshot->m_rule.variant) {
-    case SearchVariant::General:
-        walkPair<SearchVariant::General>(wa, wb, stopBelowLimit);
-        break;
-    case SearchVariant::Poison:
-        walkPair<SearchVariant::Poison>(wa, wb, stopBelowLimit);
-        break;
-    case SearchVariant::Kill:
-        walkPair<SearchVariant::Kill>(wa, wb, stopBelowLimit);
-        break;
-    }
-    resultA = result(wa, stopBelowLimit);
-    resultB = result(wb, stopBelowLimit);
+    int given = 0;
+    runStream(
+        [&](std::optional<formula::PlanCoder> &slot) {
+            if (given == 2)
+                return false;
+            slot = given++ == 0 ? a : b;
+            return true;
+        },
+        [&](std::uint64_t sequence, const formula::PlanCoder &, BackTestResult &&r) {
+            (sequence == 0 ? resultA : resultB) = std::move(r);
+        },
+        stopBelowLimit);
 }
 
 BackTestResult backTest(const SearchSnapshot &snapshot, std::string_view formula, formula::EvaluatorKind evaluator)

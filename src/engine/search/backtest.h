@@ -14,6 +14,7 @@
 #include "search/searchvariant.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,8 +156,15 @@ public:
     // never be listed, and the search need not finish it; a candidate that ends unlisted gets
     // no plan text either.
     BackTestResult run(const formula::PlanCoder &coder, bool stopBelowLimit = false);
-    // Two candidates at once, each as run() tests it: the processor overlaps their plan
-    // computations, so a pair takes well under twice the time of one.
+    // Candidates from `next` (which fills the slot it is given and returns true, or returns false
+    // when there are no more), each tested as run() tests it, two at a time: the processor
+    // overlaps their plan computations, so two take well under twice the time of one. `done`
+    // gets each candidate's result as soon as it is known, with the candidate's place in the
+    // order `next` gave them (from 0); a candidate stays in its slot until then.
+    using CandidateSource = std::function<bool(std::optional<formula::PlanCoder> &)>;
+    using CandidateSink = std::function<void(std::uint64_t, const formula::PlanCoder &, BackTestResult &&)>;
+    void runStream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit = false);
+    // Two candidates through runStream.
     void runPair(const formula::PlanCoder &a, const formula::PlanCoder &b, BackTestResult &resultA,
         BackTestResult &resultB, bool stopBelowLimit = false);
 
@@ -176,7 +184,8 @@ private:
     // Tests draws under the plan of `codeSet` until a window closes (or the history ends).
     template <SearchVariant V> void advance(Walk &w, unsigned codeSet, bool stopBelowLimit) const;
     template <SearchVariant V> void finishWalk(Walk &w, bool stopBelowLimit) const;
-    template <SearchVariant V> void walkPair(Walk &a, Walk &b, bool stopBelowLimit) const;
+    template <SearchVariant V>
+    void stream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit);
     BackTestResult result(Walk &w, bool stopBelowLimit);
 
     const SearchSnapshot *m_snapshot;

@@ -113,25 +113,25 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
         std::mt19937_64 rng(seed);
         BackTester tester(*m_snapshot);
         std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
-        while (!m_stop.load(std::memory_order_relaxed)) {
-            // Candidates go in pairs: their back-tests run in lockstep (BackTester::runPair).
-            std::string first = generateFormula(rng);
-            std::string second = generateFormula(rng);
-            // The flag is read on every pair but written only when someone asked.
-            if (m_formulaWanted.load(std::memory_order_relaxed) && m_formulaWanted.exchange(false)) {
-                std::lock_guard lock(m_mutex);
-                m_currentFormula = first;
-            }
-            const auto a = formula::PlanCoder::make(std::move(first), m_options.evaluator);
-            const auto b = formula::PlanCoder::make(std::move(second), m_options.evaluator);
-            BackTestResult resultA, resultB;
-            tester.runPair(a, b, resultA, resultB, true);
-            tested.store(tested.load(std::memory_order_relaxed) + 2, std::memory_order_relaxed);
-            if (auto row = m_snapshot->listedRow(a.formula(), resultA))
-                deliver(std::move(*row));
-            if (auto row = m_snapshot->listedRow(b.formula(), resultB))
-                deliver(std::move(*row));
-        }
+        tester.runStream(
+            [&](std::optional<formula::PlanCoder> &slot) {
+                if (m_stop.load(std::memory_order_relaxed))
+                    return false;
+                std::string formula = generateFormula(rng);
+                // The flag is read on every candidate but written only when someone asked.
+                if (m_formulaWanted.load(std::memory_order_relaxed) && m_formulaWanted.exchange(false)) {
+                    std::lock_guard lock(m_mutex);
+                    m_currentFormula = formula;
+                }
+                slot = formula::PlanCoder::make(std::move(formula), m_options.evaluator);
+                return true;
+            },
+            [&](std::uint64_t, const formula::PlanCoder &coder, BackTestResult &&result) {
+                tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                if (auto row = m_snapshot->listedRow(coder.formula(), result))
+                    deliver(std::move(*row));
+            },
+            true);
     } catch (...) {
         // Out of memory: this worker ends; the others go on.
     }

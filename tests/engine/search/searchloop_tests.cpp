@@ -79,8 +79,8 @@ TEST_F(Fixture, KillWithNoPositionListsEveryCandidateAtHundred)
         EXPECT_EQ(row.rateText, "100") << row.formula;
     // Every window closes at its first draw, so the next plan starts after the newest draw.
     EXPECT_EQ(rows.front().openedText, "1");
-    // Every candidate is listed, and workers test candidates in pairs: the worker that lists the
-    // last row may have tested one more, and the other can finish at most the pair it was on.
+    // Every candidate is listed, and workers test candidates two at a time: the worker that lists
+    // the last row may finish one more, and the other at most the two it was on.
     EXPECT_GE(loop.candidatesTested(), 30u);
     EXPECT_LE(loop.candidatesTested(), 33u);
 }
