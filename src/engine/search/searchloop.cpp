@@ -110,7 +110,7 @@ std::vector<SearchRow> SearchLoop::takeRows()
 void SearchLoop::work(unsigned index, std::uint64_t seed)
 {
     try {
-        std::mt19937_64 rng(seed);
+        FormulaRng rng(seed);
         BackTester tester(*m_snapshot);
         std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
         tester.runStream(
