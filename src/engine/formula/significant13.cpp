@@ -158,9 +158,11 @@ constexpr double kPow10[309] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9
     1e285, 1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298, 1e299, 1e300,
     1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308};
 
-constexpr std::uint64_t kPow5[23] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
+constexpr std::uint64_t kPow5[28] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
     1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL, 152587890625ULL,
-    762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL, 476837158203125ULL, 2384185791015625ULL};
+    762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL, 476837158203125ULL, 2384185791015625ULL,
+    11920928955078125ULL, 59604644775390625ULL, 298023223876953125ULL, 1490116119384765625ULL,
+    7450580596923828125ULL};
 
 constexpr std::uint64_t kThirteenDigits = 1000000000000ULL; // the smallest
 constexpr std::uint64_t kFourteenDigits = 10000000000000ULL;
@@ -298,8 +300,27 @@ bool approximateScaled(double a, std::uint64_t &digits, int &exponent)
     return false;
 }
 
+// n × 2^exponent rounded to the nearest double, ties to even, as a correctly rounding
+// conversion gives it; `inexact` says that a fraction below n's last bit is not zero. Callers
+// give at least 55 bits wherever `inexact` may be set, and results in the normal range.
+double scaledRounded(unsigned __int128 n, bool inexact, int exponent)
+{
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+    if (bits <= 53)
+        return std::ldexp(static_cast<double>(static_cast<std::uint64_t>(n)), exponent);
+    const int drop = bits - 53;
+    auto kept = static_cast<std::uint64_t>(n >> drop);
+    const unsigned __int128 rest = n & ((static_cast<unsigned __int128>(1) << drop) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (drop - 1);
+    if (rest > half || (rest == half && (inexact || (kept & 1) != 0)))
+        ++kept; // 2^53 at most, still exact
+    return std::ldexp(static_cast<double>(kept), exponent + drop);
+}
+
 // The double that m × 10^(e − 12) reads as: one correctly rounded operation with an exact power,
-// or the text→number rule's own conversion.
+// the exact product or quotient by a power of five rounded once, or the text→number rule's own
+// conversion.
 double valueOf(std::uint64_t m, int e)
 {
     const int q = e - 12;
@@ -307,6 +328,18 @@ double valueOf(std::uint64_t m, int e)
         return static_cast<double>(m) * kExactPow10[q];
     if (q < 0 && q >= -22)
         return static_cast<double>(m) / kExactPow10[-q];
+    // m × 10^q = m × 5^q × 2^q: exact in 128 bits for 5^q below 2^64 (m is below 2^44).
+    if (q > 0 && q < 28)
+        return scaledRounded(static_cast<unsigned __int128>(m) * kPow5[q], false, q);
+    // m / 10^k = (m × 2^s / 5^k) × 2^(−s − k): m × 2^s just below 2^127 leaves a quotient of at
+    // least 63 bits, and the remainder tells whether a fraction is left.
+    if (q < 0 && q > -28 && m != 0) {
+        const int k = -q;
+        const int shift = 127 - (64 - std::countl_zero(m));
+        const unsigned __int128 numerator = static_cast<unsigned __int128>(m) << shift;
+        const unsigned __int128 quotient = numerator / kPow5[k];
+        return scaledRounded(quotient, numerator % kPow5[k] != 0, -shift - k);
+    }
     // Thirteen digits (m is below 10^13: the last thirteen of sixteen), then the exponent.
     char text[32];
     const std::uint64_t nibbles = sixteenNibbles(m) >> 12;

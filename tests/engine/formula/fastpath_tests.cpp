@@ -245,12 +245,30 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
         check(text::halfWidthTextToNumber(tie));
         // Dyadic values of every size: their decimal expansions end in 5.
         check(std::ldexp(static_cast<double>(rng() >> (rng() % 64) | 1), static_cast<int>(rng() % 200) - 130));
-        // Far magnitudes.
+        // Far magnitudes, and more of those just beyond the exact powers of ten, where the
+        // digits are scaled back in 128-bit arithmetic.
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, static_cast<int>(rng() % 590) - 300));
+        const int near = static_cast<int>(rng() % 14) + (rng() % 2 == 0 ? 32 : -20);
+        check(static_cast<double>(thirteen(rng)) * std::pow(10.0, near - 12));
+        check(text::halfWidthTextToNumber(std::to_string(thirteen(rng)) + "5e" + std::to_string(near - 13)));
     }
     for (double v : {1e34, 9.9999999999995e33, 1e35, 1e-10, 9.99999999999995e-11, 1e-290, 1.797693134862e308,
              std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), 2.5e-300, 5e-324}) {
         check(v);
+    }
+}
+
+// A value that is already the nearest double to thirteen digits reads back as itself; near the
+// exact powers of ten that takes the scaling in 128-bit arithmetic, which must round once and
+// as the text would, even where the dropped bits are exactly half a unit above a remainder.
+TEST(Significant13, ThirteenDigitValuesReadBackAsThemselves)
+{
+    std::mt19937_64 rng(77);
+    for (int i = 0; i < 400000; ++i) {
+        const std::uint64_t m = 1000000000000ULL + rng() % 9000000000000ULL;
+        const int q = static_cast<int>(rng() % 66) - 32;
+        const double x = text::halfWidthTextToNumber(std::to_string(m) + "e" + std::to_string(q));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(round13(x)), std::bit_cast<std::uint64_t>(x)) << m << "e" << q;
     }
 }
 
