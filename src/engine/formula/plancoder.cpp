@@ -276,7 +276,7 @@ DrawDigits DrawDigits::of(std::string_view draw)
     for (std::size_t s = 0; s < 5; ++s) {
         if (draw[s] < '0' || draw[s] > '9')
             return d;
-        d.slots[s] = static_cast<std::int8_t>(draw[s] - '0');
+        d.letters[s] = static_cast<std::int8_t>(draw[s] - '0');
     }
     d.fiveDigits = true;
     return d;
@@ -350,7 +350,7 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
         FastResult resultA, resultB;
         DigitRun runA, runB;
         Slots keyA, keyB;
-        FastFormula::evaluatePair(*a.m_fast, digitsA.slots, 0, resultA, okA, *b.m_fast, digitsB.slots, 0, resultB, okB);
+        FastFormula::evaluatePair(*a.m_fast, digitsA.letters, 0, resultA, okA, *b.m_fast, digitsB.letters, 0, resultB, okB);
         okA = okA && digitRunOf(resultA, runA);
         okB = okB && digitRunOf(resultB, runB);
         const std::uint8_t emptyA = keySlots(runA, keyA);
@@ -375,7 +375,7 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
 unsigned PlanCoder::codeSet(const DrawDigits &digits, std::string_view draw, int count) const
 {
     unsigned set;
-    if (m_fast && digits.fiveDigits && fastSetFrom(digits.slots, 0, count, set))
+    if (m_fast && digits.fiveDigits && fastSetFrom(digits.letters, 0, count, set))
         return set;
     return codeSet(draw, count);
 }

@@ -44,7 +44,7 @@ std::string finishCodes(std::string_view cleanedSecond, int count);
 // times (the formula search). Only a result of five digits is read; any other goes through
 // its text.
 struct DrawDigits {
-    Slots slots {};
+    Slots letters {}; // what the letters A–E are replaced by
     bool fiveDigits = false;
     static DrawDigits of(std::string_view draw);
 };
