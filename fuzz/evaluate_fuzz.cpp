@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Paired with a plain formula, as the search computes plans two at a time.
     const PlanCoder other = PlanCoder::make("3A*B5-C2E1/4D+7", EvaluatorKind::Fast);
     unsigned pairSet = 0, otherSet = 0;
-    PlanCoder::codeSetPair(coder, DrawDigits::of(draw), draw, other, DrawDigits::of("90817"), "90817", count, pairSet,
-        otherSet);
+    PlanCoder::codeSetPair(
+        coder, DrawDigits::of(draw), draw, other, DrawDigits::of("90817"), "90817", count, pairSet, otherSet);
     if (pairSet != set || otherSet != other.codeSet("90817", count))
         std::abort();
     return 0;

@@ -86,8 +86,9 @@ int runSearch(const std::vector<std::string> &argv)
     const auto began = std::chrono::steady_clock::now();
     if (!loop.start(table, settings, std::move(options)))
         throw UsageError("cannot start the search's worker threads");
-    const auto deadline = began + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(seconds.value_or(0)));
+    const auto deadline = began
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds.value_or(0)));
     constexpr std::chrono::milliseconds kFlushEvery(100);
     for (;;) {
         std::chrono::milliseconds step = kFlushEvery;

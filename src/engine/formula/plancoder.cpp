@@ -350,7 +350,8 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
         FastResult resultA, resultB;
         DigitRun runA, runB;
         Slots keyA, keyB;
-        FastFormula::evaluatePair(*a.m_fast, digitsA.letters, 0, resultA, okA, *b.m_fast, digitsB.letters, 0, resultB, okB);
+        FastFormula::evaluatePair(
+            *a.m_fast, digitsA.letters, 0, resultA, okA, *b.m_fast, digitsB.letters, 0, resultB, okB);
         okA = okA && digitRunOf(resultA, runA);
         okB = okB && digitRunOf(resultB, runB);
         const std::uint8_t emptyA = keySlots(runA, keyA);
@@ -381,4 +382,3 @@ unsigned PlanCoder::codeSet(const DrawDigits &digits, std::string_view draw, int
 }
 
 } // namespace ql::engine::formula
-

@@ -226,23 +226,26 @@ template <SearchVariant V> void BackTester::finishWalk(Walk &w, bool stopBelowLi
         advance<V>(w, m_snapshot->codeSetAt(*w.coder, w.planDraw), stopBelowLimit);
 }
 
-template <SearchVariant V> void BackTester::stream(const CandidateSource &next, const CandidateSink &done,
-    bool stopBelowLimit)
+template <SearchVariant V>
+void BackTester::stream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit)
 {
     const SearchSnapshot &s = *m_snapshot;
     std::optional<formula::PlanCoder> coders[2];
     Walk walks[2];
     std::uint64_t sequence[2] = {0, 0};
     std::uint64_t taken = 0;
-    // Gives lane i the next candidate that needs a plan; those that need none end at once.
+    bool dry = false;
+    // Gives lane i the next candidate that needs a plan (those that need none end at once);
+    // false once the source has run dry, which it is not asked again.
     auto refill = [&](int i) {
-        while (next(coders[i])) {
+        while (!dry && next(coders[i])) {
             sequence[i] = taken++;
             walks[i] = startWalk(*coders[i]);
             if (walks[i].next >= 0)
                 return true;
             done(sequence[i], *coders[i], result(walks[i], stopBelowLimit));
         }
+        dry = true;
         return false;
     };
     bool live[2] = {refill(0), false};

@@ -184,8 +184,7 @@ private:
     // Tests draws under the plan of `codeSet` until a window closes (or the history ends).
     template <SearchVariant V> void advance(Walk &w, unsigned codeSet, bool stopBelowLimit) const;
     template <SearchVariant V> void finishWalk(Walk &w, bool stopBelowLimit) const;
-    template <SearchVariant V>
-    void stream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit);
+    template <SearchVariant V> void stream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit);
     BackTestResult result(Walk &w, bool stopBelowLimit);
 
     const SearchSnapshot *m_snapshot;
