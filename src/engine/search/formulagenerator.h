@@ -1,6 +1,7 @@
 #pragma once
 // Random candidate formulas for the formula search.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -52,7 +53,7 @@ namespace detail {
 // Uniform in [0, n) without modulo bias, by the multiply-and-shift method: the high half of
 // x × n is uniform once the rare low halves below 2^64 mod n are drawn again. A division only
 // happens on that rare path, and the search draws some thirty of these per candidate.
-template <typename Rng> std::uint64_t drawBelow(Rng &rng, std::uint64_t n)
+template <typename Rng> [[gnu::always_inline]] inline std::uint64_t drawBelow(Rng &rng, std::uint64_t n)
 {
     unsigned __int128 m = static_cast<unsigned __int128>(static_cast<std::uint64_t>(rng())) * n;
     auto low = static_cast<std::uint64_t>(m);
@@ -80,20 +81,20 @@ inline constexpr std::string_view kOperators = "+-*/";
 template <typename Rng> std::string generateFormula(Rng &rng)
 {
     using detail::drawBelow;
-    auto appendSymbols = [&rng](std::string &formula) {
+    char formula[5 * 11]; // at most five groups of 5 + 1 + 5
+    std::size_t length = 0;
+    auto appendSymbols = [&]() {
         const auto count = 2 + drawBelow(rng, 4);
         for (std::uint64_t k = 0; k < count; ++k)
-            formula += detail::kSymbols[drawBelow(rng, detail::kSymbols.size())];
+            formula[length++] = detail::kSymbols[drawBelow(rng, detail::kSymbols.size())];
     };
-    std::string formula;
-    formula.reserve(5 * 11);
     const auto groups = 1 + drawBelow(rng, 5);
     for (std::uint64_t g = 0; g < groups; ++g) {
-        appendSymbols(formula);
-        formula += detail::kOperators[drawBelow(rng, detail::kOperators.size())];
-        appendSymbols(formula);
+        appendSymbols();
+        formula[length++] = detail::kOperators[drawBelow(rng, detail::kOperators.size())];
+        appendSymbols();
     }
-    return formula;
+    return std::string(formula, length);
 }
 
 } // namespace ql::engine::search
