@@ -291,15 +291,22 @@ BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
     w.coder->codes(s.resultAt(w.planDraw), s.m_codeCount, m_codes);
 
     // Only the last start issue is ever read, so it is set (and normalised by the span
-    // computation) once, from where the last plan closed.
-    if (w.closedAt < 0)
-        m_span.startIssue = s.m_initialStart;
-    else if (w.closedAt > 0)
-        m_span.startIssue = s.m_days[static_cast<std::size_t>(w.closedAt - 1)];
-    else
-        m_span.startIssue = w.closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
-    formula::computePlanSpan(m_span, s.m_periodsText);
-    result.startIssue = m_span.startIssue;
+    // computation) once, from where the last plan closed. It depends on nothing else, so each
+    // is worked out once per back-tester.
+    const auto slot = static_cast<std::size_t>(w.closedAt + 1) * 2 + (w.closedHit ? 1 : 0);
+    if (slot >= m_startIssues.size())
+        m_startIssues.resize(slot + 1);
+    if (!m_startIssues[slot]) {
+        if (w.closedAt < 0)
+            m_span.startIssue = s.m_initialStart;
+        else if (w.closedAt > 0)
+            m_span.startIssue = s.m_days[static_cast<std::size_t>(w.closedAt - 1)];
+        else
+            m_span.startIssue = w.closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
+        formula::computePlanSpan(m_span, s.m_periodsText);
+        m_startIssues[slot] = m_span.startIssue;
+    }
+    result.startIssue = *m_startIssues[slot];
 
     if (s.m_rule.variant == SearchVariant::General && s.m_rule.values == GeneralValues::OddEven)
         result.planText = plans::planText(plans::WalkRule::OddEven, m_codes);

@@ -190,6 +190,8 @@ private:
     const SearchSnapshot *m_snapshot;
     formula::PlanSpan m_span;
     std::string m_codes;
+    // Start issues by where the last plan closed: (draw + 1) × 2, plus 1 after a hit.
+    std::vector<std::optional<std::string>> m_startIssues;
 };
 
 // BackTest(formula, variant): one candidate on its own.

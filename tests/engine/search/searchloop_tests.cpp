@@ -221,7 +221,8 @@ TEST_F(Fixture, GivingUpBelowTheLimitNeverDropsAListedCandidate)
 }
 
 // Workers test candidates in pairs; each of a pair must come out as it would alone, whichever
-// of the two walks ends first and whether the fast or the literal evaluator computes the plans.
+// of the two walks ends first, whether the fast or the literal evaluator computes the plans,
+// and whatever the back-tester kept from the candidates before.
 TEST_F(Fixture, PairedBackTestsAgreeWithSingleOnes)
 {
     std::mt19937_64 rng(11);
@@ -242,8 +243,11 @@ TEST_F(Fixture, PairedBackTestsAgreeWithSingleOnes)
                 for (bool stop : {false, true}) {
                     BackTestResult pairA, pairB;
                     tester.runPair(a, b, pairA, pairB, stop);
-                    EXPECT_TRUE(same(pairA, tester.run(a, stop))) << a.formula() << " limit " << limit << " " << kind;
-                    EXPECT_TRUE(same(pairB, tester.run(b, stop))) << b.formula() << " limit " << limit << " " << kind;
+                    // Fresh back-testers: nothing carried over from earlier candidates.
+                    EXPECT_TRUE(same(pairA, BackTester(snapshot).run(a, stop)))
+                        << a.formula() << " limit " << limit << " " << kind;
+                    EXPECT_TRUE(same(pairB, BackTester(snapshot).run(b, stop)))
+                        << b.formula() << " limit " << limit << " " << kind;
                 }
             }
         }
