@@ -345,7 +345,8 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
 {
     bool okA = false;
     bool okB = false;
-    if (a.m_fast && digitsA.fiveDigits && b.m_fast && digitsB.fiveDigits) {
+    const bool fast = a.m_fast && digitsA.fiveDigits && b.m_fast && digitsB.fiveDigits;
+    if (fast) {
         // fastSetFrom for both, step by step, so that each step of one overlaps the other's.
         FastResult resultA, resultB;
         DigitRun runA, runB;
@@ -367,18 +368,21 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
         setA = finishedSet(runA, count);
         setB = finishedSet(runB, count);
     }
+    // A lane the fast path has already given up on goes straight to the steps it leaves.
     if (!okA)
-        setA = a.codeSet(digitsA, drawA, count);
+        setA = fast ? setOf(a.slowCodes(drawA, count)) : a.codeSet(digitsA, drawA, count);
     if (!okB)
-        setB = b.codeSet(digitsB, drawB, count);
+        setB = fast ? setOf(b.slowCodes(drawB, count)) : b.codeSet(digitsB, drawB, count);
 }
 
 unsigned PlanCoder::codeSet(const DrawDigits &digits, std::string_view draw, int count) const
 {
+    if (!m_fast || !digits.fiveDigits)
+        return codeSet(draw, count);
     unsigned set;
-    if (m_fast && digits.fiveDigits && fastSetFrom(digits.letters, 0, count, set))
+    if (fastSetFrom(digits.letters, 0, count, set))
         return set;
-    return codeSet(draw, count);
+    return setOf(slowCodes(draw, count));
 }
 
 } // namespace ql::engine::formula
