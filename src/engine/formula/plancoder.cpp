@@ -112,18 +112,25 @@ bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots, std::uint
 }
 
 // Slots for a draw; the usual five digits take a straight path.
+// The usual draw of five digits, straight into slots; false for any other text.
+inline bool fiveDigitSlots(std::string_view draw, Slots &slots)
+{
+    if (draw.size() != 5)
+        return false;
+    unsigned notDigit = 0;
+    for (std::size_t s = 0; s < 5; ++s) {
+        const auto d = static_cast<unsigned char>(draw[s] - '0');
+        notDigit |= d > 9 ? 1u : 0u;
+        slots[s] = static_cast<std::int8_t>(d);
+    }
+    return notDigit == 0;
+}
+
 inline bool drawSlots(std::string_view draw, std::uint8_t used, Slots &slots, std::uint8_t &empty)
 {
-    if (draw.size() == 5) {
-        unsigned notDigit = 0;
-        for (std::size_t s = 0; s < 5; ++s) {
-            const auto d = static_cast<unsigned char>(draw[s] - '0');
-            notDigit |= d > 9 ? 1u : 0u;
-            slots[s] = static_cast<std::int8_t>(d);
-        }
+    if (fiveDigitSlots(draw, slots)) {
         empty = 0;
-        if (notDigit == 0)
-            return true;
+        return true;
     }
     return slotsFor(draw, used, slots, empty);
 }
@@ -271,14 +278,7 @@ PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
 DrawDigits DrawDigits::of(std::string_view draw)
 {
     DrawDigits d;
-    if (draw.size() != 5)
-        return d;
-    for (std::size_t s = 0; s < 5; ++s) {
-        if (draw[s] < '0' || draw[s] > '9')
-            return d;
-        d.letters[s] = static_cast<std::int8_t>(draw[s] - '0');
-    }
-    d.fiveDigits = true;
+    d.fiveDigits = fiveDigitSlots(draw, d.letters);
     return d;
 }
 

@@ -156,11 +156,14 @@ unsigned SearchSnapshot::planMask(unsigned codeSet) const
     return codeSet;
 }
 
+bool SearchSnapshot::listable(int hits, int misses) const
+{
+    return hits + misses > 0 && reachesLimit(searchRate(hits, misses), m_limit);
+}
+
 std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const BackTestResult &result) const
 {
-    if (result.belowLimit || result.hits + result.misses <= 0)
-        return std::nullopt;
-    if (!reachesLimit(searchRate(result.hits, result.misses), m_limit))
+    if (result.belowLimit || !listable(result.hits, result.misses))
         return std::nullopt;
     SearchRow row;
     row.formula = std::move(formula);
@@ -281,8 +284,7 @@ BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
     BackTestResult &result = w.result;
     if (result.belowLimit)
         return result;
-    if (stopBelowLimit
-        && (result.hits + result.misses <= 0 || !reachesLimit(searchRate(result.hits, result.misses), s.m_limit))) {
+    if (stopBelowLimit && !s.listable(result.hits, result.misses)) {
         // Most candidates end here: their plan text and start issue are never read.
         result.belowLimit = true;
         return result;

@@ -116,6 +116,9 @@ private:
             return coder.codeSet(std::string_view(), m_codeCount);
         return coder.codeSet(m_digits[static_cast<std::size_t>(index)], resultAt(index), m_codeCount);
     }
+    // Whether a back-test with these counts is listed: at least one plan decided and the rate
+    // reaching the limit.
+    bool listable(int hits, int misses) const;
     // The plan as a bit set of values, from the set of its codes' digits.
     unsigned planMask(unsigned codeSet) const;
 
