@@ -59,6 +59,14 @@ private slots:
         home.reset();
     }
 
+    void aSearchBeforeAnyChoiceTestsTheShownPosition()
+    {
+        using Flags = std::array<bool, 5>;
+        QCOMPARE(panel->kind()->currentText(), QStringLiteral("定位计划"));
+        QCOMPARE(panel->position()->currentText(), QStringLiteral("个位"));
+        QCOMPARE(panel->positionFlags(), (Flags{false, false, false, false, true}));
+    }
+
     void kindsLoadTheirStoredPositions()
     {
         using Flags = std::array<bool, 5>;

@@ -95,6 +95,10 @@ SearchController::SearchController(MainWindow &window)
     for (int tab = 0; tab < 3; ++tab)
         connect(m_window.planPanel(tab)->searchButton(), &QPushButton::clicked, this,
                 [this, tab] { searchFromPlanTab(tab); });
+    // The panel opens showing 定位计划 at 个位; the hidden position boxes it searches must say
+    // the same, or a search started before any kind is chosen tests no position at all and
+    // lists every candidate at 100.
+    applySearchPosition();
 }
 
 SearchController::~SearchController() = default;
