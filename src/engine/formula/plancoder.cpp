@@ -275,6 +275,20 @@ PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
     return coder;
 }
 
+void PlanCoder::remake(std::string_view formula, EvaluatorKind kind)
+{
+    m_formula.assign(formula);
+    m_kind = kind;
+    if (kind != EvaluatorKind::Fast) {
+        m_fast.reset();
+        return;
+    }
+    if (!m_fast)
+        m_fast.emplace();
+    if (!m_fast->parse(m_formula, true))
+        m_fast.reset();
+}
+
 DrawDigits DrawDigits::of(std::string_view draw)
 {
     DrawDigits d;

@@ -62,6 +62,9 @@ struct DrawDigits {
 class PlanCoder {
 public:
     static PlanCoder make(std::string formula, EvaluatorKind kind);
+    // make() in place, for callers that go through many formulas: this coder's storage is
+    // reused (no allocation once its text has grown).
+    void remake(std::string_view formula, EvaluatorKind kind);
 
     std::string codes(std::string_view draw, int count) const;
     // The same, written into `out` (its capacity is reused: no allocation once it has grown).

@@ -124,6 +124,7 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
     }
 
     const long long held = std::max(s.m_firstPlanDraw, s.m_firstTested) + 1;
+    s.m_values.assign(kValuePadding, 0);
     s.m_resultBegin.reserve(static_cast<std::size_t>(held) + 1);
     s.m_resultBegin.push_back(0);
     for (long long i = 0; i < held; ++i) {
@@ -186,31 +187,53 @@ template <SearchVariant V> void BackTester::advance(Walk &w, unsigned codeSet, b
 {
     const SearchSnapshot &s = *m_snapshot;
     const unsigned plan = s.planMask(codeSet);
-    const std::uint16_t *values = s.m_values.data();
-    for (long long c = w.next; c >= 0; --c) {
-        ++w.period;
-        const unsigned v = values[c];
+    // Draw c's values are values[c]; the kValuePadding entries before draw 0 hold zeros, so
+    // that a block may reach past the newest draw (its bits there are masked off).
+    const std::uint16_t *values = s.m_values.data() + SearchSnapshot::kValuePadding;
+    // Whether a draw hits is as good as random, so the draws of a window are tested a block at
+    // a time into a mask of hits, without a branch per draw: the first hit (or the window's
+    // last draw) closes the window.
+    constexpr long long kBlock = SearchSnapshot::kValuePadding;
+    long long left = s.m_periods; // draws the window may still test
+    for (long long c = w.next; c >= 0;) {
+        unsigned hits = 0;
+        for (int k = 0; k < kBlock; ++k) {
+            const unsigned v = values[c - k];
+            bool hit;
+            if constexpr (V == SearchVariant::General)
+                hit = (v & ~plan) == 0;
+            else if constexpr (V == SearchVariant::Poison)
+                hit = (v & plan) != 0;
+            else
+                hit = (v & plan) == 0;
+            hits |= (hit ? 1u : 0u) << k;
+        }
+        const long long tested = std::min({kBlock, left, c + 1});
+        hits &= (1u << tested) - 1;
+        long long closed;
         bool hit;
-        if constexpr (V == SearchVariant::General)
-            hit = (v & ~plan) == 0;
-        else if constexpr (V == SearchVariant::Poison)
-            hit = (v & plan) != 0;
-        else
-            hit = (v & plan) == 0;
-        if (!hit && w.period != s.m_periods)
+        if (hits != 0) {
+            closed = c - std::countr_zero(hits);
+            hit = true;
+        } else if (tested == left) {
+            closed = c - tested + 1;
+            hit = false;
+        } else {
+            left -= tested;
+            c -= tested;
             continue;
+        }
         ++(hit ? w.result.hits : w.result.misses);
-        w.closedAt = c;
+        w.closedAt = closed;
         w.closedHit = hit;
-        w.period = 0;
-        w.next = c - 1;
-        w.planDraw = c;
+        w.next = closed - 1;
+        w.planDraw = closed;
         if (!hit && stopBelowLimit) {
-            // The best rate still possible: every one of the c draws left closes a window with
+            // The best rate still possible: every one of the draws left closes a window with
             // a hit. Listing rounds the rate to two decimals and holds it in single precision,
             // which moves it by less than 0.01; a best rate that far under the limit can never
             // be listed.
-            const double best = static_cast<double>(w.result.hits + c);
+            const double best = static_cast<double>(w.result.hits + closed);
             if (best * 100.0 < (s.m_limit - 0.01) * (best + w.result.misses)) {
                 w.result.belowLimit = true;
                 w.next = -1;

@@ -136,11 +136,12 @@ private:
     std::string m_afterNewest; // newest's day number + 1, before the span computation wraps it
 
     // Draws 0 … n−1 (newest first): result bytes, their offsets (n + 1 of them), the values
-    // each draw gives as a bit set (see BackTester), the digits read for plan codes, and the
+    // each draw gives as a bit set (see BackTester; after padding), the digits read for plan codes, and the
     // day numbers.
     std::string m_results;
     std::vector<std::uint32_t> m_resultBegin;
-    std::vector<std::uint16_t> m_values;
+    static constexpr int kValuePadding = 8;
+    std::vector<std::uint16_t> m_values; // kValuePadding zeros, then draws 0 … n−1
     std::vector<formula::DrawDigits> m_digits;
     std::vector<std::string> m_days;
 };
@@ -160,7 +161,8 @@ public:
     // no plan text either.
     BackTestResult run(const formula::PlanCoder &coder, bool stopBelowLimit = false);
     // Candidates from `next` (which fills the slot it is given and returns true, or returns false
-    // when there are no more), each tested as run() tests it, two at a time: the processor
+    // when there are no more; the slot may still hold an earlier candidate, whose coder it may
+    // reuse), each tested as run() tests it, two at a time: the processor
     // overlaps their plan computations, so two take well under twice the time of one. `done`
     // gets each candidate's result as soon as it is known, with the candidate's place in the
     // order `next` gave them (from 0); a candidate stays in its slot until then.
@@ -179,7 +181,6 @@ private:
         BackTestResult result;
         long long next = -1; // the next draw to test; −1: the walk has ended
         long long planDraw = -1; // the draw whose codes give the plan from `next` on
-        long long period = 0; // draws tested under the plan in force
         long long closedAt = -1; // where the last window closed
         bool closedHit = false;
     };

@@ -75,10 +75,11 @@ inline constexpr std::string_view kOperators = "+-*/";
 // A new random formula: G groups (G from 1 to 5), each K symbols (K from 2 to 5), one operator
 // and M symbols (M from 2 to 5). Symbols are the 15 texts 1 A 2 B 3 C 4 D 5 E 6 7 8 9 0 and
 // operators + - * /, each with equal chance; all ranges are closed and drawn uniformly.
+// The first form writes into `out`, reusing its capacity.
 // The caller seeds `rng` once (one generator per worker; any generator of 64-bit numbers, the
 // search's is FormulaRng); the same seed gives the same formulas on every platform, since the
 // draws do not depend on the standard library's distributions.
-template <typename Rng> std::string generateFormula(Rng &rng)
+template <typename Rng> void generateFormula(Rng &rng, std::string &out)
 {
     using detail::drawBelow;
     char formula[5 * 11]; // at most five groups of 5 + 1 + 5
@@ -94,7 +95,14 @@ template <typename Rng> std::string generateFormula(Rng &rng)
         formula[length++] = detail::kOperators[drawBelow(rng, detail::kOperators.size())];
         appendSymbols();
     }
-    return std::string(formula, length);
+    out.assign(formula, length);
+}
+
+template <typename Rng> std::string generateFormula(Rng &rng)
+{
+    std::string formula;
+    generateFormula(rng, formula);
+    return formula;
 }
 
 } // namespace ql::engine::search

@@ -113,17 +113,22 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
         FormulaRng rng(seed);
         BackTester tester(*m_snapshot);
         std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
+        std::string formula;
         tester.runStream(
             [&](std::optional<formula::PlanCoder> &slot) {
                 if (m_stop.load(std::memory_order_relaxed))
                     return false;
-                std::string formula = generateFormula(rng);
+                generateFormula(rng, formula);
                 // The flag is read on every candidate but written only when someone asked.
                 if (m_formulaWanted.load(std::memory_order_relaxed) && m_formulaWanted.exchange(false)) {
                     std::lock_guard lock(m_mutex);
                     m_currentFormula = formula;
                 }
-                slot = formula::PlanCoder::make(std::move(formula), m_options.evaluator);
+                // The slot's coder (the candidate before) is done with: its storage is reused.
+                if (slot)
+                    slot->remake(formula, m_options.evaluator);
+                else
+                    slot = formula::PlanCoder::make(formula, m_options.evaluator);
                 return true;
             },
             [&](std::uint64_t, const formula::PlanCoder &coder, BackTestResult &&result) {

@@ -230,6 +230,10 @@ TEST(BackTest, AgreesWithThePlanWalk)
         {table.issueAt(60), "0", 5, "00001"}, // periods below 1 run as 1
         {table.issueAt(60), "-3", 3, "10000"},
         {table.issueAt(20), "2.9", 5, "00001"}, // a fraction runs as its whole number
+        // Windows as long as a block of draws tested at once, one longer, and several blocks.
+        {table.issueAt(100), "8", 1, "00001"},
+        {table.issueAt(120), "9", 2, "00001"},
+        {table.issueAt(140), "17", 1, "00011"},
     };
     for (const Case &c : cases) {
         auto s = searchtest::settings("定位计划", c.start, c.periods, std::to_string(c.codes), c.mask);
