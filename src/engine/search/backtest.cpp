@@ -197,6 +197,7 @@ template <SearchVariant V> void BackTester::advance(Walk &w, unsigned codeSet, b
     long long left = s.m_periods; // draws the window may still test
     for (long long c = w.next; c >= 0;) {
         unsigned hits = 0;
+#pragma GCC unroll 8
         for (int k = 0; k < kBlock; ++k) {
             const unsigned v = values[c - k];
             bool hit;
