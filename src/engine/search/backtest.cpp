@@ -10,6 +10,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ql::engine::search {
 namespace {
 
@@ -60,6 +64,45 @@ unsigned drawValues(const SearchRule &rule, const plans::Positions &positions, s
         }
     }
     return values;
+}
+
+// Draws are tested a block at a time (see advance).
+constexpr long long kBlock = 8;
+
+// Of the `tested` draws c, c − 1, … (at most a block), the offset of the first that hits the
+// plan, or −1 when none does. All are tested at once, without a branch per draw: whether a
+// draw hits is as good as random.
+template <SearchVariant V>
+[[gnu::always_inline]] inline int firstHit(const std::uint16_t *values, long long c, int tested, unsigned plan)
+{
+#if defined(__SSE2__)
+    // The block's draws lie oldest first in memory: lane j holds draw c − 7 + j.
+    const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + (c - 7)));
+    const unsigned test = V == SearchVariant::General ? ~plan : plan;
+    const __m128i clear = _mm_cmpeq_epi16(
+        _mm_and_si128(draws, _mm_set1_epi16(static_cast<short>(test & 0xFFFFu))), _mm_setzero_si128());
+    auto lanes = static_cast<unsigned>(_mm_movemask_epi8(clear)); // two bits per lane
+    if constexpr (V == SearchVariant::Poison)
+        lanes = ~lanes & 0xFFFFu;
+    lanes &= 0xFFFFu << (16 - 2 * tested);
+    if (lanes == 0)
+        return -1;
+    return 7 - (std::bit_width(lanes) - 1) / 2;
+#else
+    for (int k = 0; k < tested; ++k) {
+        const unsigned v = values[c - k];
+        if constexpr (V == SearchVariant::General) {
+            if ((v & ~plan) == 0)
+                return k;
+        } else if constexpr (V == SearchVariant::Poison) {
+            if ((v & plan) != 0)
+                return k;
+        } else if ((v & plan) == 0) {
+            return k;
+        }
+    }
+    return -1;
+#endif
 }
 
 } // namespace
@@ -189,32 +232,18 @@ template <SearchVariant V> void BackTester::advance(Walk &w, unsigned codeSet, b
     const unsigned plan = s.planMask(codeSet);
     // Draw c's values are values[c]; the kValuePadding entries before draw 0 hold zeros, so
     // that a block may reach past the newest draw (its bits there are masked off).
+    static_assert(kBlock == SearchSnapshot::kValuePadding);
     const std::uint16_t *values = s.m_values.data() + SearchSnapshot::kValuePadding;
-    // Whether a draw hits is as good as random, so the draws of a window are tested a block at
-    // a time into a mask of hits, without a branch per draw: the first hit (or the window's
-    // last draw) closes the window.
-    constexpr long long kBlock = SearchSnapshot::kValuePadding;
+    // The draws of a window are tested a block at a time: the first hit (or the window's last
+    // draw) closes the window.
     long long left = s.m_periods; // draws the window may still test
     for (long long c = w.next; c >= 0;) {
-        unsigned hits = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < kBlock; ++k) {
-            const unsigned v = values[c - k];
-            bool hit;
-            if constexpr (V == SearchVariant::General)
-                hit = (v & ~plan) == 0;
-            else if constexpr (V == SearchVariant::Poison)
-                hit = (v & plan) != 0;
-            else
-                hit = (v & plan) == 0;
-            hits |= (hit ? 1u : 0u) << k;
-        }
         const long long tested = std::min({kBlock, left, c + 1});
-        hits &= (1u << tested) - 1;
+        const int k = firstHit<V>(values, c, static_cast<int>(tested), plan);
         long long closed;
         bool hit;
-        if (hits != 0) {
-            closed = c - std::countr_zero(hits);
+        if (k >= 0) {
+            closed = c - k;
             hit = true;
         } else if (tested == left) {
             closed = c - tested + 1;

@@ -140,7 +140,7 @@ private:
     // day numbers.
     std::string m_results;
     std::vector<std::uint32_t> m_resultBegin;
-    static constexpr int kValuePadding = 8;
+    static constexpr int kValuePadding = 8; // a block of draws the back-test tests at once
     std::vector<std::uint16_t> m_values; // kValuePadding zeros, then draws 0 … n−1
     std::vector<formula::DrawDigits> m_digits;
     std::vector<std::string> m_days;
