@@ -5,6 +5,7 @@
 #include "text/number.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -18,66 +19,94 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
     return f;
 }
 
+namespace {
+
+// What each byte of a formula is: 0–9 a digit, 10–14 a letter A–E, 15–18 an operator
+// (+ - * /), kNotInSubset anything else. Lower-case letters get their own codes (20–24) so that
+// one table serves callers that read them as letters and callers that do not.
+constexpr std::uint8_t kNotInSubset = 255;
+constexpr std::uint8_t kFirstOperator = 15;
+constexpr std::uint8_t kFirstLowerLetter = 20;
+
+constexpr std::array<std::uint8_t, 256> kByteCodes = [] {
+    std::array<std::uint8_t, 256> codes {};
+    for (auto &c : codes)
+        c = kNotInSubset;
+    for (int d = 0; d < 10; ++d)
+        codes['0' + d] = static_cast<std::uint8_t>(d);
+    for (int l = 0; l < 5; ++l) {
+        codes['A' + l] = static_cast<std::uint8_t>(10 + l);
+        codes['a' + l] = static_cast<std::uint8_t>(kFirstLowerLetter + l);
+    }
+    codes['+'] = kFirstOperator;
+    codes['-'] = kFirstOperator + 1;
+    codes['*'] = kFirstOperator + 2;
+    codes['/'] = kFirstOperator + 3;
+    return codes;
+}();
+
+} // namespace
+
 bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
 {
     FastFormula &f = *this;
     f.m_operandCount = 0;
-    f.m_slotMask = 0;
+    unsigned slotMask = 0;
     int symbols = 0;
     int length = 0; // of the operand being read
     Op op = First;
+    // The operand being read as a number once its letters are filled: a base and a weight per
+    // letter (the sixth takes a digit's, and nobody reads it), each times ten per symbol, so
+    // that a digit and a letter take the same path: which comes next is as good as random in
+    // the search's formulas.
+    std::uint64_t base = 0;
+    std::uint64_t weight[6] = {};
     auto closeOperand = [&]() {
         if (length == 0 || length > kMaxOperandLength || f.m_operandCount == kMaxOperands)
             return false;
         Operand &o = f.m_operands[f.m_operandCount++];
-        o.base = 0;
-        for (std::uint64_t &w : o.weight)
-            w = 0;
+        o.base = base;
+        for (int l = 0; l < 5; ++l)
+            o.weight[l] = weight[l];
         o.begin = static_cast<std::uint8_t>(symbols - length);
         o.length = static_cast<std::uint8_t>(length);
         o.op = op;
         o.large = length > 13;
         length = 0;
+        base = 0;
+        for (std::uint64_t &w : weight)
+            w = 0;
         return true;
     };
+    static constexpr Op kOperators[4] = {Add, Subtract, Multiply, Divide};
     for (char c : formula) {
-        int symbol = -1;
-        if (c >= '0' && c <= '9')
-            symbol = c - '0';
-        else if (lettersAreSlots && c >= 'A' && c <= 'E')
-            symbol = 10 + (c - 'A');
-        else if (lettersAreSlots && c >= 'a' && c <= 'e')
-            symbol = 10 + (c - 'a');
-        if (symbol >= 0) {
+        unsigned code = kByteCodes[static_cast<unsigned char>(c)];
+        if (code >= kFirstLowerLetter && code != kNotInSubset && lettersAreSlots)
+            code -= kFirstLowerLetter - 10;
+        if (code < kFirstOperator) {
+            if (code >= 10 && !lettersAreSlots)
+                return false;
             if (symbols == kMaxSymbols)
                 return false;
-            if (symbol >= 10)
-                f.m_slotMask = static_cast<std::uint8_t>(f.m_slotMask | (1u << (symbol - 10)));
-            f.m_symbols[symbols++] = static_cast<std::uint8_t>(symbol);
+            const bool letter = code >= 10;
+            slotMask |= (letter ? 1u : 0u) << (letter ? code - 10 : 0);
+            base = base * 10 + (letter ? 0 : code);
+            for (std::uint64_t &w : weight)
+                w *= 10;
+            weight[letter ? code - 10 : 5] += 1;
+            f.m_symbols[symbols++] = static_cast<std::uint8_t>(code);
             ++length;
-        } else if (c == '+' || c == '-' || c == '*' || c == '/') {
+        } else if (code < kFirstOperator + 4) {
             if (!closeOperand())
                 return false;
-            op = c == '*' ? Multiply : c == '/' ? Divide : c == '+' ? Add : Subtract;
+            op = kOperators[code - kFirstOperator];
         } else {
             return false;
         }
     }
     if (!closeOperand())
         return false;
-
-    // Positional weights of each operand's letters, for draws that fill every letter.
-    for (int i = 0; i < f.m_operandCount; ++i) {
-        Operand &o = f.m_operands[i];
-        std::uint64_t place = 1;
-        for (int k = o.begin + o.length - 1; k >= o.begin; --k, place *= 10) {
-            const int symbol = f.m_symbols[k];
-            if (symbol < 10)
-                o.base += static_cast<std::uint64_t>(symbol) * place;
-            else
-                o.weight[symbol - 10] += place;
-        }
-    }
+    f.m_slotMask = static_cast<std::uint8_t>(slotMask);
     return true;
 }
 
