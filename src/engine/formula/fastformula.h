@@ -9,6 +9,7 @@
 // literal evaluator.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,8 @@ public:
 
     // Bit i is set when letter i (A = 0) occurs.
     std::uint8_t slotMask() const { return m_slotMask; }
+    // How many letters from A on the formula may read: one past the last it holds.
+    unsigned lettersNeeded() const { return static_cast<unsigned>(std::bit_width(m_slotMask)); }
     int operandCount() const { return m_operandCount; }
 
     // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving

@@ -156,13 +156,15 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
 
 // The digit key as slots: the first five distinct digits of the first result in the order
 // they first appear; letters beyond them are replaced by the empty text (bits of the returned
-// mask). Branch-free inside: which digits repeat is as good as random.
-inline std::uint8_t keySlots(const DigitRun &first, Slots &key)
+// mask). Only the first `needed` letters are read (the formula reads no later one): the key
+// stops there, and the letters after it count as empty. Branch-free inside: which digits
+// repeat is as good as random.
+inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 {
     unsigned seen = 0;
     unsigned n = 0;
     std::uint64_t nibbles = first.nibbles;
-    for (unsigned left = first.count; left > 0 && n < 5; --left, nibbles >>= 4) {
+    for (unsigned left = first.count; left > 0 && n < needed; --left, nibbles >>= 4) {
         const auto d = static_cast<unsigned>(nibbles & 15);
         const unsigned bit = 1u << d;
         key[n] = static_cast<std::int8_t>(d);
@@ -304,7 +306,7 @@ inline bool PlanCoder::fastSetFrom(const Slots &drawSlots, std::uint8_t empty, i
     if (!fast.evaluate(drawSlots, empty, r) || !digitRunOf(r, run))
         return false;
     Slots slots;
-    empty = keySlots(run, slots);
+    empty = keySlots(run, fast.lettersNeeded(), slots);
     if (!fast.evaluate(slots, empty, r) || !digitRunOf(r, run))
         return false;
     set = finishedSet(run, count);
@@ -369,8 +371,8 @@ void PlanCoder::codeSetPair(const PlanCoder &a, const DrawDigits &digitsA, std::
             *a.m_fast, digitsA.letters, 0, resultA, okA, *b.m_fast, digitsB.letters, 0, resultB, okB);
         okA = okA && digitRunOf(resultA, runA);
         okB = okB && digitRunOf(resultB, runB);
-        const std::uint8_t emptyA = keySlots(runA, keyA);
-        const std::uint8_t emptyB = keySlots(runB, keyB);
+        const std::uint8_t emptyA = keySlots(runA, a.m_fast->lettersNeeded(), keyA);
+        const std::uint8_t emptyB = keySlots(runB, b.m_fast->lettersNeeded(), keyB);
         if (okA && okB) {
             FastFormula::evaluatePair(*a.m_fast, keyA, emptyA, resultA, okA, *b.m_fast, keyB, emptyB, resultB, okB);
         } else {

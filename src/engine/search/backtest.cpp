@@ -181,7 +181,8 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
     return s;
 }
 
-unsigned SearchSnapshot::planMask(unsigned codeSet) const
+// Called for every plan of the search.
+inline unsigned SearchSnapshot::planMask(unsigned codeSet) const
 {
     // Plan codes are digits in ascending order (formula::PlanCoder): their set (bit d for digit
     // d) gives the smallest and the largest.
