@@ -107,7 +107,45 @@ bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
     if (!closeOperand())
         return false;
     f.m_slotMask = static_cast<std::uint8_t>(slotMask);
+    f.markExactOperations();
     return true;
+}
+
+void FastFormula::markExactOperations()
+{
+    // Bounds on the digits of the current term and of the sum of the closed ones while they are
+    // known to be whole numbers (an operand has at most as many digits as symbols); −1 once
+    // they may not be.
+    constexpr int kWholeDigits = 13; // below 10^13: written digit for digit, read back exactly
+    auto operandDigits = [](const Operand &o) { return o.length <= kWholeDigits ? int {o.length} : -1; };
+    m_operands[0].exact = false; // the first operand has no operation
+    int term = operandDigits(m_operands[0]);
+    int sum = -1;
+    bool haveSum = false;
+    for (int i = 1; i < m_operandCount; ++i) {
+        Operand &o = m_operands[i];
+        o.exact = false;
+        switch (o.op) {
+        case Multiply:
+            o.exact = term >= 0 && term + o.length <= kWholeDigits;
+            term = o.exact ? term + o.length : -1;
+            break;
+        case Divide:
+            term = -1;
+            break;
+        default:
+            if (haveSum) {
+                const int digits = std::max(sum, term) + 1;
+                o.exact = sum >= 0 && term >= 0 && digits <= kWholeDigits;
+                sum = o.exact ? digits : -1;
+            } else {
+                sum = term;
+                haveSum = true;
+            }
+            term = operandDigits(o);
+            break;
+        }
+    }
 }
 
 bool FastFormula::evaluate(const Slots &slots, FastResult &result) const
@@ -148,7 +186,7 @@ struct FastFormula::Reduction {
         switch (o.op) {
         case Multiply:
             lastResult = term * x;
-            term = round13(lastResult);
+            term = o.exact ? lastResult : round13(lastResult);
             termEmpty = false;
             break;
         case Divide:
@@ -163,7 +201,7 @@ struct FastFormula::Reduction {
             }
             break;
         default:
-            sum = haveSum ? round13(sum + term) : term;
+            sum = haveSum ? (o.exact ? sum + term : round13(sum + term)) : term;
             haveSum = true;
             term = o.op == Add ? x : o.large ? round13(-x) : -x;
             termEmpty = false;

@@ -90,8 +90,13 @@ private:
         std::uint8_t length; // symbols
         Op op; // the operator before it
         bool large; // may reach 10^13, where its negation is rounded
+        // Its operation's result is a whole number below 10^13 whatever the letters are (a
+        // product of short whole numbers, a sum of such): its rounding changes nothing and is
+        // left out. For a plus or minus, the operation is the sum it closes.
+        bool exact;
     };
     struct Reduction;
+    void markExactOperations();
     bool evaluateSparse(const Slots &slots, FastResult &result) const;
     // An operand's number when every letter it holds is filled (`slots` widened).
     std::uint64_t denseValue(int i, const std::uint64_t (&slots)[5]) const;
