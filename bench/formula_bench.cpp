@@ -125,13 +125,19 @@ void CodesLiteral(benchmark::State &state)
     }
 }
 
+// Fast coders for the benchmark's formulas with `operators` operators.
+std::vector<PlanCoder> fastCoders(int operators)
+{
+    std::vector<PlanCoder> coders;
+    for (const auto &f : formulasWith(operators))
+        coders.push_back(PlanCoder::make(f, EvaluatorKind::Fast));
+    return coders;
+}
+
 void CodesFast(benchmark::State &state)
 {
-    const auto &formulas = formulasWith(static_cast<int>(state.range(0)));
+    const auto coders = fastCoders(static_cast<int>(state.range(0)));
     const auto &draws = historyDraws();
-    std::vector<PlanCoder> coders;
-    for (const auto &f : formulas)
-        coders.push_back(PlanCoder::make(f, EvaluatorKind::Fast));
     std::size_t i = 0, j = 0, run = 0;
     std::string out;
     for (auto _ : state) {
@@ -144,11 +150,8 @@ void CodesFast(benchmark::State &state)
 // The codes as a digit set, as the search's back-test takes them.
 void CodeSetFast(benchmark::State &state)
 {
-    const auto &formulas = formulasWith(static_cast<int>(state.range(0)));
+    const auto coders = fastCoders(static_cast<int>(state.range(0)));
     const auto &draws = historyDraws();
-    std::vector<PlanCoder> coders;
-    for (const auto &f : formulas)
-        coders.push_back(PlanCoder::make(f, EvaluatorKind::Fast));
     std::size_t i = 0, j = 0, run = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(coders[i].codeSet(draws[j], 5));

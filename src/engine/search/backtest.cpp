@@ -76,7 +76,8 @@ template <SearchVariant V>
 [[gnu::always_inline]] inline int firstHit(const std::uint16_t *values, long long c, int tested, unsigned plan)
 {
 #if defined(__SSE2__)
-    // The block's draws lie oldest first in memory: lane j holds draw c − 7 + j.
+    // Draws lie newest first in memory, so lane j holds draw c − 7 + j: the first draw tested
+    // is in the last lane.
     const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + (c - 7)));
     const unsigned test = V == SearchVariant::General ? ~plan : plan;
     const __m128i clear = _mm_cmpeq_epi16(
