@@ -111,14 +111,20 @@ private slots:
         QCOMPARE(panel->progress()->text(), QStringLiteral("12/12"));
         QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("100"));
 
-        // Sorting by 已开 twice: ascending, then descending.
-        list->header()->sectionClicked(3);
+        // Sorting by 已开 twice, clicking its header with the mouse: ascending, then descending,
+        // with the arrow on that header.
+        QHeaderView *header = list->header();
+        const QPoint onOpened(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onOpened);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 3);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         for (int i = 1; i < list->topLevelItemCount(); ++i)
             QVERIFY(list->topLevelItem(i - 1)->text(3).toInt() <= list->topLevelItem(i)->text(3).toInt());
-        list->header()->sectionClicked(3);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onOpened);
         for (int i = 1; i < list->topLevelItemCount(); ++i)
             QVERIFY(list->topLevelItem(i - 1)->text(3).toInt() >= list->topLevelItem(i)->text(3).toInt());
-        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
         // Picking a row fills the chosen formula; double-clicking runs it on the kill tab.
         QTreeWidgetItem *row = list->topLevelItem(2);

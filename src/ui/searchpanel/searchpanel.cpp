@@ -102,9 +102,11 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     const int widths[] = {98, 50, 60, 40};
     for (int c = 0; c < 4; ++c)
         m_results->setColumnWidth(c, widths[c]);
+    // The controller sorts on header clicks. Turning the view's own sorting off also makes the
+    // header unclickable, so that comes first.
+    m_results->setSortingEnabled(false);
     m_results->header()->setSectionsClickable(true);
     m_results->header()->setStretchLastSection(false);
-    m_results->setSortingEnabled(false);
     right->addWidget(m_results, 1);
     m_testing = named(new QLabel(QStringLiteral("搜索的公式有可能会有一期的计算误差。")), QStringLiteral("测试公式标签"));
     right->addWidget(m_testing);
