@@ -269,11 +269,7 @@ std::string cleanedPass(const std::optional<FastFormula> &fast, const std::strin
 PlanCoder PlanCoder::make(std::string formula, EvaluatorKind kind)
 {
     PlanCoder coder(std::move(formula), kind);
-    if (kind == EvaluatorKind::Fast) {
-        coder.m_fast.emplace();
-        if (!coder.m_fast->parse(coder.m_formula, true))
-            coder.m_fast.reset();
-    }
+    coder.compile();
     return coder;
 }
 
@@ -281,12 +277,17 @@ void PlanCoder::remake(std::string_view formula, EvaluatorKind kind)
 {
     m_formula.assign(formula);
     m_kind = kind;
-    if (kind != EvaluatorKind::Fast) {
+    compile();
+}
+
+void PlanCoder::compile()
+{
+    if (m_kind != EvaluatorKind::Fast) {
         m_fast.reset();
         return;
     }
     if (!m_fast)
-        m_fast.emplace();
+        m_fast.emplace(); // a coder being remade parses into the formula it already holds
     if (!m_fast->parse(m_formula, true))
         m_fast.reset();
 }

@@ -85,6 +85,8 @@ public:
     bool compiled() const { return m_fast.has_value(); }
 
 private:
+    // Compiles m_formula for the fast path when the kind asks for it and the formula allows.
+    void compile();
     // The codes as a set when the fast path gives them throughout; false otherwise.
     bool fastSet(std::string_view draw, int count, unsigned &set) const;
     bool fastSetFrom(const Slots &slots, std::uint8_t empty, int count, unsigned &set) const;

@@ -136,8 +136,8 @@ private:
     std::string m_afterNewest; // newest's day number + 1, before the span computation wraps it
 
     // Draws 0 … n−1 (newest first): result bytes, their offsets (n + 1 of them), the values
-    // each draw gives as a bit set (see BackTester; after padding), the digits read for plan codes, and the
-    // day numbers.
+    // each draw gives as a bit set (see BackTester; after padding), the digits read for plan
+    // codes, and the day numbers.
     std::string m_results;
     std::vector<std::uint32_t> m_resultBegin;
     static constexpr int kValuePadding = 8; // a block of draws the back-test tests at once
