@@ -44,13 +44,15 @@ namespace detail {
 // Adding and taking away 2^52 rounds a double below 2^52 to the nearest whole number.
 inline constexpr double kRoundingShift = 4503599627370496.0;
 
-// The scaled value s rounded to 13 digits, when s lies in range and clear of a tie. Callers
-// bring s within 2.3e-3 of the exact scaled value (at most two roundings of 2^-53 on a value
-// below 1e13), so the margin settles every case but near-ties.
+// The scaled value s rounded to 13 digits, when s lies clear of a tie. Callers bring s within
+// 2.3e-3 of the exact scaled value (at most two roundings of 2^-53 on a value below 1e13), so
+// the margin settles every case but near-ties. The exact value lies in [1e12, 1e13) (only at
+// the nearest double to a power of ten that is not one, taken as that power, does it fall just
+// under 1e12, and its 13 digits are that power all the same), so s may stray past either end
+// by no more than the error: m is then 10^12, or 10^13 (the next power of ten, the same value),
+// and no range check is needed.
 [[gnu::always_inline]] inline bool roundScaled(double s, double &m)
 {
-    if (!(s >= 1e12 && s < 1e13))
-        return false;
     m = (s + kRoundingShift) - kRoundingShift;
     return std::fabs(s - m) < 0.497;
 }

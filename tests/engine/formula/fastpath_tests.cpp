@@ -259,6 +259,13 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, near - 12));
         check(text::halfWidthTextToNumber(std::to_string(thirteen(rng)) + "5e" + std::to_string(near - 13)));
     }
+    // Powers of ten and the values that round up to them: at the nearest double to a power of
+    // ten that is not one (1e23 lies just below), the scaled value lies just outside 13 digits.
+    for (int k = -14; k <= 40; ++k) {
+        check(text::halfWidthTextToNumber("1e" + std::to_string(k)));
+        check(text::halfWidthTextToNumber("9.99999999999951e" + std::to_string(k)));
+        check(text::halfWidthTextToNumber("9.99999999999949e" + std::to_string(k)));
+    }
     for (double v : {1e34, 9.9999999999995e33, 1e35, 1e-10, 9.99999999999995e-11, 1e-290, 1.797693134862e308,
              std::numeric_limits<double>::max(), std::numeric_limits<double>::min(), 2.5e-300, 5e-324}) {
         check(v);
