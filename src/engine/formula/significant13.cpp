@@ -87,14 +87,14 @@ constexpr std::array<std::uint16_t, 10000> kFourDigits = [] {
     return table;
 }();
 
-// The sixteen digits of n < 1e16, leading zeros included, first in the lowest nibble. The four
-// groups are cut from n independently, so that their lookups wait on one division each.
+// The sixteen digits of n < 1e16, leading zeros included, first in the lowest nibble. One
+// 64-bit division splits n into two halves of eight digits; the four groups are cut from those
+// in 32-bit arithmetic, so that their lookups wait on two short divisions each.
 inline std::uint64_t sixteenNibbles(std::uint64_t n)
 {
-    const auto g0 = static_cast<std::uint32_t>(n / 1000000000000ULL);
-    const auto g1 = static_cast<std::uint32_t>(n / 100000000) % 10000;
-    const auto g2 = static_cast<std::uint32_t>(n / 10000 % 10000);
-    const auto g3 = static_cast<std::uint32_t>(n % 10000);
+    const auto high = static_cast<std::uint32_t>(n / 100000000);
+    const auto low = static_cast<std::uint32_t>(n % 100000000);
+    const std::uint32_t g0 = high / 10000, g1 = high % 10000, g2 = low / 10000, g3 = low % 10000;
     return static_cast<std::uint64_t>(kFourDigits[g0]) | static_cast<std::uint64_t>(kFourDigits[g1]) << 16
         | static_cast<std::uint64_t>(kFourDigits[g2]) << 32 | static_cast<std::uint64_t>(kFourDigits[g3]) << 48;
 }
