@@ -46,11 +46,10 @@ inline constexpr double kRoundingShift = 4503599627370496.0;
 
 // The scaled value s rounded to 13 digits, when s lies clear of a tie. Callers bring s within
 // 2.3e-3 of the exact scaled value (at most two roundings of 2^-53 on a value below 1e13), so
-// the margin settles every case but near-ties. The exact value lies in [1e12, 1e13) (only at
-// the nearest double to a power of ten that is not one, taken as that power, does it fall just
-// under 1e12, and its 13 digits are that power all the same), so s may stray past either end
-// by no more than the error: m is then 10^12, or 10^13 (the next power of ten, the same value),
-// and no range check is needed.
+// the margin settles every case but near-ties. No range check is needed: the exact value lies
+// in [1e12, 1e13) (or a hair under 1e12 at the nearest double to a power of ten that is not one,
+// whose 13 digits are that power), so an s that strays past either end rounds to 10^12, or to
+// 10^13, which stands for the next power of ten: the right value either way.
 [[gnu::always_inline]] inline bool roundScaled(double s, double &m)
 {
     m = (s + kRoundingShift) - kRoundingShift;
