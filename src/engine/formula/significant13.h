@@ -108,13 +108,13 @@ inline constexpr Binades kBinades = makeBinades();
 
 // The scaled form of a positive finite `a` that is not a whole number below 1e13, for every
 // case the inline path below leaves; false when only the text route is safe.
-bool scaledDecimal13Rare(double a, std::uint64_t &digits, int &exponent);
+[[gnu::cold]] bool scaledDecimal13Rare(double a, std::uint64_t &digits, int &exponent);
 
 // round13 for every case its inline path leaves.
-double round13Rare(double v);
+[[gnu::cold]] double round13Rare(double v);
 
 // textToNumber(format13(v)) by the texts themselves.
-double round13Slow(double v);
+[[gnu::cold]] double round13Slow(double v);
 
 // The scaled form of a positive finite `a` that is not a whole number below 1e13.
 [[gnu::always_inline]] inline bool scaledDecimal13(double a, std::uint64_t &digits, int &exponent)
