@@ -154,25 +154,38 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
     return true;
 }
 
+// Marks digit d as seen and counts it when it is new. Which digits repeat is as good as random,
+// so this has no branch; on x86-64 one bit-test-and-set and one subtract-with-borrow do it.
+[[gnu::always_inline]] inline void countNew(unsigned &seen, std::size_t &n, unsigned d)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("btsl %[d], %[seen]\n\tsbbq $-1, %[n]" : [seen] "+r"(seen), [n] "+r"(n) : [d] "r"(d) : "cc");
+#else
+    n += (seen >> d & 1u) ^ 1u;
+    seen |= 1u << d;
+#endif
+}
+
 // The digit key as slots: the first five distinct digits of the first result in the order
 // they first appear; letters beyond them are replaced by the empty text (bits of the returned
 // mask). Only the first `needed` letters are read (the formula reads no later one): the key
-// stops there, and the letters after it count as empty. Branch-free inside: which digits
-// repeat is as good as random.
+// stops there, and the letters after it count as empty.
 inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 {
+    // Each digit is written at the key's end and kept only when it is new, so that no branch
+    // asks which; the slot after the last kept digit is then emptied again.
+    std::int8_t slots[8];
+    std::memset(slots, kEmptySlot, sizeof slots);
     unsigned seen = 0;
-    unsigned n = 0;
+    std::size_t n = 0;
     std::uint64_t nibbles = first.nibbles;
     for (unsigned left = first.count; left > 0 && n < needed; --left, nibbles >>= 4) {
         const auto d = static_cast<unsigned>(nibbles & 15);
-        const unsigned bit = 1u << d;
-        key[n] = static_cast<std::int8_t>(d);
-        n += (seen & bit) == 0 ? 1 : 0;
-        seen |= bit;
+        slots[n] = static_cast<std::int8_t>(d);
+        countNew(seen, n, d);
     }
-    for (unsigned k = n; k < 5; ++k)
-        key[k] = kEmptySlot;
+    slots[n] = kEmptySlot;
+    std::memcpy(key.data(), slots, key.size());
     return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
 
@@ -181,15 +194,12 @@ inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 // up to `count`. The codes are that set's digits in ascending order.
 inline unsigned finishedSet(const DigitRun &second, int count)
 {
-    const unsigned wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<unsigned>(count);
+    const std::size_t wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<std::size_t>(count);
     unsigned seen = 0;
-    unsigned n = 0;
+    std::size_t n = 0;
     std::uint64_t nibbles = second.nibbles;
-    for (unsigned left = second.count; left > 0 && n < wanted; --left, nibbles >>= 4) {
-        const unsigned bit = 1u << (nibbles & 15);
-        n += (seen & bit) == 0 ? 1 : 0;
-        seen |= bit;
-    }
+    for (unsigned left = second.count; left > 0 && n < wanted; --left, nibbles >>= 4)
+        countNew(seen, n, static_cast<unsigned>(nibbles & 15));
     if (n < wanted) {
         // Bit i of `fill` stands for digit (i + 5) mod 10, so the lowest bits come first.
         const unsigned missing = ~seen & 0x3FFu;
