@@ -135,7 +135,14 @@ inline constexpr Binades kBinades = makeBinades();
             return true;
         }
     }
-    return scaledDecimal13Rare(a, digits, exponent);
+    // Through locals: the caller's fields stay in registers on the common path.
+    std::uint64_t rareDigits;
+    int rareExponent;
+    if (!scaledDecimal13Rare(a, rareDigits, rareExponent))
+        return false;
+    digits = rareDigits;
+    exponent = rareExponent;
+    return true;
 }
 
 } // namespace detail
