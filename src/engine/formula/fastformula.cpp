@@ -21,12 +21,10 @@ std::optional<FastFormula> FastFormula::compile(std::string_view formula, bool l
 
 namespace {
 
-// What each byte of a formula is: 0–9 a digit, 10–14 a letter A–E, 15–18 an operator
-// (+ - * /), kNotInSubset anything else. Lower-case letters get their own codes (20–24) so that
-// one table serves callers that read them as letters and callers that do not.
+// What each byte of a formula is: 0–9 a digit, 10–14 a letter A–E (either case), 15–18 an
+// operator (+ - * /), kNotInSubset anything else.
 constexpr std::uint8_t kNotInSubset = 255;
 constexpr std::uint8_t kFirstOperator = 15;
-constexpr std::uint8_t kFirstLowerLetter = 20;
 
 constexpr std::array<std::uint8_t, 256> kByteCodes = [] {
     std::array<std::uint8_t, 256> codes {};
@@ -34,10 +32,8 @@ constexpr std::array<std::uint8_t, 256> kByteCodes = [] {
         c = kNotInSubset;
     for (int d = 0; d < 10; ++d)
         codes['0' + d] = static_cast<std::uint8_t>(d);
-    for (int l = 0; l < 5; ++l) {
-        codes['A' + l] = static_cast<std::uint8_t>(10 + l);
-        codes['a' + l] = static_cast<std::uint8_t>(kFirstLowerLetter + l);
-    }
+    for (int l = 0; l < 5; ++l)
+        codes['A' + l] = codes['a' + l] = static_cast<std::uint8_t>(10 + l);
     codes['+'] = kFirstOperator;
     codes['-'] = kFirstOperator + 1;
     codes['*'] = kFirstOperator + 2;
@@ -80,9 +76,7 @@ bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
     };
     static constexpr Op kOperators[4] = {Add, Subtract, Multiply, Divide};
     for (char c : formula) {
-        unsigned code = kByteCodes[static_cast<unsigned char>(c)];
-        if (code >= kFirstLowerLetter && code != kNotInSubset && lettersAreSlots)
-            code -= kFirstLowerLetter - 10;
+        const unsigned code = kByteCodes[static_cast<unsigned char>(c)];
         if (code < kFirstOperator) {
             if (code >= 10 && !lettersAreSlots)
                 return false;

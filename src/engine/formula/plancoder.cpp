@@ -111,7 +111,6 @@ bool slotsFor(std::string_view chars, std::uint8_t used, Slots &slots, std::uint
     return true;
 }
 
-// Slots for a draw; the usual five digits take a straight path.
 // The usual draw of five digits, straight into slots; false for any other text.
 inline bool fiveDigitSlots(std::string_view draw, Slots &slots)
 {
@@ -126,6 +125,7 @@ inline bool fiveDigitSlots(std::string_view draw, Slots &slots)
     return notDigit == 0;
 }
 
+// Slots for a draw; the usual five digits take a straight path.
 inline bool drawSlots(std::string_view draw, std::uint8_t used, Slots &slots, std::uint8_t &empty)
 {
     if (fiveDigitSlots(draw, slots)) {
