@@ -302,10 +302,12 @@ void FastFormula::writeLone(const Slots &slots, FastResult &result) const
 }
 
 // For slots some of which are empty: each operand is read digit by digit without its empty
-// letters, and one left without any digit gives the text another shape.
+// letters. An operand left without any digit leaves its operator next to another one or at an
+// end of the text, which the literal reduction treats in its own way (see evaluateVanished).
 bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
 {
     std::uint64_t values[kMaxOperands];
+    unsigned vanished = 0; // bit i: operand i lost every digit
     for (int i = 0; i < m_operandCount; ++i) {
         const Operand &o = m_operands[i];
         std::uint64_t whole = 0;
@@ -320,16 +322,52 @@ bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
             whole = whole * 10 + static_cast<std::uint64_t>(d);
             ++digits;
         }
-        if (digits == 0)
-            return false;
+        vanished |= (digits == 0 ? 1u : 0u) << i;
         values[i] = whole;
     }
+    if (vanished != 0)
+        return evaluateVanished(values, vanished, result);
     if (m_operandCount == 1) {
         writeLone(slots, result);
         return true;
     }
     Reduction r(values[0]);
     for (int i = 1; i < m_operandCount; ++i)
+        r.apply(m_operands[i], values[i]);
+    r.finish(result);
+    return true;
+}
+
+// The literal reduction of a text whose first or last operand vanished (`vanished`, bit i for
+// operand i). Its passes only ever apply an operator that stands between two tokens, and a
+// token at the front is never taken as a right-hand operand, so:
+// - an operator left at the end is never applied and stays behind a value: no single result,
+//   the empty text;
+// - an operator left at the front stays there (the empty text), unless it is a minus, which
+//   negates the operand after it before anything else; the rest then reduces as usual.
+// Other shapes (an operator next to another, a text of one operator) are left to the literal
+// evaluator.
+bool FastFormula::evaluateVanished(const std::uint64_t *values, unsigned vanished, FastResult &result) const
+{
+    const unsigned ends = 1u | (1u << (m_operandCount - 1));
+    if ((vanished & ~ends) != 0 || (m_operandCount == 2 && vanished == ends))
+        return false;
+    if (m_operandCount == 1 || (vanished >> (m_operandCount - 1)) != 0 || m_operands[1].op != Subtract) {
+        result.form = FastResult::Form::Empty; // the empty text, or an operator left at an end
+        return true;
+    }
+    // The text opens with a minus: the negated operand 1 is read back as its 13-digit text.
+    const double negated = -Reduction::toDouble(values[1]);
+    if (m_operandCount == 2) {
+        result.form = FastResult::Form::Number;
+        result.number = negated;
+        return true;
+    }
+    // The exactness marks still hold: without operand 0, every term and sum is the same or
+    // smaller in magnitude.
+    Reduction r(0);
+    r.term = m_operands[1].large ? round13(negated) : negated;
+    for (int i = 2; i < m_operandCount; ++i)
         r.apply(m_operands[i], values[i]);
     r.finish(result);
     return true;

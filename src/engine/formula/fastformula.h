@@ -5,8 +5,9 @@
 // the same operation order (a minus negates its operand, products and quotients left to
 // right, then the sums left to right), the same 13-digit rounding after every operation
 // (significant13.h), a quotient by a divisor within 1e-7 of zero giving an empty operand that
-// later reads as 0, and a lone operand returned as written. Anything else is left to the
-// literal evaluator.
+// later reads as 0, and a lone operand returned as written. Letters replaced by nothing may
+// empty the operand at either end of the text, which the literal reduction handles in its own
+// way, and so does this path. Anything else is left to the literal evaluator.
 
 #include <array>
 #include <bit>
@@ -68,8 +69,9 @@ public:
     int operandCount() const { return m_operandCount; }
 
     // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving
-    // the case to the literal evaluator, when an operand is left without any digit (the text
-    // then has another shape). Slots of letters that do not occur do not matter.
+    // the case to the literal evaluator, when empty letters leave an operand between two
+    // operators without any digit, or leave nothing but one operator. Slots of letters that do
+    // not occur do not matter.
     bool evaluate(const Slots &slots, FastResult &result) const;
     // The same, for callers that know which slots are empty (bit i: slot i is kEmptySlot).
     bool evaluate(const Slots &slots, std::uint8_t emptyMask, FastResult &result) const;
@@ -98,6 +100,7 @@ private:
     struct Reduction;
     void markExactOperations();
     bool evaluateSparse(const Slots &slots, FastResult &result) const;
+    bool evaluateVanished(const std::uint64_t *values, unsigned vanished, FastResult &result) const;
     // An operand's number when every letter it holds is filled (`slots` widened).
     std::uint64_t denseValue(int i, const std::uint64_t (&slots)[5]) const;
     void writeLone(const Slots &slots, FastResult &result) const;

@@ -334,7 +334,8 @@ bool PlanCoder::fastSet(std::string_view draw, int count, unsigned &set) const
 }
 
 // The steps of formulaToCodes, each pass fast where it can be: for the cases the fast path
-// leaves (texts with non-digits, letters that vanish with a short key, long lone operands).
+// leaves (texts with non-digits, operands that a short key empties between two operators,
+// long lone operands).
 [[gnu::noinline]] std::string PlanCoder::slowCodes(std::string_view draw, int count) const
 {
     if (!m_fast)

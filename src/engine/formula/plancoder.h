@@ -53,7 +53,7 @@ struct DrawDigits {
 // runs. codes() gives byte for byte what formulaToCodes gives. With EvaluatorKind::Fast the
 // formula is compiled for the fast path when it is of the search's shape; each evaluation
 // falls back to the literal evaluator wherever the fast path does not apply (a draw character
-// that is not a digit, a short key that leaves an operand without any digit, a formula
+// that is not a digit, a short key that empties an operand between two operators, a formula
 // outside the subset). With EvaluatorKind::Literal every call is formulaToCodes.
 //
 // Thread safety: a PlanCoder is immutable after make() and keeps no state between calls; its

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -342,7 +343,7 @@ TEST(FastFormula, GeneratedFormulasEvaluateLikeTheLiteralEvaluator)
     }
     // The comparison must not be vacuous: nearly every evaluation takes the fast path.
     EXPECT_EQ(fastFirst, total);
-    EXPECT_GT(fastSecond, total * 9 / 10);
+    EXPECT_GT(fastSecond, total * 99 / 100);
 }
 
 TEST(PlanCoder, GeneratedFormulasGiveTheLiteralCodes)
@@ -469,6 +470,55 @@ TEST(PlanCoder, UnusualResultTextsGiveTheLiteralCodes)
         }
     }
     EXPECT_EQ(fastTaken, static_cast<int>(std::size(formulas) * std::size(draws)));
+}
+
+// A short key may empty the operand at an end of the text, leaving an operator there: only a
+// leading minus still gives a number; a lone operator or one next to another is left to the
+// literal evaluator.
+TEST(FastFormula, OperandsEmptiedAtAnEndGiveTheLiteralText)
+{
+    struct Case {
+        const char *formula;
+        const char *key;
+        std::optional<std::string> fast; // nullopt: left to the literal evaluator
+    };
+    const Case cases[] = {
+        {"DE-08", "12", "-8"},
+        {"E-0", "1", "-0"},
+        {"DE-12*3", "12", "-36"},
+        {"E-7+D", "1234", "-3"},
+        {"E-7+D", "123", ""},
+        {"E-7/0", "1", ""},
+        {"E-7/0*5", "1", "0"},
+        {"E-2/3-1", "1", "-1.666666666667"},
+        {"E-12345678901234567*1", "1", "-1.234567890123e+16"},
+        {"E-12345678901234567", "1", "-1.234567890123e+16"},
+        {"DE+12", "1", ""},
+        {"E*3-1", "1", ""},
+        {"E/5", "", ""},
+        {"12+DE", "12", ""},
+        {"1-2*E", "1", ""},
+        {"E-1+E", "", ""},
+        {"E", "1", ""},
+        {"DE*ED", "12", std::nullopt},
+        {"1+DE-2", "12", std::nullopt},
+        {"E-DE*2", "1", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto f = FastFormula::compile(c.formula, true);
+        ASSERT_TRUE(f.has_value()) << c.formula;
+        FormulaEvaluator ev;
+        const std::string literal = ev.evaluate(codesteps::substituteLetters(c.formula, c.key));
+        EXPECT_EQ(fastText(*f, c.key), c.fast) << c.formula << " / key " << c.key;
+        if (c.fast) {
+            EXPECT_EQ(*c.fast, literal) << c.formula << " / key " << c.key;
+        }
+        for (int count : {1, 4, 10}) {
+            EXPECT_EQ(PlanCoder::make(c.formula, EvaluatorKind::Fast).codes(c.key, count),
+                formulaToCodes(c.formula, c.key, count))
+                << c.formula << " / " << c.key;
+        }
+    }
 }
 
 // Texts of any shape: the fast evaluator either refuses them or agrees with the literal one.
