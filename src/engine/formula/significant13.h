@@ -4,13 +4,14 @@
 // value that travels on is textToNumber(format13(r)). These helpers give exactly that double,
 // and exactly the texts (or their digits), without building texts in all but rare cases:
 // - a whole number below 1e13 is written digit for digit, so it reads back unchanged;
-// - from 1e-10 to 1e34 a table row for the value's binary exponent gives its decimal exponent
-//   e after one comparison, and the scale 10^(12 − e): exact up to e = 12, where the scaled
-//   value (one correctly rounded product) is within 2^-10 of the exact one, and the nearest
-//   double beyond, within 2.3e-3. Either decides the 13-digit rounding unless the scaled value
-//   lies that near a tie; ties and near-ties are settled in exact integer arithmetic, half to
-//   even as the formatter rounds. The 13 digits divided or multiplied by an exact power of ten,
-//   one correctly rounded operation, is the double the text reads as;
+// - from 1e-31 to 1e34 a table row for the value's binary exponent gives its decimal exponent
+//   e after one comparison, and the scale 10^(12 − e): exact for -10 <= e <= 12, where the
+//   scaled value (one correctly rounded product) is within 2^-10 of the exact one, and the
+//   nearest double otherwise, within 2.3e-3. Either decides the 13-digit rounding unless the
+//   scaled value lies that near a tie; ties and near-ties are settled in exact integer
+//   arithmetic, half to even as the formatter rounds. From 1e-10 up, the 13 digits divided or
+//   multiplied by an exact power of ten, one correctly rounded operation, is the double the
+//   text reads as; below, a 64-bit reciprocal of the power of ten gives it (tinyValue);
 // - beyond that range a correctly rounded power of ten scales to within 2.3e-3 of the exact
 //   value, which decides all but near-ties, and the value is read back from the digits by the
 //   conversion the text→number rule itself uses.
@@ -56,25 +57,27 @@ inline constexpr double kRoundingShift = 4503599627370496.0;
     return std::fabs(s - m) < 0.497;
 }
 
-// Nearest doubles to 10^k for k from -22 to 35 (exact from 10^0 to 10^22).
-inline constexpr double kPow10Span[58] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12,
-    1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27,
-    1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35};
+// Nearest doubles to 10^k for k from -32 to 43 (exact from 10^0 to 10^22).
+inline constexpr double kPow10Span[76] = {
+    1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17,
+    1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,
+    1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+    1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39,
+    1e40, 1e41, 1e42, 1e43};
 constexpr double pow10Span(int k)
 {
-    return kPow10Span[k + 22];
+    return kPow10Span[k + 32];
 }
 
 // What the 13-digit rounding needs to know of each binade [2^k, 2^(k+1)): the decimal exponent
 // of its start, the power of ten where the next one begins if it lies inside (else infinity),
-// and the scales 10^(12 − e) for both exponents: exact for e <= 12, nearest beyond. A table
-// lookup puts the decimal exponent one comparison away from the value's bits. Kept as separate
-// arrays so that a lookup is one indexed load.
-// The binades run from 2^-33 (above 1e-10, so that every scale for e <= 12 is exact) to 2^113
-// (above 1e34, so that every power 10^(e − 12) beyond is exact).
-inline constexpr int kFirstBinade = 1023 - 33;
-inline constexpr unsigned kBinadeCount = 146;
+// and the scales 10^(12 − e) for both exponents: exact for -10 <= e <= 12, nearest beyond. A
+// table lookup puts the decimal exponent one comparison away from the value's bits. Kept as
+// separate arrays so that a lookup is one indexed load.
+// The binades run from 2^-100 (above 1e-31; below 1e-10 the value is rebuilt from its digits
+// by tinyValue) to 2^113 (above 1e34, so that every power 10^(e − 12) beyond is exact).
+inline constexpr int kFirstBinade = 1023 - 100;
+inline constexpr unsigned kBinadeCount = 213;
 
 struct Binades {
     double threshold[kBinadeCount];
@@ -87,12 +90,12 @@ constexpr Binades makeBinades()
 {
     Binades table {};
     double low = 1;
-    for (int k = 0; k > -33; --k)
+    for (int k = 0; k > -100; --k)
         low /= 2; // exact
     for (unsigned i = 0; i < kBinadeCount; ++i, low *= 2) {
         // A power of two is never a power of ten (beyond 1), and a nearest double cannot lie
         // across one, so comparing the nearest doubles decides as the exact values would.
-        int e = -11;
+        int e = -32;
         while (pow10Span(e + 1) <= low)
             ++e;
         const double next = pow10Span(e + 1);
@@ -105,6 +108,70 @@ constexpr Binades makeBinades()
 }
 
 inline constexpr Binades kBinades = makeBinades();
+
+// Thirteen digits m (10^12 <= m <= 10^13) times 10^-k for k from 23 to 43, correctly rounded,
+// where 10^k is no longer an exact double. In whole numbers: V = m × 2^L / 5^k lies in
+// (2^58, 2^63) for every such m, with L chosen per k; with R = floor(2^(L + 44) / 5^k),
+// q = floor(m × R / 2^44) is floor(V) or one less (m < 2^44), and V is never whole (5^k does not
+// divide m). So V lies strictly between q and q + 2, and q with its lowest bit set converts to
+// the double V rounds to, unless a rounding midpoint lies at q + 1; then false. The result is
+// that double times 2^(−L − k), exact.
+inline constexpr int kFirstTinyPower = 23;
+inline constexpr int kLastTinyPower = 43;
+
+struct TinyScale {
+    std::uint64_t reciprocal; // R
+    double unit; // 2^(−L − k)
+};
+
+constexpr TinyScale makeTinyScale(int k)
+{
+    unsigned __int128 five = 1;
+    for (int i = 0; i < k - 13; ++i)
+        five *= 5;
+    // 2^(L − 50) is the highest power of two not above 5^(k − 13): then m × 2^L / 5^k < 2^63
+    // for m <= 10^13 = 2^13 × 5^13, and above 2^61 / 5 for m >= 10^12.
+    int bits = 0;
+    while ((five >> bits) > 1)
+        ++bits;
+    const int shift = 50 + bits;
+    for (int i = 0; i < 13; ++i)
+        five *= 5; // 5^k, below 2^100
+    // floor(2^(L + 44) / 5^k) by long division: the remainder stays below 2 × 5^k.
+    unsigned __int128 rest = 0;
+    std::uint64_t quotient = 0;
+    for (int bit = shift + 44; bit >= 0; --bit) {
+        rest = rest * 2 + (bit == shift + 44 ? 1 : 0);
+        quotient *= 2;
+        if (rest >= five) {
+            rest -= five;
+            quotient += 1;
+        }
+    }
+    double unit = 1;
+    for (int i = 0; i < shift + k; ++i)
+        unit /= 2; // exact
+    return {quotient, unit};
+}
+
+inline constexpr auto kTinyScales = [] {
+    std::array<TinyScale, kLastTinyPower - kFirstTinyPower + 1> scales {};
+    for (int k = kFirstTinyPower; k <= kLastTinyPower; ++k)
+        scales[static_cast<std::size_t>(k - kFirstTinyPower)] = makeTinyScale(k);
+    return scales;
+}();
+
+[[gnu::always_inline]] inline bool tinyValue(double m, int k, double &value)
+{
+    const TinyScale &t = kTinyScales[static_cast<std::size_t>(k - kFirstTinyPower)];
+    const auto product = static_cast<unsigned __int128>(static_cast<std::uint64_t>(m)) * t.reciprocal;
+    const auto q = static_cast<std::uint64_t>(product >> 44);
+    const int dropped = 64 - std::countl_zero(q) - 53; // 6 to 10: the bits a double cannot hold
+    if ((q & ((std::uint64_t {1} << dropped) - 1)) == (std::uint64_t {1} << (dropped - 1)) - 1)
+        return false;
+    value = static_cast<double>(static_cast<std::int64_t>(q | 1)) * t.unit;
+    return true;
+}
 
 // The scaled form of a positive finite `a` that is not a whole number below 1e13, for every
 // case the inline path below leaves; false when only the text route is safe.
@@ -180,7 +247,11 @@ namespace detail {
         // same value. The scale back is one correctly rounded operation with an exact power.
         if (roundScaled(a * scale, m)) {
             const int e = kBinades.exponentLow[index] + (up ? 1 : 0);
-            return std::copysign(e <= 12 ? m / scale : m * kExactPow10[e - 12], v);
+            if (e >= -10)
+                return std::copysign(e <= 12 ? m / scale : m * kExactPow10[e - 12], v);
+            double tiny;
+            if (tinyValue(m, 12 - e, tiny))
+                return std::copysign(tiny, v);
         }
     }
     return round13Rare(v);

@@ -257,6 +257,8 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
         // digits are scaled back in 128-bit arithmetic.
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, static_cast<int>(rng() % 590) - 300));
         const int near = static_cast<int>(rng() % 14) + (rng() % 2 == 0 ? 32 : -20);
+        // Below 1e-10, where the digits are scaled back by a 64-bit reciprocal.
+        check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 75) - 157));
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, near - 12));
         check(text::halfWidthTextToNumber(std::to_string(thirteen(rng)) + "5e" + std::to_string(near - 13)));
     }
@@ -274,14 +276,15 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
 }
 
 // A value that is already the nearest double to thirteen digits reads back as itself; near the
-// exact powers of ten that takes the scaling in 128-bit arithmetic, which must round once and
-// as the text would, even where the dropped bits are exactly half a unit above a remainder.
+// exact powers of ten that takes the scaling in 128-bit arithmetic, and below 1e-10 the scaling
+// by a reciprocal, which must round once and as the text would, even where the dropped bits
+// are exactly half a unit above a remainder.
 TEST(Significant13, ThirteenDigitValuesReadBackAsThemselves)
 {
     std::mt19937_64 rng(77);
     for (int i = 0; i < 400000; ++i) {
         const std::uint64_t m = 1000000000000ULL + rng() % 9000000000000ULL;
-        const int q = static_cast<int>(rng() % 66) - 32;
+        const int q = static_cast<int>(rng() % 78) - 44; // 1e-32 to 1e46
         const double x = text::halfWidthTextToNumber(std::to_string(m) + "e" + std::to_string(q));
         ASSERT_EQ(std::bit_cast<std::uint64_t>(round13(x)), std::bit_cast<std::uint64_t>(x)) << m << "e" << q;
     }
