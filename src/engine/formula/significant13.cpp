@@ -77,28 +77,6 @@ std::size_t writeExponent(int e, char *out)
     return len;
 }
 
-// The four digits of every x < 10000 (leading zeros included) as nibbles, the most significant
-// in the lowest: a number's digits come from a few independent lookups rather than a chain of
-// divisions by ten.
-constexpr std::array<std::uint16_t, 10000> kFourDigits = [] {
-    std::array<std::uint16_t, 10000> table {};
-    for (unsigned x = 0; x < 10000; ++x)
-        table[x] = static_cast<std::uint16_t>(x / 1000 | (x / 100 % 10) << 4 | (x / 10 % 10) << 8 | (x % 10) << 12);
-    return table;
-}();
-
-// The sixteen digits of n < 1e16, leading zeros included, first in the lowest nibble. One
-// 64-bit division splits n into two halves of eight digits; the four groups are cut from those
-// in 32-bit arithmetic, so that their lookups wait on two short divisions each.
-inline std::uint64_t sixteenNibbles(std::uint64_t n)
-{
-    const auto high = static_cast<std::uint32_t>(n / 100000000);
-    const auto low = static_cast<std::uint32_t>(n % 100000000);
-    const std::uint32_t g0 = high / 10000, g1 = high % 10000, g2 = low / 10000, g3 = low % 10000;
-    return static_cast<std::uint64_t>(kFourDigits[g0]) | static_cast<std::uint64_t>(kFourDigits[g1]) << 16
-        | static_cast<std::uint64_t>(kFourDigits[g2]) << 32 | static_cast<std::uint64_t>(kFourDigits[g3]) << 48;
-}
-
 std::size_t textRoute(double v, char *out, bool cleaned)
 {
     const std::string t = text::format13(v);
@@ -341,7 +319,7 @@ double valueOf(std::uint64_t m, int e)
     }
     // Thirteen digits (m is below 10^13: the last thirteen of sixteen), then the exponent.
     char text[32];
-    const std::uint64_t nibbles = sixteenNibbles(m) >> 12;
+    const std::uint64_t nibbles = detail::sixteenNibbles(m) >> 12;
     for (int i = 0; i < 13; ++i)
         text[i] = static_cast<char>('0' + ((nibbles >> (4 * i)) & 15));
     text[13] = 'e';
@@ -452,60 +430,26 @@ std::size_t cleaned13Into(double v, char *out)
     return kept + writeExponent(e, out + kept);
 }
 
-bool cleanedDigitRun(double v, DigitRun &out)
+namespace detail {
+
+bool cleanedDigitRunByText(double v, DigitRun &out)
 {
-    Decimal13 d;
-    if (!decompose13(v, d)) {
-        if (!std::isfinite(v))
-            return false;
-        char text[kNumberTextCapacity];
-        const std::size_t len = textRoute(v, text, true);
-        std::uint64_t nibbles = 0;
-        unsigned count = 0;
-        for (std::size_t i = 0; i < len && count < 16; ++i) {
-            if (i > 0 && text[i] == '0' && count == 1 && text[0] == '0')
-                continue; // the opening zeros count once
-            nibbles |= static_cast<std::uint64_t>(text[i] - '0') << (4 * count++);
-        }
-        out.nibbles = nibbles;
-        out.count = count;
-        return true;
+    if (!std::isfinite(v))
+        return false;
+    char text[kNumberTextCapacity];
+    const std::size_t len = textRoute(v, text, true);
+    std::uint64_t nibbles = 0;
+    unsigned count = 0;
+    for (std::size_t i = 0; i < len && count < 16; ++i) {
+        if (i > 0 && text[i] == '0' && count == 1 && text[0] == '0')
+            continue; // the opening zeros count once
+        nibbles |= static_cast<std::uint64_t>(text[i] - '0') << (4 * count++);
     }
-    const std::uint64_t sixteen = sixteenNibbles(d.digits);
-    if (d.whole) {
-        if (sixteen == 0) {
-            out.nibbles = 0;
-            out.count = 1;
-            return true;
-        }
-        const int zeros = std::countr_zero(sixteen) / 4;
-        out.nibbles = sixteen >> (4 * zeros);
-        out.count = static_cast<unsigned>(16 - zeros);
-        return true;
-    }
-    // Thirteen digits (the first is not zero); trailing zeros are dropped except where the
-    // whole part needs them.
-    const std::uint64_t digits = sixteen >> 12;
-    const int kept = (63 - std::countl_zero(digits)) / 4 + 1;
-    const int e = d.exponent;
-    if (e >= 0 && e <= 12) {
-        out.nibbles = digits;
-        out.count = static_cast<unsigned>(std::max(e + 1, kept));
-    } else if (e < 0 && e >= -4) {
-        out.nibbles = digits << 4;
-        out.count = static_cast<unsigned>(kept + 1);
-    } else {
-        const int a = e < 0 ? -e : e;
-        std::uint64_t exponent = static_cast<std::uint64_t>(a / 10 % 10) | (static_cast<std::uint64_t>(a % 10) << 4);
-        int exponentDigits = 2;
-        if (a >= 100) {
-            exponent = static_cast<std::uint64_t>(a / 100) | (exponent << 4);
-            exponentDigits = 3;
-        }
-        out.nibbles = digits | (exponent << (4 * kept));
-        out.count = static_cast<unsigned>(kept + exponentDigits);
-    }
+    out.nibbles = nibbles;
+    out.count = count;
     return true;
 }
+
+} // namespace detail
 
 } // namespace ql::engine::formula

@@ -18,6 +18,7 @@
 // What is left (not finite, below 1e-290, near-ties beyond the exact range) takes the text
 // route, so the answers are always those of format13 and textToNumber themselves.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -297,7 +298,77 @@ struct DigitRun {
     unsigned count = 0;
 };
 
+namespace detail {
+
+// The four digits of every x < 10000 (leading zeros included) as nibbles, the most significant
+// in the lowest: a number's digits come from a few independent lookups rather than a chain of
+// divisions by ten.
+inline constexpr std::array<std::uint16_t, 10000> kFourDigits = [] {
+    std::array<std::uint16_t, 10000> table {};
+    for (unsigned x = 0; x < 10000; ++x)
+        table[x] = static_cast<std::uint16_t>(x / 1000 | (x / 100 % 10) << 4 | (x / 10 % 10) << 8 | (x % 10) << 12);
+    return table;
+}();
+
+// The sixteen digits of n < 1e16, leading zeros included, first in the lowest nibble. One
+// 64-bit division splits n into two halves of eight digits; the four groups are cut from those
+// in 32-bit arithmetic, so that their lookups wait on two short divisions each.
+[[gnu::always_inline]] inline std::uint64_t sixteenNibbles(std::uint64_t n)
+{
+    const auto high = static_cast<std::uint32_t>(n / 100000000);
+    const auto low = static_cast<std::uint32_t>(n % 100000000);
+    const std::uint32_t g0 = high / 10000, g1 = high % 10000, g2 = low / 10000, g3 = low % 10000;
+    return static_cast<std::uint64_t>(kFourDigits[g0]) | static_cast<std::uint64_t>(kFourDigits[g1]) << 16
+        | static_cast<std::uint64_t>(kFourDigits[g2]) << 32 | static_cast<std::uint64_t>(kFourDigits[g3]) << 48;
+}
+
+// cleanedDigitRun through the text, for the values decompose13 leaves.
+[[gnu::cold]] bool cleanedDigitRunByText(double v, DigitRun &out);
+
+} // namespace detail
+
 // The digit run of format13(v); false when v is not finite (its text holds letters).
-bool cleanedDigitRun(double v, DigitRun &out);
+[[gnu::always_inline]] inline bool cleanedDigitRun(double v, DigitRun &out)
+{
+    Decimal13 d;
+    if (!decompose13(v, d))
+        return detail::cleanedDigitRunByText(v, out);
+    const std::uint64_t sixteen = detail::sixteenNibbles(d.digits);
+    if (d.whole) {
+        if (sixteen == 0) {
+            out.nibbles = 0;
+            out.count = 1;
+            return true;
+        }
+        const int zeros = std::countr_zero(sixteen) / 4;
+        out.nibbles = sixteen >> (4 * zeros);
+        out.count = static_cast<unsigned>(16 - zeros);
+        return true;
+    }
+    // Thirteen digits (the first is not zero); trailing zeros are dropped except where the
+    // whole part needs them.
+    const std::uint64_t digits = sixteen >> 12;
+    const int kept = (63 - std::countl_zero(digits)) / 4 + 1;
+    const int e = d.exponent;
+    if (e >= 0 && e <= 12) {
+        out.nibbles = digits;
+        out.count = static_cast<unsigned>(std::max(e + 1, kept));
+    } else if (e < 0 && e >= -4) {
+        out.nibbles = digits << 4;
+        out.count = static_cast<unsigned>(kept + 1);
+    } else {
+        const int a = e < 0 ? -e : e;
+        std::uint64_t exponent = static_cast<std::uint64_t>(a / 10 % 10) | (static_cast<std::uint64_t>(a % 10) << 4);
+        int exponentDigits = 2;
+        if (a >= 100) {
+            exponent = static_cast<std::uint64_t>(a / 100) | (exponent << 4);
+            exponentDigits = 3;
+        }
+        out.nibbles = digits | (exponent << (4 * kept));
+        out.count = static_cast<unsigned>(kept + exponentDigits);
+    }
+    return true;
+}
+
 
 } // namespace ql::engine::formula
