@@ -257,10 +257,10 @@ TEST(Significant13, TiesAndFarMagnitudesMatchTheTextRoundTrip)
         // digits are scaled back in 128-bit arithmetic.
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, static_cast<int>(rng() % 590) - 300));
         const int near = static_cast<int>(rng() % 14) + (rng() % 2 == 0 ? 32 : -20);
-        // Below 1e-10, where the digits are scaled back by a 64-bit reciprocal.
-        check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 75) - 157));
         check(static_cast<double>(thirteen(rng)) * std::pow(10.0, near - 12));
         check(text::halfWidthTextToNumber(std::to_string(thirteen(rng)) + "5e" + std::to_string(near - 13)));
+        // Below 1e-10, where the digits are scaled back by a 64-bit reciprocal.
+        check(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 75) - 157));
     }
     // Powers of ten and the values that round up to them: at the nearest double to a power of
     // ten that is not one (1e23 lies just below), the scaled value lies just outside 13 digits.
