@@ -306,6 +306,11 @@ void FastFormula::writeLone(const Slots &slots, FastResult &result) const
 // end of the text, which the literal reduction treats in its own way (see evaluateVanished).
 bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
 {
+    // What each symbol code stands for: a digit, or kEmptySlot for a letter replaced by
+    // nothing. Symbols are read through it without a branch: whether the next one is a letter,
+    // and an empty one, is as good as random.
+    std::int8_t stands[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::memcpy(stands + 10, slots.data(), slots.size());
     std::uint64_t values[kMaxOperands];
     unsigned vanished = 0; // bit i: operand i lost every digit
     for (int i = 0; i < m_operandCount; ++i) {
@@ -313,14 +318,10 @@ bool FastFormula::evaluateSparse(const Slots &slots, FastResult &result) const
         std::uint64_t whole = 0;
         int digits = 0;
         for (int k = o.begin; k < o.begin + o.length; ++k) {
-            int d = m_symbols[k];
-            if (d >= 10) {
-                d = slots[static_cast<std::size_t>(d - 10)];
-                if (d < 0)
-                    continue;
-            }
-            whole = whole * 10 + static_cast<std::uint64_t>(d);
-            ++digits;
+            const int d = stands[m_symbols[k]];
+            const bool kept = d >= 0;
+            whole = kept ? whole * 10 + static_cast<std::uint64_t>(d) : whole;
+            digits += kept ? 1 : 0;
         }
         vanished |= (digits == 0 ? 1u : 0u) << i;
         values[i] = whole;
