@@ -41,6 +41,26 @@ constexpr std::array<std::uint8_t, 256> kByteCodes = [] {
     return codes;
 }();
 
+// What a symbol code adds to an operand being read: its digit (0 for a letter), its letter's bit
+// (0 for a digit) and which weight counts it (a letter's own; the sixth, unread, for a digit).
+// Looked up rather than tested, so that no branch asks whether the symbol is a letter: which
+// comes next is as good as random in the search's formulas.
+struct SymbolPart {
+    std::uint8_t digit;
+    std::uint8_t letterBit;
+    std::uint8_t weight;
+};
+
+constexpr std::array<SymbolPart, kFirstOperator> kSymbolParts = [] {
+    std::array<SymbolPart, kFirstOperator> parts {};
+    for (unsigned code = 0; code < kFirstOperator; ++code) {
+        const bool letter = code >= 10;
+        parts[code] = {static_cast<std::uint8_t>(letter ? 0 : code),
+            static_cast<std::uint8_t>(letter ? 1u << (code - 10) : 0), static_cast<std::uint8_t>(letter ? code - 10 : 5)};
+    }
+    return parts;
+}();
+
 } // namespace
 
 bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
@@ -53,8 +73,7 @@ bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
     Op op = First;
     // The operand being read as a number once its letters are filled: a base and a weight per
     // letter (the sixth takes a digit's, and nobody reads it), each times ten per symbol, so
-    // that a digit and a letter take the same path: which comes next is as good as random in
-    // the search's formulas.
+    // that a digit and a letter take the same path (kSymbolParts).
     std::uint64_t base = 0;
     std::uint64_t weight[6] = {};
     auto closeOperand = [&]() {
@@ -78,16 +97,16 @@ bool FastFormula::parse(std::string_view formula, bool lettersAreSlots)
     for (char c : formula) {
         const unsigned code = kByteCodes[static_cast<unsigned char>(c)];
         if (code < kFirstOperator) {
-            if (code >= 10 && !lettersAreSlots)
+            if (!lettersAreSlots && code >= 10) // the first test is the same for every symbol
                 return false;
             if (symbols == kMaxSymbols)
                 return false;
-            const bool letter = code >= 10;
-            slotMask |= (letter ? 1u : 0u) << (letter ? code - 10 : 0);
-            base = base * 10 + (letter ? 0 : code);
+            const SymbolPart &part = kSymbolParts[code];
+            slotMask |= part.letterBit;
+            base = base * 10 + part.digit;
             for (std::uint64_t &w : weight)
                 w *= 10;
-            weight[letter ? code - 10 : 5] += 1;
+            weight[part.weight] += 1;
             f.m_symbols[symbols++] = static_cast<std::uint8_t>(code);
             ++length;
         } else if (code < kFirstOperator + 4) {
