@@ -173,18 +173,33 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
 inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 {
     // Each digit is written at the key's end and kept only when it is new, so that no branch
-    // asks which; the slot after the last kept digit is then emptied again.
-    std::int8_t slots[8];
+    // asks which. The first eight digits are taken without a loop that could end anywhere
+    // (digits beyond the run read as its first, which is never new, and new digits beyond
+    // `needed` land in slots no letter reads); a run that still lacks digits goes on in a loop.
+    // The slots after the kept digits are then emptied again.
+    std::int8_t slots[16];
     std::memset(slots, kEmptySlot, sizeof slots);
+    if (first.count == 0) {
+        std::memcpy(key.data(), slots, key.size());
+        return 0x1F;
+    }
+    const std::uint64_t firstDigit = first.nibbles & 15;
+    const std::uint64_t beyond = first.count >= 16 ? 0 : ~std::uint64_t {0} << (4 * first.count);
+    std::uint64_t nibbles = (first.nibbles & ~beyond) | (firstDigit * 0x1111111111111111ULL & beyond);
     unsigned seen = 0;
     std::size_t n = 0;
-    std::uint64_t nibbles = first.nibbles;
-    for (unsigned left = first.count; left > 0 && n < needed; --left, nibbles >>= 4) {
+    for (int i = 0; i < 8; ++i, nibbles >>= 4) {
         const auto d = static_cast<unsigned>(nibbles & 15);
         slots[n] = static_cast<std::int8_t>(d);
         countNew(seen, n, d);
     }
-    slots[n] = kEmptySlot;
+    for (unsigned left = first.count > 8 ? first.count - 8 : 0; left > 0 && n < needed; --left, nibbles >>= 4) {
+        const auto d = static_cast<unsigned>(nibbles & 15);
+        slots[n] = static_cast<std::int8_t>(d);
+        countNew(seen, n, d);
+    }
+    n = std::min<std::size_t>(n, needed);
+    std::memset(slots + n, kEmptySlot, 8);
     std::memcpy(key.data(), slots, key.size());
     return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
