@@ -166,6 +166,18 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
 #endif
 }
 
+// Digits are taken eight at a time without a loop that could end anywhere: which digit ends a
+// run, and which one completes a key or a plan, is as good as random. Beyond the run's end
+// each nibble repeats its first digit, which is never new there (a run of no digits has none).
+constexpr int kDigitsAtOnce = 8;
+
+inline std::uint64_t paddedNibbles(const DigitRun &run)
+{
+    const std::uint64_t first = run.nibbles & 15;
+    const std::uint64_t beyond = run.count >= 16 ? 0 : ~std::uint64_t {0} << (4 * run.count);
+    return (run.nibbles & ~beyond) | (first * 0x1111111111111111ULL & beyond);
+}
+
 // The digit key as slots: the first five distinct digits of the first result in the order
 // they first appear; letters beyond them are replaced by the empty text (bits of the returned
 // mask). Only the first `needed` letters are read (the formula reads no later one): the key
@@ -173,30 +185,26 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
 inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 {
     // Each digit is written at the key's end and kept only when it is new, so that no branch
-    // asks which. The first eight digits are taken without a loop that could end anywhere
-    // (digits beyond the run read as its first, which is never new, and new digits beyond
-    // `needed` land in slots no letter reads); a run that still lacks digits goes on in a loop.
-    // The slots after the kept digits are then emptied again.
+    // asks which; new digits beyond `needed` land in slots no letter reads. A run that still
+    // lacks digits after the first eight goes on in a loop. The slots after the kept digits
+    // are then emptied again.
     std::int8_t slots[16];
     std::memset(slots, kEmptySlot, sizeof slots);
-    if (first.count == 0) {
-        std::memcpy(key.data(), slots, key.size());
-        return 0x1F;
-    }
-    const std::uint64_t firstDigit = first.nibbles & 15;
-    const std::uint64_t beyond = first.count >= 16 ? 0 : ~std::uint64_t {0} << (4 * first.count);
-    std::uint64_t nibbles = (first.nibbles & ~beyond) | (firstDigit * 0x1111111111111111ULL & beyond);
     unsigned seen = 0;
     std::size_t n = 0;
-    for (int i = 0; i < 8; ++i, nibbles >>= 4) {
-        const auto d = static_cast<unsigned>(nibbles & 15);
-        slots[n] = static_cast<std::int8_t>(d);
-        countNew(seen, n, d);
-    }
-    for (unsigned left = first.count > 8 ? first.count - 8 : 0; left > 0 && n < needed; --left, nibbles >>= 4) {
-        const auto d = static_cast<unsigned>(nibbles & 15);
-        slots[n] = static_cast<std::int8_t>(d);
-        countNew(seen, n, d);
+    if (first.count > 0) {
+        std::uint64_t nibbles = paddedNibbles(first);
+        for (int i = 0; i < kDigitsAtOnce; ++i, nibbles >>= 4) {
+            const auto d = static_cast<unsigned>(nibbles & 15);
+            slots[n] = static_cast<std::int8_t>(d);
+            countNew(seen, n, d);
+        }
+        for (unsigned left = first.count > kDigitsAtOnce ? first.count - kDigitsAtOnce : 0; left > 0 && n < needed;
+             --left, nibbles >>= 4) {
+            const auto d = static_cast<unsigned>(nibbles & 15);
+            slots[n] = static_cast<std::int8_t>(d);
+            countNew(seen, n, d);
+        }
     }
     n = std::min<std::size_t>(n, needed);
     std::memset(slots + n, kEmptySlot, 8);
@@ -210,24 +218,36 @@ inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
 inline unsigned finishedSet(const DigitRun &second, int count)
 {
     const std::size_t wanted = count <= 0 ? 0 : count >= 10 ? 10 : static_cast<std::size_t>(count);
+    // sets[k]: the first k distinct digits, written each time a digit is taken: the last write
+    // at k comes before the next new digit.
+    std::uint16_t sets[16];
+    sets[0] = 0;
     unsigned seen = 0;
     std::size_t n = 0;
-    std::uint64_t nibbles = second.nibbles;
-    for (unsigned left = second.count; left > 0 && n < wanted; --left, nibbles >>= 4)
-        countNew(seen, n, static_cast<unsigned>(nibbles & 15));
-    if (n < wanted) {
-        // Bit i of `fill` stands for digit (i + 5) mod 10, so the lowest bits come first.
-        const unsigned missing = ~seen & 0x3FFu;
-        unsigned fill = (missing >> 5) | ((missing & 0x1Fu) << 5);
-        unsigned chosen = 0;
-        for (; n < wanted; ++n) {
-            const unsigned lowest = fill & (0u - fill);
-            chosen |= lowest;
-            fill ^= lowest;
+    if (second.count > 0) {
+        std::uint64_t nibbles = paddedNibbles(second);
+        for (int i = 0; i < kDigitsAtOnce; ++i, nibbles >>= 4) {
+            countNew(seen, n, static_cast<unsigned>(nibbles & 15));
+            sets[n] = static_cast<std::uint16_t>(seen);
         }
-        seen |= ((chosen << 5) | (chosen >> 5)) & 0x3FFu;
+        for (unsigned left = second.count > kDigitsAtOnce ? second.count - kDigitsAtOnce : 0; left > 0 && n < wanted;
+             --left, nibbles >>= 4) {
+            countNew(seen, n, static_cast<unsigned>(nibbles & 15));
+            sets[n] = static_cast<std::uint16_t>(seen);
+        }
     }
-    return seen;
+    if (n >= wanted)
+        return sets[wanted];
+    // Bit i of `fill` stands for digit (i + 5) mod 10, so the lowest bits come first.
+    const unsigned missing = ~seen & 0x3FFu;
+    unsigned fill = (missing >> 5) | ((missing & 0x1Fu) << 5);
+    unsigned chosen = 0;
+    for (; n < wanted; ++n) {
+        const unsigned lowest = fill & (0u - fill);
+        chosen |= lowest;
+        fill ^= lowest;
+    }
+    return seen | (((chosen << 5) | (chosen >> 5)) & 0x3FFu);
 }
 
 // Digits 0–4 and 5–9 of a five-bit set, ascending, and how many: a set of digits is written
