@@ -96,22 +96,17 @@ namespace detail {
 
 namespace {
 
-// Nearest doubles to 10^k for k from -11 to 35, for telling decimal exponents apart. Those
-// below 1 are not exact; a value they misplace ends up outside the scaled range and takes the
-// text route.
-constexpr double kPow10Bounds[47] = {1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
-    1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-    1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35};
-
 // Decimal exponent of a positive `a` in [1e-10, 1e34): floor(log2 a × log10 2) is the exponent
-// or one below it, and one comparison settles which.
+// or one below it, and one comparison with the nearest double to the next power settles which.
+// Those below 1 are not exact; a value they misplace ends up outside the scaled range and takes
+// the text route.
 int decimalExponent(double a)
 {
     const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
     int e = (binaryExponent * 78913) >> 18;
     if (e < -11)
         e = -11;
-    return e + (a >= kPow10Bounds[e + 12] ? 1 : 0);
+    return e + (a >= pow10Span(e + 1) ? 1 : 0);
 }
 
 // Correctly rounded doubles of 10^0 .. 10^308: each within half a unit in the last place of
