@@ -4,11 +4,13 @@
 // directory (portable use and the end-to-end tests).
 
 #include "platform/paths.h"
+#include "ui/app/services.h"
 #include "ui/app/session.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qingluan"));
     QApplication::setOrganizationName(QStringLiteral("qingluan"));
+    // The start window closing must not end the program before the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -30,9 +34,14 @@ int main(int argc, char **argv)
     parser.process(app);
 
     ql::ui::Session session(ql::platform::resolveProgramPaths(parser.value(home)));
-    ql::ui::MainWindow window(session);
-    if (window.runCreationStep() != ql::ui::MainWindow::StartOutcome::Show)
-        return 0;
-    window.show();
+    ql::ui::MainWindow window(session, ql::ui::Services::real());
+    QObject::connect(&window, &ql::ui::MainWindow::started, &window, [&window](bool entered) {
+        if (entered)
+            window.show();
+        else
+            QCoreApplication::exit(0);
+    });
+    // From inside the event loop, so that an early end (a store that cannot be opened) ends it.
+    QTimer::singleShot(0, &window, &ql::ui::MainWindow::start);
     return app.exec();
 }

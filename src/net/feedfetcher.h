@@ -14,6 +14,10 @@ struct FetchLimits {
     std::chrono::milliseconds timeout {20000};
     std::chrono::milliseconds connectTimeout {10000};
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    // All requests of one fetcher together, counted from its creation; 0: no such bound. A
+    // source that accepts and never answers then costs this much in all, not a timeout per
+    // request; once it is spent, further requests fail at once.
+    std::chrono::milliseconds budget {0};
 };
 
 // `cancel` (may be null) must outlive the fetcher; a set flag ends a running request.

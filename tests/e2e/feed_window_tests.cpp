@@ -3,35 +3,26 @@
 // draw on schedule, adds it on top and reruns the plan of the plan tab shown.
 
 #include "drawsimprocess.h"
-#include "uitesthelpers.h"
+#include "windowtest.h"
 
-#include "platform/paths.h"
 #include "text/datetime.h"
-#include "ui/common/qtext.h"
-#include "ui/feed/feedcontroller.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/results/resultpage.h"
-#include "ui/settingspage/settingspage.h"
-
-#include "net/feedfetcher.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
-using namespace ql::ui;
 using ql::engine::text::DateTime;
 
-class FeedWindowTests : public QObject {
+class FeedWindowTests : public WindowTest {
     Q_OBJECT
 
     // A clock that starts at `start` and runs in real time, as the stand-in's --now does.
@@ -42,9 +33,9 @@ class FeedWindowTests : public QObject {
         return [start, timer] { return ql::engine::text::addSeconds(start, timer->elapsed() / 1000); };
     }
 
-    static void writeConfig(const QString &home, const std::string &base)
+    void writeConfig(const std::string &base)
     {
-        QFile ini(home + QStringLiteral("/qingluan.ini"));
+        QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
                                  + "\nsite2=" + base + "\nvideo=" + base + "\n";
@@ -52,6 +43,8 @@ class FeedWindowTests : public QObject {
     }
 
 private slots:
+    void cleanup() { closeWindow(); }
+
     void loadsHistoryAndFindsTheNextDrawLive()
     {
         // 10:09:50: the next Chongqing draw is due at 10:10:00.
@@ -59,47 +52,42 @@ private slots:
         DrawSimProcess sim({"--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--jx",
                             DrawSimProcess::dataFile("jxssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
         QVERIFY2(sim.started(), "qingluan-drawsim did not start");
-        QTemporaryDir home;
-        writeConfig(home.path(), sim.baseUrl());
+        writeConfig(sim.baseUrl());
 
-        Session session(ql::platform::resolveProgramPaths(home.path()));
-        MainWindow::Services services;
-        services.fetchers = [](const std::atomic<bool> *cancel) { return ql::net::makeFeedFetcher(cancel); };
+        ql::ui::Services services = ql::ui::Services::real();
         services.clock = runningClock(start);
-        std::unique_ptr<MainWindow> window(enterMainWindow(session, services));
-        QVERIFY(window);
+        enterWindow(services);
+        QVERIFY(!QTest::currentTestFailed());
 
         // The start-up load: the last 361 draws of today's live schedule, newest on top.
-        auto *grid = window->findChild<QTableView *>(QStringLiteral("表格"));
+        auto *grid = find<QTableView>(QStringLiteral("表格"));
         QCOMPARE(grid->model()->rowCount(), 361);
-        QCOMPARE(QString::fromStdString(session.draws().newestIssue()), QStringLiteral("20261212024"));
-        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("编辑框5"))->text(),
-                 QStringLiteral("2026年12月12日10时10分"));
+        QCOMPARE(QString::fromStdString(session->draws().newestIssue()), QStringLiteral("20261212024"));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2026年12月12日10时10分"));
         QVERIFY(grid->isVisible());
 
         // 测试开奖 shows the newest draw of the line.
-        window->settingsPage()->testLineButton()->click();
-        QLabel *line = window->settingsPage()->lineLabel();
-        QVERIFY(waitFor([&] { return line->text().startsWith(QStringLiteral("20261212024 【 ")); }));
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("测试线路开奖号按钮")), Qt::LeftButton);
+        auto *line = find<QLabel>(QStringLiteral("标签61"));
+        QTRY_VERIFY(line->text().startsWith(QStringLiteral("20261212024 【 ")));
 
         // The countdown runs out at 10:10:01; the check finds draw 025 and the plan reruns.
-        window->upperTabs()->setCurrentIndex(0);
-        QVERIFY(waitFor([&] { return session.draws().newestIssue() == "20261212025"; }, 40000));
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(session->draws().newestIssue(), std::string("20261212025"), 40000);
         QCOMPARE(grid->model()->rowCount(), 362);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("20261212025"));
-        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("编辑框5"))->text(),
-                 QStringLiteral("2026年12月12日10时20分"));
-        QVERIFY(window->resultPage()->report().contains(QStringLiteral("第[025]开【")));
-        QVERIFY(window->feed()->countdown()->isActive());
+        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2026年12月12日10时20分"));
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("第[025]开【")));
 
         // Switching the lottery loads Jiangxi.
-        auto *lottery = window->findChild<QComboBox *>(QStringLiteral("彩种组合框"));
+        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
         lottery->setCurrentIndex(1);
         emit lottery->activated(1);
-        QVERIFY(waitFor([&] { return !window->feed()->loading(); }, 20000));
-        QVERIFY(session.draws().drawCount() > 0);
-        QVERIFY(session.draws().drawCount() <= 3 * 84);
-        QVERIFY(window->findChild<QPushButton *>(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        auto *update = find<QPushButton>(QStringLiteral("手动更新开奖记录"));
+        QVERIFY(!update->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled(), 20000);
+        QVERIFY(session->draws().drawCount() > 0);
+        QVERIFY(session->draws().drawCount() <= 3 * 84);
     }
 };
 

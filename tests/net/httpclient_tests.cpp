@@ -126,6 +126,22 @@ TEST(HttpClient, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(makeFeedFetcher(nullptr, limits)(req.url), "");
 }
 
+// A budget bounds every request of one fetcher together: a load of three files from a source
+// that never answers gives up after the budget, not after three timeouts.
+TEST(HttpClient, FetcherBudgetBoundsAllItsRequests)
+{
+    SilentServer silent;
+    FetchLimits limits;
+    limits.timeout = 20s;
+    limits.budget = 600ms;
+    const auto fetch = makeFeedFetcher(nullptr, limits);
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fetch(silent.url("/file")), "");
+    // Against three 20 s timeouts, not a speed goal.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
+}
+
 TEST(HttpClient, CancelEndsARunningRequest)
 {
     SilentServer silent;

@@ -2,29 +2,24 @@
 // countdown and its checks, the lines, the clock adjustment, manual updates, and what a new
 // draw sets off.
 
-#include "uitesthelpers.h"
+#include "windowtest.h"
 
 #include "documents.h"
 #include "config/programconfig.h"
 #include "draws/drawfile.h"
 #include "feed/sources.h"
-#include "platform/paths.h"
 #include "ui/common/qtext.h"
-#include "ui/feed/feedcontroller.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/plantabs/planpanel.h"
-#include "ui/results/resultpage.h"
-#include "ui/settingspage/settingspage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QSignalSpy>
 #include <QTimer>
 
 #include <map>
@@ -62,20 +57,19 @@ struct FakeSources {
 
 }  // namespace
 
-class FeedTests : public QObject {
+class FeedTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
     std::shared_ptr<FakeSources> fake;
     std::shared_ptr<DateTime> now;
     std::vector<ql::engine::draws::DrawLine> history;  // oldest first
     ql::engine::feed::Sources sources = ql::engine::config::defaultSources();
 
-    FeedController *feed() { return window->feed(); }
-    template <typename T>
-    T *find(const QString &name) { return window->findChild<T *>(name); }
+    QTimer *countdown() const { return find<QTimer>(QStringLiteral("时钟1")); }
+    QLineEdit *nextCheck() const { return find<QLineEdit>(QStringLiteral("编辑框5")); }
+    QLabel *lineLabel() const { return find<QLabel>(QStringLiteral("标签61")); }
+    QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
+    void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     void publishLatest(std::size_t count)
     {
@@ -100,9 +94,9 @@ private slots:
         publishLatest(31);
         now = std::make_shared<DateTime>(DateTime{2015, 2, 10, 10, 27, 41});
 
-        MainWindow::Services services;
+        Services services;
         services.clock = [n = now] { return *n; };
-        services.fetchers = [f = fake](const std::atomic<bool> *) {
+        services.fetchers = [f = fake](const std::atomic<bool> *, std::chrono::milliseconds) {
             return [f](const std::string &url) {
                 std::lock_guard lock(f->mutex);
                 f->asked.push_back(url);
@@ -110,113 +104,109 @@ private slots:
                 return it == f->bodies.end() ? std::string() : it->second;
             };
         };
-        home = std::make_unique<QTemporaryDir>();
-        session = std::make_unique<Session>(ql::platform::resolveProgramPaths(home->path()));
-        window.reset(enterMainWindow(*session, services));
-        QVERIFY(window);
+        enterWindow(services);
     }
 
-    void cleanup()
-    {
-        window.reset();
-        session.reset();
-        home.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void startupLoadFillsTheTableAndStartsTheCountdown()
     {
         QCOMPARE(session->draws().drawCount(), 31u);
         QCOMPARE(session->draws().newestIssue(), history[30].first);
-        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2015年2月10日10时30分"));
-        QCOMPARE(window->planPanel(0)->startIssue()->currentText(), fromGbk(session->draws().issueAt(19)));
-        QVERIFY(feed()->countdown()->isActive());
-        QCOMPARE(feed()->countdown()->interval(), 1000);
-        QVERIFY(waitFor([&] { return find<QLabel>(QStringLiteral("时标签"))->text() == QStringLiteral("2：19"); }, 3000));
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日10时30分"));
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText(), fromGbk(session->draws().issueAt(19)));
+        QCOMPARE(find<QComboBox>(QStringLiteral("找公式期号组合框"))->currentText(), fromGbk(session->draws().issueAt(19)));
+        QVERIFY(countdown()->isActive());
+        QCOMPARE(countdown()->interval(), 1000);
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("2：19"));
         QVERIFY(!find<QLabel>(QStringLiteral("标签58"))->isVisible());
+        QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("31"));
     }
 
     void anExpiredCountdownChecksAndRetriesEverySixSeconds()
     {
-        MessageLog messages;
         fake->forget();
         *now = DateTime{2015, 2, 10, 10, 30, 1};
         // Nothing new yet: the check looks again every 6 seconds.
-        QVERIFY(waitFor([&] { return feed()->countdown()->interval() == 6000 && feed()->countdown()->isActive(); }, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(countdown()->interval() == 6000 && countdown()->isActive(), 5000);
         QVERIFY(fake->wasAsked(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)));
         QCOMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("刷新记录中"));
         QCOMPARE(session->draws().drawCount(), 31u);
 
         // The draw arrives; a new draw found at 10:31:30 with an adjustment of -30 checks next
         // at 10:39:30. On the shrink page no plan runs.
-        window->upperTabs()->setCurrentIndex(3);
-        window->settingsPage()->adjustment()->setText(QStringLiteral("-30"));
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(3);
+        find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("-30"));
         publishLatest(32);
         *now = DateTime{2015, 2, 10, 10, 31, 30};
-        QVERIFY(waitFor([&] { return session->draws().drawCount() == 32u; }, 10000));
-        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2015年2月10日10时39分30秒"));
-        QCOMPARE(feed()->countdown()->interval(), 1000);
-        QVERIFY(window->resultPage()->report().isEmpty());
-        QVERIFY(messages.texts.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(session->draws().drawCount(), 32u, 10000);
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日10时39分30秒"));
+        QCOMPARE(countdown()->interval(), 1000);
+        QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("32"));
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().isEmpty());
+        QVERIFY(messages->texts.isEmpty());
     }
 
     void testLineReadsTheChongqingLineAndAddsOnce()
     {
-        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
-        lottery->setCurrentIndex(1);  // Jiangxi shown, but the test button looks at Chongqing
-        window->settingsPage()->useLine2()->setChecked(true);
-        window->upperTabs()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("彩种组合框"))->setCurrentIndex(1);  // Jiangxi shown; the test looks at Chongqing
+        find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->setChecked(true);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
         publishLatest(33);
         fake->forget();
-        QSignalSpy added(feed(), &FeedController::newDrawAdded);
-        window->settingsPage()->testLineButton()->click();
-        QCOMPARE(window->settingsPage()->lineLabel()->text(), QStringLiteral("备用线路检测中..."));
-        window->settingsPage()->testLineButton()->click();  // a second check of the same draw
-        QVERIFY(waitFor([&] { return !feed()->checking(); }));
+        auto *grid = find<QTableView>(QStringLiteral("表格"))->model();
+        QSignalSpy added(grid, &QAbstractItemModel::rowsInserted);
+        // click() rather than a mouse click, which runs pending events: the progress text shows
+        // until the answer is handled.
+        button(QStringLiteral("测试线路开奖号按钮"))->click();
+        QCOMPARE(lineLabel()->text(), QStringLiteral("备用线路检测中..."));
+        button(QStringLiteral("测试线路开奖号按钮"))->click();  // a second check of the same draw
+        const QString found = fromGbk(history[32].first) + QStringLiteral(" 【 ") + fromGbk(history[32].second)
+                              + QStringLiteral(" 】");
+        QTRY_COMPARE(lineLabel()->text(), found);
+        QTest::qWait(100);  // the second check's answer, if it were to add the draw again
         QVERIFY(fake->wasAsked(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line2, sources)));
         QCOMPARE(added.count(), 1);
         QCOMPARE(session->draws().drawCount(), 32u);
-        QCOMPARE(window->settingsPage()->lineLabel()->text(),
-                 fromGbk(history[32].first) + QStringLiteral(" 【 ") + fromGbk(history[32].second) + QStringLiteral(" 】"));
         // The plan tab was shown: the plan ran for the new draw.
-        QVERIFY(window->resultPage()->report().contains(QStringLiteral("开【") + fromGbk(history[32].second)));
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(
+            QStringLiteral("开【") + fromGbk(history[32].second)));
     }
 
     void clockAdjustmentByHand()
     {
-        MessageLog messages;
-        auto *box = find<QLineEdit>(QStringLiteral("编辑框5"));
-        box->setText(QStringLiteral("2015年10月10日10时20分"));
-        window->settingsPage()->applyAdjustmentButton()->click();
-        QCOMPARE(box->text(), QStringLiteral("2015年10月10日10时20分"));
-        QCOMPARE(*feed()->nextCheckTime(), (DateTime{2015, 10, 10, 10, 20, 0}));
-        window->settingsPage()->adjustment()->setText(QStringLiteral("90"));
-        window->settingsPage()->applyAdjustmentButton()->click();
-        window->settingsPage()->applyAdjustmentButton()->click();  // adds once more
-        QCOMPARE(box->text(), QStringLiteral("2015年10月10日10时23分"));
-        box->setText(QStringLiteral("下午三点"));
-        window->settingsPage()->applyAdjustmentButton()->click();
-        QCOMPARE(messages.texts.size(), 1);
-        QCOMPARE(*feed()->nextCheckTime(), (DateTime{2015, 10, 10, 10, 23, 0}));
+        nextCheck()->setText(QStringLiteral("2015年10月10日10时20分"));
+        click(QStringLiteral("按钮7"));
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年10月10日10时20分"));
+        find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("90"));
+        click(QStringLiteral("按钮7"));
+        click(QStringLiteral("按钮7"));  // adds once more
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年10月10日10时23分"));
+        nextCheck()->setText(QStringLiteral("下午三点"));
+        click(QStringLiteral("按钮7"));
+        QCOMPARE(messages->texts.size(), 1);
+        // A refused adjustment keeps the check time: the countdown still counts to 10:23.
+        *now = DateTime{2015, 10, 10, 10, 22, 0};
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("1：0"));
     }
 
     void manualUpdateHidesTheGridWhileItLoads()
     {
-        QSignalSpy popups(feed(), &FeedController::popupRequested);
-        auto *update = find<QPushButton>(QStringLiteral("手动更新开奖记录"));
-        update->click();
+        QSignalSpy popups(window.get(), &MainWindow::popupRequested);
+        auto *update = button(QStringLiteral("手动更新开奖记录"));
+        update->click();  // not a mouse click, which would run the load's answer at once
         QVERIFY(!update->isEnabled());
         QVERIFY(find<QLabel>(QStringLiteral("标签58"))->isVisible());
         QVERIFY(!find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 0u);
-        QVERIFY(waitFor([&] { return !feed()->loading(); }));
-        QVERIFY(update->isEnabled());
+        QTRY_VERIFY(update->isEnabled());
         QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 31u);
         QCOMPARE(popups.count(), 1);  // the load wrote the next check time
 
         // With the popup switched off, no change of 编辑框5 asks for it.
-        window->settingsPage()->noPopup()->setChecked(true);
-        find<QLineEdit>(QStringLiteral("编辑框5"))->setText(QStringLiteral("x"));
+        find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);
+        nextCheck()->setText(QStringLiteral("x"));
         QCOMPARE(popups.count(), 1);
     }
 
@@ -225,10 +215,10 @@ private slots:
         auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
         lottery->setCurrentIndex(1);
         fake->forget();
-        window->settingsPage()->recordCount()->setText(QStringLiteral("abc"));
-        window->settingsPage()->reimportButton()->click();
+        find<QLineEdit>(QStringLiteral("读入开奖期数编辑框"))->setText(QStringLiteral("abc"));
+        click(QStringLiteral("开始重新导入开奖记录按钮"));
         QCOMPARE(lottery->currentIndex(), 0);
-        QVERIFY(waitFor([&] { return !feed()->loading(); }));
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
         QVERIFY(fake->wasAsked(ql::engine::feed::chartUrl(LotteryKind::Chongqing, "abc", sources)));
     }
 };

@@ -1,17 +1,10 @@
 // The plan tabs wired to the store and the draw table: loading kinds, the panel rules,
 // favourites, and a plan run started by its button.
 
-#include "uitesthelpers.h"
+#include "windowtest.h"
 
-#include "platform/paths.h"
 #include "plans/planwalk.h"
 #include "ui/common/qtext.h"
-#include "ui/common/safetextedit.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/plantabs/planpanel.h"
-#include "ui/plantabs/plantabs.h"
-#include "ui/results/resultpage.h"
-#include "ui/searchpanel/searchpanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,149 +12,163 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-
-#include <memory>
+#include <QTextBlock>
 
 using namespace ql::ui;
 
-class PlanTabsTests : public QObject {
+class PlanTabsTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
-
-    PlanPanel *panel(int tab) { return window->planPanel(tab); }
-    template <typename T>
-    T *find(const QString &name) { return window->findChild<T *>(name); }
+    QTabWidget *upper() const { return find<QTabWidget>(QStringLiteral("选择夹2")); }
+    QComboBox *formula(int n) const { return find<QComboBox>(QStringLiteral("使用公式%1").arg(n)); }
+    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
+    QString boxes() const
+    {
+        QString mask;
+        for (const char *p : {"万", "千", "百", "十", "个"})
+            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p))->isChecked() ? QLatin1Char('1')
+                                                                                             : QLatin1Char('0');
+        return mask;
+    }
+    QString searchBoxes() const
+    {
+        QString mask;
+        for (const char *p : {"万", "千", "百", "十", "个"})
+            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + QStringLiteral("1"))->isChecked()
+                        ? QLatin1Char('1')
+                        : QLatin1Char('0');
+        return mask;
+    }
+    void click(const QString &name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    QString resultText() const { return find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText(); }
 
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
-        session = std::make_unique<Session>(ql::platform::resolveProgramPaths(home->path()));
-        window.reset(enterMainWindow(*session));
-        QVERIFY(window);
-        fillDraws(*session, QStringLiteral("cqssc-history.txt"), 361);
+        enterWindow();
+        if (QTest::currentTestFailed())
+            return;
+        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
     }
-
-    void cleanup()
-    {
-        window.reset();
-        session.reset();
-        home.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void firstVisitLoadsTheFirstKind()
     {
-        window->upperTabs()->setCurrentIndex(0);
-        QCOMPARE(panel(0)->formula()->currentText(), QStringLiteral("BC-26EE"));
-        QCOMPARE(panel(0)->periods()->text(), QStringLiteral("3"));
-        QCOMPARE(panel(0)->position()->currentText(), QStringLiteral("个位"));
-        QCOMPARE(panel(0)->formula()->count(), 2);  // the two default favourites
-        QCOMPARE(panel(0)->formula()->currentIndex(), -1);  // loading selects no favourite
-        QCOMPARE(panel(0)->formula()->itemData(0).toInt(), 20);
+        upper()->setCurrentIndex(0);
+        QCOMPARE(formula(1)->currentText(), QStringLiteral("BC-26EE"));
+        QCOMPARE(edit(QStringLiteral("计划期数1"))->text(), QStringLiteral("3"));
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->currentText(), QStringLiteral("个位"));
+        QCOMPARE(formula(1)->count(), 2);  // the two default favourites
+        QCOMPARE(formula(1)->currentIndex(), -1);  // loading selects no favourite
+        QCOMPARE(formula(1)->itemData(0).toInt(), 20);
 
         // 五星毒胆 shows one code, disabled; another kind enables the editor again.
-        find<QRadioButton>(QStringLiteral("单选框五星毒胆"))->click();
-        QCOMPARE(panel(0)->codeCount()->text(), QStringLiteral("1"));
-        QVERIFY(!panel(0)->codeCount()->isEnabled());
-        find<QRadioButton>(QStringLiteral("单选框三星计划"))->click();
-        QVERIFY(panel(0)->codeCount()->isEnabled());
-        QCOMPARE(panel(0)->position()->count(), 3);
-        QCOMPARE(panel(0)->codeCount()->text(), QStringLiteral("10"));
+        click(QStringLiteral("单选框五星毒胆"));
+        QCOMPARE(edit(QStringLiteral("计划码数1"))->text(), QStringLiteral("1"));
+        QVERIFY(!edit(QStringLiteral("计划码数1"))->isEnabled());
+        click(QStringLiteral("单选框三星计划"));
+        QVERIFY(edit(QStringLiteral("计划码数1"))->isEnabled());
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->count(), 3);
+        QCOMPARE(edit(QStringLiteral("计划码数1"))->text(), QStringLiteral("10"));
 
-        // An empty formula (五星杀胆) makes the next visit of tab 1 load 定位杀胆 again.
-        window->upperTabs()->setCurrentIndex(1);
-        find<QRadioButton>(QStringLiteral("单选框五星杀胆"))->click();
-        QVERIFY(panel(1)->formula()->currentText().isEmpty());
-        window->upperTabs()->setCurrentIndex(3);
+        upper()->setCurrentIndex(3);
         QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("361"));
-        window->upperTabs()->setCurrentIndex(1);
-        QCOMPARE(panel(1)->formula()->currentText(), QStringLiteral("60A4A/196C06A05E/115D4678BA/124E4686CE/173C9"));
+        upper()->setCurrentIndex(6);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 3);
+    }
+
+    // 五星杀胆 keeps an empty formula; coming back to its tab must not show 定位杀胆's settings
+    // under 五星杀胆's button.
+    void aRevisitedPanelShowsTheSelectedKind()
+    {
+        upper()->setCurrentIndex(1);
+        QCOMPARE(formula(2)->currentText(), QStringLiteral("60A4A/196C06A05E/115D4678BA/124E4686CE/173C9"));
+        click(QStringLiteral("单选框五星杀胆"));
+        QVERIFY(formula(2)->currentText().isEmpty());
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框2"))->currentText(), QStringLiteral("五星"));
+        upper()->setCurrentIndex(3);
+        upper()->setCurrentIndex(1);
         QVERIFY(find<QRadioButton>(QStringLiteral("单选框五星杀胆"))->isChecked());
-        window->upperTabs()->setCurrentIndex(6);
-        QCOMPARE(window->lowerTabs()->currentIndex(), 3);
+        QVERIFY(formula(2)->currentText().isEmpty());
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框2"))->currentText(), QStringLiteral("五星"));
     }
 
     void tab2PositionRules()
     {
-        window->upperTabs()->setCurrentIndex(2);
-        PlanPanel *p = panel(2);
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{false, false, true, false, true}));  // "00101"
-        find<QRadioButton>(QStringLiteral("单选框单双计划"))->click();
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{false, true, false, false, false}));
-        QTest::mouseClick(p->positionBox(0), Qt::LeftButton);
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{true, false, false, false, false}));
-        QTest::mouseClick(p->positionBox(0), Qt::LeftButton);
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{}));
-        find<QRadioButton>(QStringLiteral("单选框后三和尾"))->click();
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{false, false, true, true, true}));
-        QVERIFY(!p->positionBox(2)->isEnabled());
-        find<QRadioButton>(QStringLiteral("单选框任选计划"))->click();
-        QVERIFY(p->positionBox(2)->isEnabled());
-        QTest::mouseClick(p->positionBox(0), Qt::LeftButton);
-        QCOMPARE(p->positionFlags(), (std::array<bool, 5>{true, false, true, false, true}));
+        upper()->setCurrentIndex(2);
+        QCOMPARE(boxes(), QStringLiteral("00101"));
+        click(QStringLiteral("单选框单双计划"));
+        QCOMPARE(boxes(), QStringLiteral("01000"));
+        click(QStringLiteral("选择框万"));
+        QCOMPARE(boxes(), QStringLiteral("10000"));
+        click(QStringLiteral("选择框万"));
+        QCOMPARE(boxes(), QStringLiteral("00000"));
+        click(QStringLiteral("单选框后三和尾"));
+        QCOMPARE(boxes(), QStringLiteral("00111"));
+        QVERIFY(!find<QCheckBox>(QStringLiteral("选择框百"))->isEnabled());
+        click(QStringLiteral("单选框任选计划"));
+        QVERIFY(find<QCheckBox>(QStringLiteral("选择框百"))->isEnabled());
+        click(QStringLiteral("选择框万"));
+        QCOMPARE(boxes(), QStringLiteral("10101"));
     }
 
     void favourites()
     {
-        MessageLog messages;
-        window->upperTabs()->setCurrentIndex(0);
-        PlanPanel *p = panel(0);
+        upper()->setCurrentIndex(0);
         // Picking the first favourite takes its periods and code count.
-        p->formula()->setCurrentIndex(0);
-        window->planTabs()->pickFavourite(0, 0);
-        QCOMPARE(p->periods()->text(), QStringLiteral("2"));
-        QCOMPARE(p->codeCount()->text(), QStringLiteral("5"));
+        formula(1)->setCurrentIndex(0);
+        emit formula(1)->activated(0);
+        QCOMPARE(edit(QStringLiteral("计划期数1"))->text(), QStringLiteral("2"));
+        QCOMPARE(edit(QStringLiteral("计划码数1"))->text(), QStringLiteral("5"));
 
-        p->formula()->setEditText(QStringLiteral("BC-26EE"));
-        p->saveFavouriteButton()->click();
-        QCOMPARE(messages.texts.value(0), QStringLiteral("当前公式已收藏过。"));
+        formula(1)->setEditText(QStringLiteral("BC-26EE"));
+        click(QStringLiteral("收藏现公式1"));
+        QCOMPARE(messages->texts.value(0), QStringLiteral("当前公式已收藏过。"));
 
-        p->formula()->setEditText(QStringLiteral("A+B"));
-        p->saveFavouriteButton()->click();
-        QCOMPARE(messages.texts.value(1), QStringLiteral("公式已收藏完成。"));
-        QCOMPARE(p->formula()->count(), 3);
-        QCOMPARE(p->formula()->itemData(2).toInt(), 28);
-        QCOMPARE(p->formula()->currentText(), QStringLiteral("A+B"));
+        formula(1)->setEditText(QStringLiteral("A+B"));
+        click(QStringLiteral("收藏现公式1"));
+        QCOMPARE(messages->texts.value(1), QStringLiteral("公式已收藏完成。"));
+        QCOMPARE(formula(1)->count(), 3);
+        QCOMPARE(formula(1)->itemData(2).toInt(), 28);
+        QCOMPARE(formula(1)->currentText(), QStringLiteral("A+B"));
 
         // The same formula under another kind is a new favourite.
-        window->upperTabs()->setCurrentIndex(1);
-        panel(1)->formula()->setEditText(QStringLiteral("BC-26EE"));
-        panel(1)->saveFavouriteButton()->click();
-        QCOMPARE(messages.texts.value(2), QStringLiteral("公式已收藏完成。"));
+        upper()->setCurrentIndex(1);
+        formula(2)->setEditText(QStringLiteral("BC-26EE"));
+        click(QStringLiteral("收藏现公式2"));
+        QCOMPARE(messages->texts.value(2), QStringLiteral("公式已收藏完成。"));
 
         // Deleting the chosen entry removes it from the list and the store.
-        window->upperTabs()->setCurrentIndex(0);
-        p->formula()->setCurrentIndex(2);
-        p->deleteFavouriteButton()->click();
-        QCOMPARE(p->formula()->count(), 2);
+        upper()->setCurrentIndex(0);
+        formula(1)->setCurrentIndex(2);
+        click(QStringLiteral("删除现收藏1"));
+        QCOMPARE(formula(1)->count(), 2);
         QVERIFY(!session->store().goTo(28));
-        QCOMPARE(messages.texts.size(), 3);  // deleting says nothing
+        QCOMPARE(messages->texts.size(), 3);  // deleting says nothing
     }
 
     void runningAPlanFillsGridAndBoxAndStoresSettings()
     {
-        MessageLog messages;
-        window->upperTabs()->setCurrentIndex(0);
-        PlanPanel *p = panel(0);
+        upper()->setCurrentIndex(0);
+        auto *start = find<QComboBox>(QStringLiteral("计划开始期号1"));
         // The start-up load found no draws and emptied the selector; pick the entry again.
-        QCOMPARE(p->startIssue()->currentText(), QString());
-        p->startIssue()->setEditText(p->startIssue()->itemText(0));
-        p->periods()->setText(QStringLiteral("4"));
-        QTest::mouseClick(find<QPushButton>(QStringLiteral("新测试开始计划按钮")), Qt::LeftButton);
-        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(start->currentText(), QString());
+        start->setEditText(start->itemText(0));
+        edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("4"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        QVERIFY(messages->texts.isEmpty());
 
         // The selector was converted, the result page is shown, the report is the engine's.
-        const QString start = fromGbk(session->draws().issueAt(19));
-        QCOMPARE(p->startIssue()->currentText(), start);
-        QCOMPARE(window->lowerTabs()->currentIndex(), 0);
+        const QString issue = fromGbk(session->draws().issueAt(19));
+        QCOMPARE(start->currentText(), issue);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 0);
         ql::engine::store::PlanSettings values;
         values.formula = toGbk(QStringLiteral("BC-26EE"));
         values.periods = "4";
@@ -175,16 +182,18 @@ private slots:
         values.runningMark = toGbk(QStringLiteral("未开"));
         values.note = toGbk(QStringLiteral("青鸾计划通"));
         const auto expected = ql::engine::plans::runPlan(session->draws(), ql::engine::plans::PlanKind::Position,
-                                                         toGbk(start), values);
-        QCOMPARE(window->resultPage()->report(), fromGbk(expected.text));
-        QVERIFY(window->resultPage()->report().contains(QStringLiteral("青鸾个位【")));
-        QVERIFY(!window->findChild<QLabel *>(QStringLiteral("计划统计标签"))->text().isEmpty());
+                                                         toGbk(issue), values);
+        const QString report = fromGbk(expected.text);
+        QCOMPARE(resultText(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(report.contains(QStringLiteral("青鸾个位【")));
+        QVERIFY(!find<QLabel>(QStringLiteral("计划统计标签"))->text().isEmpty());
 
         // Grid cells from the start issue to the newest draw.
-        auto *model = window->findChild<QTableView *>(QStringLiteral("表格"))->model();
+        auto *model = find<QTableView>(QStringLiteral("表格"))->model();
         for (const auto &cell : expected.cells) {
             const int row = static_cast<int>(cell.index);
             QCOMPARE(model->index(row, 6).data().toString(), fromGbk(cell.planText));
+            QCOMPARE(model->index(row, 6).data(Qt::ToolTipRole).toString(), fromGbk(cell.planText));
             QCOMPARE(model->index(row, 7).data().toString(), cell.hit ? QStringLiteral("√") : QStringLiteral("×"));
             QCOMPARE(model->index(row, 7).data(Qt::ForegroundRole).value<QBrush>().color(),
                      cell.hit ? QColor(0, 0, 255) : QColor(255, 0, 0));
@@ -192,36 +201,92 @@ private slots:
         QVERIFY(model->index(25, 7).data().toString().isEmpty());  // older than the start issue
 
         // The search panel shows the tested position; the settings were written back.
-        QCOMPARE(window->searchPanel()->positionFlags(), (std::array<bool, 5>{false, false, false, false, true}));
+        QCOMPARE(searchBoxes(), QStringLiteral("00001"));
         auto stored = session->store().readPlanSettings(toGbk(QStringLiteral("定位计划")));
         QVERIFY(stored);
         QCOMPARE(stored->periods, std::string("4"));
 
-        // Copying puts the report on the clipboard.
-        window->findChild<QPushButton *>(QStringLiteral("按钮4"))->click();
-        QCOMPARE(QApplication::clipboard()->text(), window->resultPage()->report());
-        QCOMPARE(messages.texts.value(0), QStringLiteral("当前计划已复制到剪辑板！"));
+        // Copying puts the report, CRLF and all, on the clipboard.
+        click(QStringLiteral("按钮4"));
+        QCOMPARE(QApplication::clipboard()->text(), report);
+        QCOMPARE(messages->texts.value(0), QStringLiteral("当前计划已复制到剪辑板！"));
+    }
+
+    // With many plans, the prediction and the summary are below the fold unless the box
+    // scrolls to them.
+    void aLongReportShowsItsRunningLineAndSummary()
+    {
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近100期"));
+        edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("1"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        auto *box = find<QPlainTextEdit>(QStringLiteral("结果编辑框"));
+        QVERIFY(box->document()->blockCount() > 60);
+        QVERIFY(box->verticalScrollBar()->value() > 0);
+        const QStringList lines = box->toPlainText().split(QLatin1Char('\n'));
+        const int running = lines.indexOf(QString()) - 1;  // the line before the first blank one
+        QVERIFY(lines[running].contains(QStringLiteral("未开")));
+        const QRect view = box->viewport()->rect();
+        for (int line : {running, running + 2}) {
+            QTextCursor cursor(box->document()->findBlockByNumber(line));
+            QVERIFY2(view.contains(box->cursorRect(cursor).center()), qPrintable(lines[line]));
+        }
     }
 
     void refusals()
     {
-        MessageLog messages;
-        window->upperTabs()->setCurrentIndex(4);
-        window->planTabs()->runCurrentPlan();
-        QCOMPARE(messages.texts.value(0), QStringLiteral("请选择计划类型！"));
+        upper()->setCurrentIndex(4);
+        click(QStringLiteral("新测试开始计划按钮"));
+        QCOMPARE(messages->texts.value(0), QStringLiteral("请选择计划类型！"));
 
-        window->upperTabs()->setCurrentIndex(2);
-        panel(2)->startIssue()->setEditText(QString());
-        window->planTabs()->runCurrentPlan();
-        QCOMPARE(messages.texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
+        upper()->setCurrentIndex(2);
+        find<QComboBox>(QStringLiteral("计划开始期号3"))->setEditText(QString());
+        click(QStringLiteral("新测试开始计划按钮"));
+        QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
 
-        panel(2)->startIssue()->setEditText(QStringLiteral("最近40期"));
-        panel(2)->setPositionFlags({});
-        window->planTabs()->runCurrentPlan();
-        QCOMPARE(messages.texts.value(2), QStringLiteral("请选择一个号码位置进行投注计划！"));
+        find<QComboBox>(QStringLiteral("计划开始期号3"))->setEditText(QStringLiteral("最近40期"));
+        for (const char *p : {"万", "千", "百", "十", "个"})
+            find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p))->setChecked(false);
+        click(QStringLiteral("新测试开始计划按钮"));
+        QCOMPARE(messages->texts.value(2), QStringLiteral("请选择一个号码位置进行投注计划！"));
         // The settings are still stored: the mask of no ticked box.
         auto stored = session->store().readPlanSettings(toGbk(QStringLiteral("任选计划")));
         QCOMPARE(stored->position, std::string("00000"));
+    }
+
+    // A formula too long for the settings field still runs, and the user learns that it was
+    // not kept, as the favourite button would say.
+    void settingsThatCannotBeStoredAreReported()
+    {
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
+        formula(1)->setEditText(QStringLiteral("A+") + QString(600, QLatin1Char('1')));
+        click(QStringLiteral("新测试开始计划按钮"));
+        QVERIFY(resultText().contains(QStringLiteral("未开")));
+        QCOMPARE(messages->texts.size(), 1);
+        QVERIFY(!messages->texts[0].isEmpty());
+        QCOMPARE(session->store().readPlanSettings(toGbk(QStringLiteral("定位计划")))->formula, std::string("BC-26EE"));
+    }
+
+    // A new history takes the report and the statistics with it, as it takes the grid's cells.
+    void aReloadClearsTheReport()
+    {
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        QVERIFY(!resultText().isEmpty());
+        click(QStringLiteral("手动更新开奖记录"));
+        QVERIFY(resultText().isEmpty());
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))->text().isEmpty());
+    }
+
+    void aFormulaWithoutLettersSaysItsPlanNeverChanges()
+    {
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
+        formula(1)->setEditText(QStringLiteral("1234*56"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))->text().startsWith(QStringLiteral("公式中没有A–E，计划不随开奖变化")));
     }
 };
 

@@ -1,14 +1,9 @@
-// The search panel wired to the formula search: kind and position rules, a search that lists
-// rows while the window keeps running, sorting, and handing a row to its plan tab.
+// The search page wired to the formula search: kind and position rules, a search that lists
+// rows while the window keeps running, sorting, refusals, and handing a row to its plan tab.
 
-#include "uitesthelpers.h"
+#include "windowtest.h"
 
-#include "platform/paths.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/plantabs/planpanel.h"
-#include "ui/results/resultpage.h"
-#include "ui/searchpanel/searchcontroller.h"
-#include "ui/searchpanel/searchpanel.h"
+#include "ui/common/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,155 +11,209 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
-
-#include <memory>
+#include <QTreeView>
 
 using namespace ql::ui;
 
-class SearchTests : public QObject {
+class SearchTests : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<MainWindow> window;
-    SearchPanel *panel = nullptr;
-
-    void chooseKind(const QString &kind)
+    QComboBox *kind() const { return find<QComboBox>(QStringLiteral("找公式类组合框")); }
+    QComboBox *position() const { return find<QComboBox>(QStringLiteral("找位置组合框")); }
+    QComboBox *start() const { return find<QComboBox>(QStringLiteral("找公式期号组合框")); }
+    QPushButton *toggle() const { return find<QPushButton>(QStringLiteral("开始搜索")); }
+    QTreeView *list() const { return find<QTreeView>(QStringLiteral("搜索列表框")); }
+    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
+    QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
+    QString boxes(const QString &suffix = QStringLiteral("1")) const
     {
-        panel->kind()->setCurrentIndex(panel->kind()->findText(kind));
-        window->search()->selectSearchKind();
+        QString mask;
+        for (const char *p : {"万", "千", "百", "十", "个"})
+            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + suffix)->isChecked()
+                        ? QLatin1Char('1')
+                        : QLatin1Char('0');
+        return mask;
     }
+    void chooseKind(const QString &name)
+    {
+        kind()->setCurrentIndex(kind()->findText(name));
+        emit kind()->activated(kind()->currentIndex());
+    }
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void click(const QString &name) { click(find<QAbstractButton>(name)); }
 
 private slots:
     void init()
     {
-        home = std::make_unique<QTemporaryDir>();
-        session = std::make_unique<Session>(ql::platform::resolveProgramPaths(home->path()));
-        window.reset(enterMainWindow(*session));
-        QVERIFY(window);
-        fillDraws(*session, QStringLiteral("cqssc-history.txt"), 361);
-        panel = window->searchPanel();
-        window->lowerTabs()->setCurrentIndex(1);
+        enterWindow();
+        if (QTest::currentTestFailed())
+            return;
+        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
+        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
     }
-
-    void cleanup()
-    {
-        window.reset();
-        session.reset();
-        home.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void aSearchBeforeAnyChoiceTestsTheShownPosition()
     {
-        using Flags = std::array<bool, 5>;
-        QCOMPARE(panel->kind()->currentText(), QStringLiteral("定位计划"));
-        QCOMPARE(panel->position()->currentText(), QStringLiteral("个位"));
-        QCOMPARE(panel->positionFlags(), (Flags{false, false, false, false, true}));
+        QCOMPARE(kind()->currentText(), QStringLiteral("定位计划"));
+        QCOMPARE(position()->currentText(), QStringLiteral("个位"));
+        QCOMPARE(boxes(), QStringLiteral("00001"));
     }
 
     void kindsLoadTheirStoredPositions()
     {
-        using Flags = std::array<bool, 5>;
         chooseKind(QStringLiteral("三星杀胆"));
-        QCOMPARE(panel->position()->count(), 3);
-        QCOMPARE(panel->position()->currentText(), QStringLiteral("中三"));
-        QCOMPARE(panel->positionFlags(), (Flags{false, true, true, true, false}));
-        QCOMPARE(panel->periods()->text(), QStringLiteral("3"));
-        QCOMPARE(panel->codeCount()->text(), QStringLiteral("3"));
-        QVERIFY(!panel->positionFrame1()->isHidden());
+        QCOMPARE(position()->count(), 3);
+        QCOMPARE(position()->currentText(), QStringLiteral("中三"));
+        QCOMPARE(boxes(), QStringLiteral("01110"));
+        QCOMPARE(edit(QStringLiteral("找期数编辑框"))->text(), QStringLiteral("3"));
+        QCOMPARE(edit(QStringLiteral("找码数编辑框"))->text(), QStringLiteral("3"));
+        QVERIFY(!find<QFrame>(QStringLiteral("找公式位外形框1"))->isHidden());
 
         chooseKind(QStringLiteral("任选计划"));
-        QVERIFY(!panel->positionFrame2()->isHidden());
-        QVERIFY(panel->positionFrame1()->isHidden());
-        QCOMPARE(panel->positionFlags(), (Flags{false, false, true, false, true}));
+        QVERIFY(!find<QFrame>(QStringLiteral("找公式位外形框2"))->isHidden());
+        QVERIFY(find<QFrame>(QStringLiteral("找公式位外形框1"))->isHidden());
+        QCOMPARE(boxes(), QStringLiteral("00101"));
 
         chooseKind(QStringLiteral("后三和尾"));
-        QCOMPARE(panel->positionFlags(), (Flags{false, false, true, true, true}));
-        QVERIFY(!panel->positionBox(2)->isEnabled());
+        QCOMPARE(boxes(), QStringLiteral("00111"));
+        QVERIFY(!find<QCheckBox>(QStringLiteral("选择框百1"))->isEnabled());
 
-        panel->kind()->setCurrentIndex(6);  // a separator: all boxes, the first record's values
-        window->search()->selectSearchKind();
-        QCOMPARE(panel->position()->count(), 0);
-        QCOMPARE(panel->positionFlags(), (Flags{true, true, true, true, true}));
-        QCOMPARE(panel->periods()->text(), QStringLiteral("3"));
+        kind()->setCurrentIndex(6);  // a separator: all boxes, the first record's values
+        emit kind()->activated(6);
+        QCOMPARE(position()->count(), 0);
+        QCOMPARE(boxes(), QStringLiteral("11111"));
+        QCOMPARE(edit(QStringLiteral("找期数编辑框"))->text(), QStringLiteral("3"));
     }
 
     void searchListsRowsSortsAndHandsOneToItsPlanTab()
     {
-        // A kill plan with no position ticked hits every draw: every candidate lists at 100.
         chooseKind(QStringLiteral("定位杀胆"));
-        panel->setPositionFlags({});
-        panel->startIssue()->setEditText(QStringLiteral("最近40期"));
-        panel->wanted()->setText(QStringLiteral("12"));
-        panel->limit()->setText(QStringLiteral("50"));
-        QTest::mouseClick(panel->toggle(), Qt::LeftButton);
-        QCOMPARE(panel->toggle()->text(), QStringLiteral("停止搜索"));
-        QCOMPARE(panel->startIssue()->currentText(), QString::fromStdString(session->draws().issueAt(39)));
-        QVERIFY(waitFor([&] { return panel->toggle()->text() == QStringLiteral("开始搜索"); }, 30000));
-        QTreeWidget *list = panel->results();
-        QCOMPARE(list->topLevelItemCount(), 12);
-        QCOMPARE(panel->progress()->text(), QStringLiteral("12/12"));
-        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("100"));
+        start()->setEditText(QStringLiteral("最近40期"));
+        edit(QStringLiteral("搜索数编辑框"))->setText(QStringLiteral("12"));
+        edit(QStringLiteral("准确框"))->setText(QStringLiteral("50"));
+        click(toggle());
+        QCOMPARE(toggle()->text(), QStringLiteral("停止搜索"));
+        QCOMPARE(start()->currentText(), QString::fromStdString(session->draws().issueAt(39)));
+        QTRY_COMPARE_WITH_TIMEOUT(toggle()->text(), QStringLiteral("开始搜索"), 30000);
+        QCOMPARE(list()->model()->rowCount(), 12);
+        QCOMPARE(find<QLabel>(QStringLiteral("进度标签"))->text(), QStringLiteral("12/12"));
+        QCOMPARE(list()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), cell(0, 0));
 
         // Sorting by 已开 twice, clicking its header with the mouse: ascending, then descending,
         // with the arrow on that header.
-        QHeaderView *header = list->header();
+        QHeaderView *header = list()->header();
         const QPoint onOpened(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+        list()->setCurrentIndex(list()->model()->index(5, 0));
+        const QString current = cell(5, 0);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onOpened);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), 3);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
-        for (int i = 1; i < list->topLevelItemCount(); ++i)
-            QVERIFY(list->topLevelItem(i - 1)->text(3).toInt() <= list->topLevelItem(i)->text(3).toInt());
+        for (int i = 1; i < 12; ++i)
+            QVERIFY(cell(i - 1, 3).toInt() <= cell(i, 3).toInt());
+        QCOMPARE(cell(list()->currentIndex().row(), 0), current);  // the current row moved with its row
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onOpened);
-        for (int i = 1; i < list->topLevelItemCount(); ++i)
-            QVERIFY(list->topLevelItem(i - 1)->text(3).toInt() >= list->topLevelItem(i)->text(3).toInt());
+        for (int i = 1; i < 12; ++i)
+            QVERIFY(cell(i - 1, 3).toInt() >= cell(i, 3).toInt());
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
         // Picking a row fills the chosen formula; double-clicking runs it on the kill tab.
-        QTreeWidgetItem *row = list->topLevelItem(2);
-        list->setCurrentItem(row);
-        QCOMPARE(panel->chosen()->text(), row->text(0));
-        emit list->itemDoubleClicked(row, 0);
-        QCOMPARE(window->upperTabs()->currentIndex(), 1);
-        PlanPanel *kill = window->planPanel(1);
-        QCOMPARE(kill->formula()->currentText(), row->text(0));
-        QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("单选框定位杀胆"))->isChecked());
-        QCOMPARE(window->lowerTabs()->currentIndex(), 0);
-        QVERIFY(window->resultPage()->report().contains(QStringLiteral("个位杀")));
+        const QModelIndex row = list()->model()->index(2, 0);
+        list()->setCurrentIndex(row);
+        QCOMPARE(edit(QStringLiteral("选择公式编辑框"))->text(), cell(2, 0));
+        emit list()->doubleClicked(row);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), 1);
+        QCOMPARE(find<QComboBox>(QStringLiteral("使用公式2"))->currentText(), cell(2, 0));
+        QVERIFY(find<QRadioButton>(QStringLiteral("单选框定位杀胆"))->isChecked());
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 0);
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("个位杀")));
     }
 
     void stopEndsARunningSearch()
     {
-        MessageLog messages;
-        chooseKind(QStringLiteral("定位计划"));
-        panel->limit()->setText(QStringLiteral("101"));  // nothing reaches it
-        QTest::mouseClick(panel->toggle(), Qt::LeftButton);
-        QTest::qWait(300);
-        QVERIFY(window->search()->running());
-        QTest::mouseClick(panel->toggle(), Qt::LeftButton);
-        QCOMPARE(panel->toggle()->text(), QStringLiteral("开始搜索"));
-        QCOMPARE(panel->results()->topLevelItemCount(), 0);
+        edit(QStringLiteral("准确框"))->setText(QStringLiteral("101"));  // nothing reaches it
+        start()->setEditText(QStringLiteral("最近40期"));
+        click(toggle());
+        QTRY_VERIFY(!find<QLabel>(QStringLiteral("测试公式标签"))->text().isEmpty());
+        click(toggle());
+        QCOMPARE(toggle()->text(), QStringLiteral("开始搜索"));
+        // A new search at once: the old one ends first, the new one runs on.
+        click(toggle());
+        QCOMPARE(toggle()->text(), QStringLiteral("停止搜索"));
+        QTest::qWait(200);
+        QCOMPARE(toggle()->text(), QStringLiteral("停止搜索"));
+        click(toggle());
+        QCOMPARE(list()->model()->rowCount(), 0);
         // Using a formula with none chosen is refused.
-        window->search()->useCurrentFormula();
-        QCOMPARE(messages.texts.value(0), QStringLiteral("请选择你要使用的公式！"));
+        click(QStringLiteral("使用当前公式按钮"));
+        QCOMPARE(messages->texts.value(0), QStringLiteral("请选择你要使用的公式！"));
+    }
+
+    // Searches that cannot mean anything are refused, and the panel never claims work it did
+    // not do.
+    void searchesThatCannotMeanAnythingAreRefused()
+    {
+        // After a run on the kill tab no position is ticked: the list shows no choice either.
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(1);
+        find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        QCOMPARE(boxes(), QStringLiteral("00000"));
+        QCOMPARE(position()->currentText(), QString());
+        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+        start()->setEditText(QStringLiteral("最近20期"));
+        click(toggle());
+        QCOMPARE(messages->texts.value(0), QStringLiteral("请选择一个号码位置进行投注计划！"));
+        QCOMPARE(toggle()->text(), QStringLiteral("开始搜索"));
+        // Choosing a position again agrees with the boxes.
+        position()->setCurrentIndex(1);
+        emit position()->activated(1);
+        QCOMPARE(boxes(), QStringLiteral("00010"));
+
+        // A start issue the history does not hold (the other lottery's), and an empty history.
+        start()->setEditText(QStringLiteral("20991231001"));
+        click(toggle());
+        QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
+        session->draws().clearDraws();
+        start()->setEditText(QStringLiteral("最近20期"));
+        find<QLabel>(QStringLiteral("进度标签"))->setText(QStringLiteral("0/100"));
+        click(toggle());
+        QCOMPARE(messages->texts.value(2), QStringLiteral("请选择要开始计划的期号！"));
+        QCOMPARE(find<QLabel>(QStringLiteral("进度标签"))->text(), QStringLiteral("0/100"));
+        QCOMPARE(toggle()->text(), QStringLiteral("开始搜索"));
+    }
+
+    // The formula under test shows while a search runs, and a new search does not show the
+    // last one's.
+    void theTestedFormulaLabelStartsAfresh()
+    {
+        auto *testing = find<QLabel>(QStringLiteral("测试公式标签"));
+        edit(QStringLiteral("准确框"))->setText(QStringLiteral("101"));
+        start()->setEditText(QStringLiteral("最近40期"));
+        click(toggle());
+        QTRY_VERIFY(!testing->text().isEmpty() && !testing->text().contains(QStringLiteral("误差")));
+        click(toggle());
+        const QString last = testing->text();
+        click(toggle());
+        QVERIFY(testing->text() != last);
+        click(toggle());
     }
 
     void searchFromAPlanTabCarriesItsSettings()
     {
-        window->upperTabs()->setCurrentIndex(2);
-        window->findChild<QRadioButton *>(QStringLiteral("单选框大小计划"))->click();
-        window->planPanel(2)->periods()->setText(QStringLiteral("6"));
-        window->planPanel(2)->searchButton()->click();
-        QCOMPARE(window->lowerTabs()->currentIndex(), 1);
-        QCOMPARE(panel->kind()->currentText(), QStringLiteral("大小计划"));
-        QCOMPARE(panel->periods()->text(), QStringLiteral("6"));
-        QCOMPARE(panel->positionFlags(), (std::array<bool, 5>{false, false, false, true, false}));
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(2);
+        click(QStringLiteral("单选框大小计划"));
+        edit(QStringLiteral("计划期数3"))->setText(QStringLiteral("6"));
+        click(QStringLiteral("搜索计划公式3"));
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 1);
+        QCOMPARE(kind()->currentText(), QStringLiteral("大小计划"));
+        QCOMPARE(edit(QStringLiteral("找期数编辑框"))->text(), QStringLiteral("6"));
+        QCOMPARE(boxes(), QStringLiteral("00010"));
     }
 };
 

@@ -53,24 +53,40 @@ std::string shapeText(const Derived &d)
     return g3;
 }
 
-void DrawTable::addNewest(std::string issue, std::string result)
+void DrawTable::append(std::string issue, std::string result)
 {
     DrawRecord rec;
     rec.derived = deriveColumns(result);
     rec.issue = std::move(issue);
     rec.result = std::move(result);
-    notify(Change::AboutToAddNewest, 0);
     m_position[rec.issue] = m_records.size();
     m_records.push_back(std::move(rec));
+}
+
+void DrawTable::addNewest(std::string issue, std::string result)
+{
+    notify(Change::AboutToAddNewest, 0);
+    append(std::move(issue), std::move(result));
     notify(Change::AddedNewest, 0);
 }
 
 void DrawTable::clearDraws()
 {
-    notify(Change::AboutToClear, 0);
+    notify(Change::AboutToReset, 0);
     m_records.clear();
     m_position.clear();
-    notify(Change::Cleared, 0);
+    notify(Change::Reset, 0);
+}
+
+void DrawTable::replaceDraws(const std::vector<std::pair<std::string, std::string>> &oldestFirst)
+{
+    notify(Change::AboutToReset, 0);
+    m_records.clear();
+    m_position.clear();
+    m_records.reserve(oldestFirst.size());
+    for (const auto &[issue, result] : oldestFirst)
+        append(issue, result);
+    notify(Change::Reset, 0);
 }
 
 const std::string &DrawTable::issueAt(long long index) const

@@ -41,14 +41,18 @@ struct DrawRecord {
 class DrawTable {
 public:
     // What changes, for views: a row about to be / just inserted at the top, all rows about
-    // to be / just removed, one row's plan/verdict cells, or every row's cells.
-    enum class Change { AboutToAddNewest, AddedNewest, AboutToClear, Cleared, Cells, AllCells };
+    // to be / just replaced (emptied or refilled), one row's plan/verdict cells, or every
+    // row's cells.
+    enum class Change { AboutToAddNewest, AddedNewest, AboutToReset, Reset, Cells, AllCells };
     using Listener = std::function<void(Change, std::size_t index)>;
 
     void setListener(Listener l) { m_listener = std::move(l); }
 
     void addNewest(std::string issue, std::string result);
     void clearDraws();
+    // A full load: every draw replaced by `oldestFirst` (as addNewest in that order would
+    // leave them), reported to views as one reset rather than a change per draw.
+    void replaceDraws(const std::vector<std::pair<std::string, std::string>> &oldestFirst);
     std::size_t drawCount() const { return m_records.size(); }
     // Empty texts at or beyond the end (and for negative indices).
     const std::string &issueAt(long long index) const;
@@ -71,6 +75,7 @@ public:
     std::vector<std::pair<std::string, std::string>> oldestFirst() const;
 
 private:
+    void append(std::string issue, std::string result);
     DrawRecord &mut(std::size_t index) { return m_records[m_records.size() - 1 - index]; }
     void notify(Change c, std::size_t i) const
     {

@@ -161,14 +161,19 @@ Positions testedPositions(PlanKind kind, std::string_view choice)
     return {false, false, false, false, false};
 }
 
-std::optional<std::string> tickedLabel(const Positions &ticked)
+const std::array<std::string, 5> &positionNames()
 {
     static const std::array<std::string, 5> names = {gbk("万"), gbk("千"), gbk("百"), gbk("十"), gbk("个")};
+    return names;
+}
+
+std::optional<std::string> tickedLabel(const Positions &ticked)
+{
     static const std::string wei = gbk("位");
     std::string label;
     for (std::size_t i = 0; i < 5; ++i)
         if (ticked[i])
-            label += names[i];
+            label += positionNames()[i];
     if (label.empty())
         return std::nullopt;
     return label + wei;

@@ -44,6 +44,9 @@ enum class WalkRule {
 // Tested positions in the order 万, 千, 百, 十, 个.
 using Positions = std::array<bool, 5>;
 
+// The names of the five positions in that order (GBK): "万" … "个".
+const std::array<std::string, 5> &positionNames();
+
 // How a position choice text maps to tested positions.
 enum class PositionStem { One, Two, Three, Four, Five, Ticked };
 

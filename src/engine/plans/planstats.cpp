@@ -98,10 +98,23 @@ std::string percentText(double percent)
     return text::formatSignificant(static_cast<double>(static_cast<float>(rounded)), 6);
 }
 
+bool readsDrawLetters(std::string_view formula)
+{
+    // Character by character: the trail byte of a double-byte character may look like a letter.
+    for (std::size_t i = 0; i < formula.size();) {
+        const char c = formula[i];
+        if ((c >= 'A' && c <= 'E') || (c >= 'a' && c <= 'e'))
+            return true;
+        i += static_cast<std::size_t>(text::gbkLeadLength(static_cast<unsigned char>(c)));
+    }
+    return false;
+}
+
 std::string statisticsLine(const PlanStatistics &s)
 {
     using text::gbk;
-    std::string line = gbk("随机基准：同形计划纯凭运气的准确率 ") + percentText(s.chancePercent) + "%";
+    std::string line = s.formulaReadsDraws ? std::string() : gbk("公式中没有A–E，计划不随开奖变化；");
+    line += gbk("随机基准：同形计划纯凭运气的准确率 ") + percentText(s.chancePercent) + "%";
     if (s.decidedPlans == 0)
         return line + gbk("，本次尚无已验证的计划");
     line += gbk("，本次 ") + accuracyText(s.hits, s.decidedPlans - s.hits) + "%";

@@ -21,7 +21,14 @@ struct PlanStatistics {
     int longestMissStreak = 0; // consecutive missed plans
     int currentStreak = 0; // length of the run of equal verdicts the decided plans end with
     bool currentStreakHits = false;
+    // False when the formula holds none of the letters A–E: every plan is then the same
+    // digits whatever was drawn, which the accuracy alone does not show.
+    bool formulaReadsDraws = true;
 };
+
+// Whether a formula holds one of the letters A–E (either case), the only part of it that
+// draws change.
+bool readsDrawLetters(std::string_view formula);
 
 // Distinct digits 0-9 in a plan's digit text.
 int distinctDigits(std::string_view digits);
@@ -55,7 +62,8 @@ private:
 std::string percentText(double percent);
 
 // One line in Chinese (GBK), e.g.
-// "随机基准：同形计划纯凭运气的准确率 27.1%，本次 33.33%；最长连错 4 次，当前连对 1 次".
+// "随机基准：同形计划纯凭运气的准确率 27.1%，本次 33.33%；最长连错 4 次，当前连对 1 次", led by
+// "公式中没有A–E，计划不随开奖变化；" when the formula reads no draw.
 std::string statisticsLine(const PlanStatistics &stats);
 
 } // namespace ql::engine::plans

@@ -178,6 +178,8 @@ PlanRun walk(const draws::DrawTable &table, const WalkInputs &in)
     std::string summary = t.summaryHead + last3(table.issueAt(0)) + t.summaryOpened + table.resultAt(0)
         + t.summaryPeriods + std::to_string(s + 1) + t.summaryLines + std::to_string(reportLines(report))
         + t.summaryRate + accuracyText(run.hits, run.misses) + "%";
+    run.runningLine = static_cast<std::size_t>(reportLines(report) - 1);
+    run.summaryLine = run.runningLine + 2; // after the blank line
     run.text = std::move(report);
     run.text += kCrlf;
     run.text += summary;
@@ -186,6 +188,7 @@ PlanRun walk(const draws::DrawTable &table, const WalkInputs &in)
     run.text += in.note;
     run.openPlan = plan;
     run.statistics = stats.finish(digits);
+    run.statistics.formulaReadsDraws = readsDrawLetters(in.formula);
     return run;
 }
 

@@ -66,6 +66,10 @@ struct PlanRun {
     int hits = 0;
     int misses = 0;
     std::string openPlan; // plan text of the plan still running (the prediction)
+    // Lines of `text` (from 0) holding the running line, the prediction players look for, and
+    // the summary line under it.
+    std::size_t runningLine = 0;
+    std::size_t summaryLine = 0;
     PlanStatistics statistics;
 };
 

@@ -37,20 +37,32 @@ const std::string &cellText(const SearchRow &row, int column)
     }
 }
 
-void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
+std::vector<std::size_t> sortOrder(
+    std::size_t count, const std::function<std::string_view(std::size_t)> &cell, bool ascending)
 {
     std::vector<std::pair<double, std::size_t>> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        keys.emplace_back(sortKey(cellText(rows[i], column)), i);
+    keys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        keys.emplace_back(sortKey(cell(i)), i);
     std::stable_sort(keys.begin(), keys.end(), [ascending](const auto &a, const auto &b) {
         const int order = compareSortKeys(a.first, b.first);
         return ascending ? order < 0 : order > 0;
     });
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
+}
+
+void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
+{
+    const std::vector<std::size_t> order
+        = sortOrder(rows.size(), [&](std::size_t i) -> std::string_view { return cellText(rows[i], column); }, ascending);
     std::vector<SearchRow> sorted;
     sorted.reserve(rows.size());
-    for (const auto &key : keys)
-        sorted.push_back(std::move(rows[key.second]));
+    for (std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
 }
 

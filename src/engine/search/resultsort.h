@@ -3,6 +3,8 @@
 
 #include "search/backtest.h"
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,11 @@ int compareSortKeys(double a, double b);
 
 // The text of column 0 (公式), 1 (准确率), 2 (下期计划) or 3 (已开); the empty text otherwise.
 const std::string &cellText(const SearchRow &row, int column);
+
+// The order of `count` rows sorted by the keys of their cells (`cell(i)` is row i's text),
+// stable for equal keys: element k is the row that goes to place k.
+std::vector<std::size_t> sortOrder(
+    std::size_t count, const std::function<std::string_view(std::size_t)> &cell, bool ascending);
 
 // Sorts the rows by the keys of `column`, stable for equal keys.
 void sortRows(std::vector<SearchRow> &rows, int column, bool ascending);

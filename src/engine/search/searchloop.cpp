@@ -32,7 +32,9 @@ bool SearchLoop::start(const draws::DrawTable &table, const SearchSettings &sett
         std::lock_guard lock(m_mutex);
         m_activeWorkers = threads;
         m_end = SearchEnd::None;
-        m_queue.clear();
+        m_queue = {};
+        m_woken = false;
+        m_failure.clear();
         m_currentFormula.clear();
     }
     m_running.store(true, std::memory_order_release);
@@ -80,6 +82,12 @@ SearchEnd SearchLoop::endReason() const
     return m_end;
 }
 
+std::string SearchLoop::failure() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
 std::uint64_t SearchLoop::candidatesTested() const
 {
     std::uint64_t sum = 0;
@@ -99,12 +107,21 @@ std::string SearchLoop::currentFormula() const
     return formula;
 }
 
-std::vector<SearchRow> SearchLoop::takeRows()
+SearchEvents SearchLoop::takeEvents()
 {
     std::lock_guard lock(m_mutex);
-    std::vector<SearchRow> rows;
-    rows.swap(m_queue);
-    return rows;
+    SearchEvents events = std::move(m_queue);
+    m_queue = {};
+    m_woken = false;
+    return events;
+}
+
+bool SearchLoop::wakeNeeded()
+{
+    if (m_woken || !m_options.wake)
+        return false;
+    m_woken = true;
+    return true;
 }
 
 void SearchLoop::work(unsigned index, std::uint64_t seed)
@@ -137,35 +154,57 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
                     deliver(std::move(*row));
             },
             true);
+    } catch (const std::exception &e) {
+        fail(e.what());
     } catch (...) {
-        // Out of memory: this worker ends; the others go on.
+        fail("unknown failure");
     }
     workerEnded();
 }
 
-void SearchLoop::deliver(SearchRow &&row)
+void SearchLoop::fail(std::string what)
 {
     std::lock_guard lock(m_mutex);
-    // Checked under the lock, so two workers never list more rows than wanted together, and no
-    // row follows a stop.
-    const std::uint64_t wanted = m_snapshot->wantedRows();
-    if (m_stop.load(std::memory_order_relaxed) || m_rowCount.load(std::memory_order_relaxed) >= wanted)
-        return;
-    const std::uint64_t count = m_rowCount.load(std::memory_order_relaxed) + 1;
-    m_rowCount.store(count, std::memory_order_relaxed);
-    if (count >= wanted) {
-        m_end = SearchEnd::WantedReached;
-        m_stop.store(true, std::memory_order_relaxed);
+    // The rows found so far stay listed; the search as a whole ends with the first failure.
+    if (m_end != SearchEnd::Failed) {
+        m_end = SearchEnd::Failed;
+        m_failure = "search worker failed: " + std::move(what);
     }
-    if (m_options.onRow)
-        m_options.onRow(row, count);
-    else
-        m_queue.push_back(std::move(row));
+    // Under the lock, so that no row is listed after the failure.
+    m_stop.store(true, std::memory_order_relaxed);
+}
+
+void SearchLoop::deliver(SearchRow &&row)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        // Checked under the lock, so two workers never list more rows than wanted together, and
+        // no row follows a stop.
+        const std::uint64_t wanted = m_snapshot->wantedRows();
+        if (m_stop.load(std::memory_order_relaxed) || m_rowCount.load(std::memory_order_relaxed) >= wanted)
+            return;
+        const std::uint64_t count = m_rowCount.load(std::memory_order_relaxed) + 1;
+        m_rowCount.store(count, std::memory_order_relaxed);
+        if (count >= wanted) {
+            m_end = SearchEnd::WantedReached;
+            m_stop.store(true, std::memory_order_relaxed);
+        }
+        if (m_options.onRow) {
+            m_options.onRow(row, count);
+            return;
+        }
+        m_queue.rows.push_back(std::move(row));
+        wake = wakeNeeded();
+    }
+    if (wake)
+        m_options.wake();
 }
 
 void SearchLoop::workerEnded()
 {
     SearchEnd end;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         if (--m_activeWorkers > 0)
@@ -173,9 +212,16 @@ void SearchLoop::workerEnded()
         if (m_end == SearchEnd::None)
             m_end = SearchEnd::Stopped;
         end = m_end;
+        if (!m_options.onRow) {
+            m_queue.end = end;
+            m_queue.failure = m_failure;
+            wake = wakeNeeded();
+        }
         m_running.store(false, std::memory_order_release);
     }
     m_ended.notify_all();
+    if (wake)
+        m_options.wake();
     // start() joins this thread before it replaces the options, so the callback stays valid.
     if (m_options.onFinished)
         m_options.onFinished(end);

@@ -5,8 +5,9 @@
 // The window thread owns the draw table and the widgets; the search touches neither. start()
 // copies what the back-tests need (SearchSnapshot) and every worker works on that copy with
 // its own generator and back-tester. Rows reach the caller in the order they were found,
-// through a callback or a queue the caller drains; progress is a few atomics the caller may
-// sample as often as it likes without slowing the workers.
+// through a callback or a queue the caller drains, and so do the search's end and a worker's
+// failure; progress is a few atomics the caller may sample as often as it likes without
+// slowing the workers.
 
 #include "formula/fastformula.h"
 #include "search/backtest.h"
@@ -29,6 +30,15 @@ enum class SearchEnd {
     None, // still running, or never started
     WantedReached, // the wanted number of rows was listed
     Stopped, // requestStop()
+    Failed, // a worker failed (failure() says why); the others were stopped
+};
+
+// What waits in the queue of a search run without onRow: the rows found since the last
+// takeEvents() in the order found, then, once, how the search ended.
+struct SearchEvents {
+    std::vector<SearchRow> rows;
+    std::optional<SearchEnd> end; // set once, after the search's last row
+    std::string failure; // with SearchEnd::Failed: what failed (UTF-8)
 };
 
 struct SearchOptions {
@@ -41,13 +51,17 @@ struct SearchOptions {
     formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast;
     // Called on a worker thread, under the search's lock, for every listed row in the order
     // found, with the row count including it. Rows are never more than wantedRows(). Without
-    // it the rows wait in a queue for takeRows().
+    // it the rows and the end wait in a queue for takeEvents().
     std::function<void(const SearchRow &row, std::uint64_t rowCount)> onRow;
+    // Queue mode: called on a worker thread when something new waits in the queue and the
+    // owner has taken everything before it, so one call covers any number of rows. Typically
+    // posts a drain to the owner's thread.
+    std::function<void()> wake;
     // Called once when the last worker has ended (on that worker's thread, after every row).
     std::function<void(SearchEnd)> onFinished;
 };
 
-// One object owns one search at a time and its threads. start(), wait(), waitFor(), takeRows(),
+// One object owns one search at a time and its threads. start(), wait(), waitFor(), takeEvents(),
 // the destructor and the progress accessors belong to the owning thread (the window thread);
 // requestStop() may come from anywhere. Both callbacks must be quick and must not call start(),
 // wait() or the destructor.
@@ -75,6 +89,8 @@ public:
     // From start() until the last worker has ended.
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     SearchEnd endReason() const;
+    // What failed, with SearchEnd::Failed (UTF-8); empty otherwise.
+    std::string failure() const;
 
     // Progress, cheap to sample from any thread.
     std::uint64_t candidatesTested() const;
@@ -87,8 +103,8 @@ public:
     // workers copy a formula only as often as it is asked for.
     std::string currentFormula() const;
 
-    // The rows listed since the last call, in the order found (only without onRow).
-    std::vector<SearchRow> takeRows();
+    // What was queued since the last call (only without onRow).
+    SearchEvents takeEvents();
 
 private:
     // One per worker, on its own cache line: workers never write a shared counter.
@@ -99,6 +115,9 @@ private:
     void work(unsigned index, std::uint64_t seed);
     void deliver(SearchRow &&row);
     void workerEnded();
+    void fail(std::string what);
+    // Under the lock: whether the owner must be woken for what was just queued.
+    bool wakeNeeded();
 
     std::shared_ptr<const SearchSnapshot> m_snapshot;
     SearchOptions m_options;
@@ -115,7 +134,9 @@ private:
     std::condition_variable m_ended;
     unsigned m_activeWorkers = 0;
     SearchEnd m_end = SearchEnd::None;
-    std::vector<SearchRow> m_queue;
+    SearchEvents m_queue;
+    bool m_woken = false; // a wake-up is out that takeEvents() has not answered yet
+    std::string m_failure;
     std::string m_currentFormula;
 };
 

@@ -6,6 +6,19 @@
 
 namespace ql::ui {
 
+namespace {
+
+// Loads, checks and the live-draw page rarely overlap; a few more threads than that keep a
+// slow source from holding up the others.
+constexpr int kBlockingThreads = 8;
+
+}  // namespace
+
+Session::Session(platform::ProgramPaths paths) : m_paths(std::move(paths))
+{
+    m_blockingPool.setMaxThreadCount(kBlockingThreads);
+}
+
 bool Session::openStore(QString *errorText)
 {
     const QByteArray encoded = QFile::encodeName(m_paths.storePath());

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the windows share for one run of the program: the paths, the draw table, the
-// settings store and the program settings. Owned by the program entry; lives until exit.
-// Used from the UI thread only: workers get copies and hand results back.
+// settings store, the program settings and the pool for blocking work. Owned by the program
+// entry; outlives the windows. The table and the store belong to the UI thread: workers get
+// copies and hand results back.
 
 #include "config/programconfig.h"
 #include "draws/drawtable.h"
@@ -9,16 +10,19 @@
 #include "store/settingsstore.h"
 
 #include <QString>
+#include <QThreadPool>
 
 namespace ql::ui {
 
 class Session {
 public:
-    explicit Session(platform::ProgramPaths paths) : m_paths(std::move(paths)) {}
+    explicit Session(platform::ProgramPaths paths);
 
     const platform::ProgramPaths &paths() const { return m_paths; }
     engine::draws::DrawTable &draws() { return m_draws; }
     engine::store::SettingsStore &store() { return m_store; }
+    // Network and disk work; never Qt's global pool, which painting also uses.
+    QThreadPool *blockingPool() { return &m_blockingPool; }
 
     // Writes the default store when the file is missing, then opens it. On failure the
     // message to show is in `errorText`.
@@ -29,15 +33,14 @@ public:
     void loadProgramConfig();
     const engine::config::ProgramConfig &config() const { return m_config; }
 
-    bool entered() const { return m_entered; }
-    void setEntered(bool e) { m_entered = e; }
-
 private:
     platform::ProgramPaths m_paths;
     engine::draws::DrawTable m_draws;
     engine::store::SettingsStore m_store;
     engine::config::ProgramConfig m_config = engine::config::configFromText(std::string_view());
-    bool m_entered = false;
+    // Last, so it goes first: it waits for running jobs, which their owners (the windows, gone
+    // by then) have cancelled, so they end within a fraction of a second.
+    QThreadPool m_blockingPool;
 };
 
 }  // namespace ql::ui

@@ -14,14 +14,23 @@ Messages::Handler &Messages::handler()
 
 void Messages::setHandler(Handler h) { handler() = std::move(h); }
 
-void Messages::show(QWidget *parent, const QString &text)
+void Messages::show(QWidget *parent, const QString &text, std::function<void()> then)
 {
     if (handler()) {
         handler()(text);
+        if (then)
+            then();
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
-    QMessageBox::information(owner, owner ? owner->windowTitle() : QString(), text);
+    auto *box = new QMessageBox(QMessageBox::Information, owner ? owner->windowTitle() : QString(), text,
+                                QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // A hidden owner (the main window before it is shown) cannot hold a window-modal box.
+    box->setWindowModality(owner && owner->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (then)
+        QObject::connect(box, &QDialog::finished, box, [then = std::move(then)] { then(); });
+    box->show();
 }
 
 }  // namespace ql::ui

@@ -1,5 +1,6 @@
 #pragma once
-// Every message box of the program goes through here, so tests can answer them.
+// Every message box of the program goes through here, so tests can answer them. Boxes do not
+// block: the caller goes on at once, the box keeps its window modal until it is closed.
 
 #include <QString>
 
@@ -13,9 +14,10 @@ class Messages {
 public:
     using Handler = std::function<void(const QString &text)>;
 
-    // Shows an information box with the fixed text (or hands it to the test handler).
-    static void show(QWidget *parent, const QString &text);
-    // Tests install a handler that records texts instead of opening modal boxes.
+    // Shows an information box with the fixed text; `then` runs once the box is closed (at
+    // once under a test handler).
+    static void show(QWidget *parent, const QString &text, std::function<void()> then = {});
+    // Tests install a handler that records texts instead of opening boxes.
     static void setHandler(Handler handler);
 
 private:

@@ -1,49 +1,45 @@
 #include "ui/mainwindow/livedrawview.h"
 
 #include "ui/common/qtext.h"
+#include "ui/common/workers.h"
 
 #include "net/httpclient.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace ql::ui {
 
-LiveDrawView::LiveDrawView(QWidget *parent) : QTextBrowser(parent), m_fetches(std::make_shared<Fetches>())
+namespace {
+
+constexpr std::chrono::seconds kPageTimeout {15};
+
+}  // namespace
+
+LiveDrawView::LiveDrawView(QThreadPool *pool, QWidget *parent)
+    : QTextBrowser(parent), m_pool(pool), m_closing(std::make_shared<std::atomic<bool>>(false))
 {
     setOpenLinks(false);
     setFrameShape(QFrame::StyledPanel);
 }
 
-LiveDrawView::~LiveDrawView()
-{
-    // A fetch still running is cut short and drops its page.
-    m_fetches->closing.store(true);
-    m_fetches->generation.fetch_add(1);
-}
+LiveDrawView::~LiveDrawView() { m_closing->store(true); }
 
 void LiveDrawView::navigate(const QString &url)
 {
-    m_address = url;
-    const int generation = m_fetches->generation.fetch_add(1) + 1;
-    auto counter = m_fetches;
-    QPointer<LiveDrawView> self(this);
-    const std::string u = url.toStdString();
-    (void)QtConcurrent::run([u, generation, counter, self] {
+    const int generation = ++m_generation;
+    auto work = [url = url.toStdString(), closing = m_closing] {
         net::HttpRequest request;
-        request.url = u;
-        request.timeout = std::chrono::seconds(15);
-        request.cancel = &counter->closing;
+        request.url = url;
+        request.timeout = kPageTimeout;
+        request.cancel = closing.get();
         net::HttpResponse response = net::httpRequest(request);
-        if (counter->generation.load() != generation)
-            return;
-        const QString page = response.success() ? fromGbk(response.body) : QString();
-        QMetaObject::invokeMethod(qApp, [self, page, generation, counter] {
-            if (self && counter->generation.load() == generation)
-                self->setHtml(page);
-        }, Qt::QueuedConnection);
-    });
+        return response.success() ? fromGbk(response.body) : QString();
+    };
+    runBlocking(
+        m_pool, this, std::move(work),
+        [this, generation](const QString &page) {
+            if (generation == m_generation)
+                setHtml(page);
+        },
+        [](const QString &what) { qWarning("live-draw page failed: %s", qPrintable(what)); });
 }
 
 }  // namespace ql::ui

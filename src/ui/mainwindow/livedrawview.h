@@ -7,26 +7,25 @@
 #include <atomic>
 #include <memory>
 
+class QThreadPool;
+
 namespace ql::ui {
 
 class LiveDrawView : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit LiveDrawView(QWidget *parent = nullptr);
+    explicit LiveDrawView(QThreadPool *pool, QWidget *parent = nullptr);
+    // A fetch still running is cut short and drops its page.
     ~LiveDrawView() override;
 
-    // Loads `url` on a worker; the page shows when it arrives. A newer navigation wins.
+    // Loads `url` on the pool; the page shows when it arrives. A newer navigation wins.
     void navigate(const QString &url);
-    QString address() const { return m_address; }
 
 private:
-    // Shared with the fetch in flight, which may outlive the view.
-    struct Fetches {
-        std::atomic<int> generation{0};
-        std::atomic<bool> closing{false};
-    };
-    QString m_address;
-    std::shared_ptr<Fetches> m_fetches;
+    QThreadPool *m_pool;
+    int m_generation = 0;
+    // Shared with the fetches in flight, which may outlive the view.
+    std::shared_ptr<std::atomic<bool>> m_closing;
 };
 
 }  // namespace ql::ui

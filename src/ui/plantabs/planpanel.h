@@ -1,88 +1,94 @@
 #pragma once
-// One plan settings panel (tabs "定胆计划", "杀胆计划", "其它计划" of 选择夹2): the kinds'
-// radio buttons and the editors of the selected kind's settings. The panel is a view: the
-// controller (PlanTabs) loads and saves it through the settings store.
+// One plan settings panel (the pages "定胆计划", "杀胆计划", "其它计划" of 选择夹2): the kinds'
+// radio buttons, the editors of the selected kind's settings, its favourite formulas, and
+// loading a kind's stored settings. A plan run reads the panel through inputs(); the panel
+// never writes the kind's settings itself.
 
-#include <QStringList>
+#include "plans/plankind.h"
+#include "search/searchpanelrules.h"
+#include "store/settingsstore.h"
+
 #include <QWidget>
 
-#include <array>
+#include <string>
+#include <vector>
 
 class QButtonGroup;
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-class QRadioButton;
+
+namespace ql::engine::draws {
+class DrawTable;
+}
 
 namespace ql::ui {
 
+class PositionBoxes;
 class SafePlainTextEdit;
+class StartIssueBox;
+
+// What a plan run reads from a panel. GBK texts, as typed.
+struct PlanInputs {
+    engine::plans::PlanKind kind = engine::plans::PlanKind::Position;
+    std::string startIssue;
+    engine::store::PlanSettings values;  // the position: the choice text, or the mask on tab 2
+};
 
 class PlanPanel : public QWidget {
     Q_OBJECT
 public:
-    // `tab` is 0, 1 or 2; control names end in tab + 1.
-    explicit PlanPanel(int tab, QWidget *parent = nullptr);
+    // `tab` is 0, 1 or 2: the panel shows that tab's kinds, and its control names end in tab + 1.
+    PlanPanel(int tab, engine::store::SettingsStore &store, const engine::draws::DrawTable &draws,
+              QWidget *parent = nullptr);
 
     int tab() const { return m_tab; }
-    const QStringList &kinds() const { return m_kinds; }
-    QRadioButton *radio(int i) const { return m_radios[i]; }
-    int checkedKindIndex() const;
-    QString checkedKind() const;
-    void checkKind(int index);
+    engine::plans::PlanKind checkedKind() const;
 
-    QComboBox *formula() const { return m_formula; }       // 使用公式N
-    QComboBox *startIssue() const { return m_startIssue; } // 计划开始期号N
-    QLineEdit *periods() const { return m_periods; }       // 计划期数N
-    QLineEdit *codeCount() const { return m_codeCount; }   // 计划码数N
-    QComboBox *position() const { return m_position; }     // 计划位置组合框N (tabs 0, 1)
-    QCheckBox *positionBox(int i) const { return m_boxes[static_cast<size_t>(i)]; }  // 选择框万..个 (tab 2)
-    QLineEdit *signature() const { return m_signature; }
-    QLineEdit *leftSymbol() const { return m_left; }
-    QLineEdit *rightSymbol() const { return m_right; }
-    QLineEdit *hitMark() const { return m_hit; }
-    QLineEdit *missMark() const { return m_miss; }
-    QLineEdit *runningMark() const { return m_running; }
-    SafePlainTextEdit *note() const { return m_note; }
-    QPushButton *saveFavouriteButton() const { return m_saveFav; }
-    QPushButton *deleteFavouriteButton() const { return m_deleteFav; }
-    QPushButton *searchButton() const { return m_search; }
+    // LoadKindSettings: the kind's position choices, favourites and stored values.
+    void loadKindSettings(engine::plans::PlanKind kind);
+    // The panel's tab became current: with an empty formula, the selected kind is loaded, so
+    // the panel never shows one kind's settings under another kind's button.
+    void visit();
+    // The start-issue conversion on 计划开始期号N.
+    void resolveStartIssue();
+    // A new history: the start selector's first entry, converted.
+    void resetStartIssue();
 
-    // The tab-2 position boxes as five flags (万 first).
-    std::array<bool, 5> positionFlags() const;
-    void setPositionFlags(const std::array<bool, 5> &flags);
-    void setPositionBoxesEnabled(bool enabled);
+    PlanInputs inputs() const;
+    // 使用当前公式: the handed-over kind is selected and loaded, then takes the search's values.
+    void takeFormula(const engine::search::FormulaHandOver &handOver);
 
 signals:
-    void kindClicked(int index);
-    // A tab-2 position box was clicked by the user.
-    void positionBoxClicked(int index);
+    // 搜索新的计划公式.
+    void searchRequested(const engine::search::SearchSeed &seed);
 
 private:
-    int m_tab;
-    QStringList m_kinds;
-    QList<QRadioButton *> m_radios;
-    QButtonGroup *m_group;
-    QComboBox *m_formula;
-    QComboBox *m_startIssue;
-    QLineEdit *m_periods;
-    QLineEdit *m_codeCount;
-    QComboBox *m_position = nullptr;
-    std::array<QCheckBox *, 5> m_boxes{};
-    QLineEdit *m_signature;
-    QLineEdit *m_left;
-    QLineEdit *m_right;
-    QLineEdit *m_hit;
-    QLineEdit *m_miss;
-    QLineEdit *m_running;
-    SafePlainTextEdit *m_note;
-    QPushButton *m_saveFav;
-    QPushButton *m_deleteFav;
-    QPushButton *m_search;
-};
+    void buildControls();
+    void checkKind(engine::plans::PlanKind kind);
+    void onPositionBoxClicked(int box);
+    void saveFavourite();
+    void deleteChosenFavourite();
+    void pickFavourite(int listIndex);
+    void requestSearch();
 
-// The five position names in the order 万千百十个.
-const QStringList &positionNames();
+    int m_tab;
+    engine::store::SettingsStore &m_store;
+    const engine::draws::DrawTable &m_draws;
+    std::vector<engine::plans::PlanKind> m_kinds;
+    QButtonGroup *m_kindButtons = nullptr;
+    QComboBox *m_formula = nullptr;
+    StartIssueBox *m_startIssue = nullptr;
+    QLineEdit *m_periods = nullptr;
+    QLineEdit *m_codeCount = nullptr;
+    QComboBox *m_position = nullptr;     // tabs 0 and 1
+    PositionBoxes *m_boxes = nullptr;    // tab 2
+    QLineEdit *m_signature = nullptr;
+    QLineEdit *m_left = nullptr;
+    QLineEdit *m_right = nullptr;
+    QLineEdit *m_hit = nullptr;
+    QLineEdit *m_miss = nullptr;
+    QLineEdit *m_running = nullptr;
+    SafePlainTextEdit *m_note = nullptr;
+};
 
 }  // namespace ql::ui

@@ -1,13 +1,18 @@
 #include "ui/results/resultpage.h"
 
 #include "ui/common/messages.h"
+#include "ui/common/qtext.h"
 #include "ui/common/safetextedit.h"
+#include "ui/common/widgets.h"
+
+#include "plans/planmessages.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace ql::ui {
@@ -17,38 +22,56 @@ ResultPage::ResultPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("显结果页"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    m_box = new SafePlainTextEdit(this);
-    m_box->setObjectName(QStringLiteral("结果编辑框"));
+    m_box = named(new SafePlainTextEdit(this), QStringLiteral("结果编辑框"));
     m_box->setReadOnly(true);
     m_box->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(m_box, 1);
     auto *row = new QHBoxLayout;
-    m_stats = new QLabel(this);
-    m_stats->setObjectName(QStringLiteral("计划统计标签"));
+    m_stats = named(new QLabel(this), QStringLiteral("计划统计标签"));
     m_stats->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(m_stats, 1);
-    m_copy = new QPushButton(QStringLiteral("一键复制计划内容"), this);
-    m_copy->setObjectName(QStringLiteral("按钮4"));
-    row->addWidget(m_copy);
+    auto *copy = named(new QPushButton(QStringLiteral("一键复制计划内容"), this), QStringLiteral("按钮4"));
+    row->addWidget(copy);
     layout->addLayout(row);
-    connect(m_copy, &QPushButton::clicked, this, &ResultPage::copyReport);
+    connect(copy, &QPushButton::clicked, this, &ResultPage::copyReport);
 }
 
-void ResultPage::setReport(const QString &report)
+void ResultPage::showReport(const QString &report, int firstShown, int lastShown)
 {
     m_report = report;
     // The box shows lines; the CRLF form is what gets copied and sent.
     QString shown = report;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_box->setPlainText(shown);
+    // Down to the last line wanted, then up to the first: with room for both, both show, and
+    // the first stays in view when there is not.
+    scrollToLine(lastShown);
+    scrollToLine(firstShown);
+}
+
+void ResultPage::scrollToLine(int line)
+{
+    const QTextBlock block = m_box->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    m_box->setTextCursor(cursor);
+    m_box->ensureCursorVisible();
 }
 
 void ResultPage::setStatistics(const QString &line) { m_stats->setText(line); }
 
+void ResultPage::clear()
+{
+    m_report.clear();
+    m_box->clear();
+    m_stats->clear();
+}
+
 void ResultPage::copyReport()
 {
     QApplication::clipboard()->setText(m_report);
-    Messages::show(this, QStringLiteral("当前计划已复制到剪辑板！"));
+    Messages::show(this, fromGbk(engine::plans::messages::reportCopied()));
 }
 
 }  // namespace ql::ui

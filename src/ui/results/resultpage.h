@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace ql::ui {
 
@@ -16,18 +15,19 @@ class ResultPage : public QWidget {
 public:
     explicit ResultPage(QWidget *parent = nullptr);
 
-    // The report exactly as the plan run made it (CRLF line ends kept for copying).
-    void setReport(const QString &report);
-    QString report() const { return m_report; }
+    // The report exactly as the plan run made it (CRLF line ends, kept for copying), scrolled
+    // so that lines `firstShown` to `lastShown` (from 0) are in view.
+    void showReport(const QString &report, int firstShown, int lastShown);
     void setStatistics(const QString &line);
-
-    // The action of 按钮4: the whole report to the clipboard, then the fixed message.
-    void copyReport();
+    // The table the report spoke of is gone (a new history): report and statistics go with it.
+    void clear();
 
 private:
+    void copyReport();
+    void scrollToLine(int line);
+
     SafePlainTextEdit *m_box;
     QLabel *m_stats;
-    QPushButton *m_copy;
     QString m_report;
 };
 

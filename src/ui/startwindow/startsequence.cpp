@@ -1,63 +1,48 @@
 #include "ui/startwindow/startsequence.h"
 
-#include <QMetaObject>
-
 namespace ql::ui {
-
-void StartSequence::Context::setStatus(const QString &text)
-{
-    QMetaObject::invokeMethod(m_owner, [o = m_owner, text] { emit o->statusChanged(text); }, Qt::QueuedConnection);
-}
-
-void StartSequence::Context::onUi(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(m_owner, [o = m_owner, w = std::move(work)] {
-        if (!o->m_cancel.load())
-            w();
-    }, Qt::QueuedConnection);
-}
 
 StartSequence::StartSequence(QObject *parent) : QObject(parent) {}
 
-StartSequence::~StartSequence() { cancelAndWait(); }
+void StartSequence::addStage(QString name, Stage run) { m_stages.push_back({std::move(name), std::move(run)}); }
 
-void StartSequence::addStage(QString name, std::function<void(Context &)> run)
+void StartSequence::addStatus(const QString &text)
 {
-    m_stages.push_back({std::move(name), std::move(run)});
+    addStage(QStringLiteral("status"), [this, text] {
+        showStatus(text);
+        return QFuture<void>();
+    });
 }
 
 void StartSequence::start()
 {
-    if (m_worker.joinable())
+    if (m_started)
         return;
-    m_worker = std::thread([this] { runAll(); });
+    m_started = true;
+    runFrom(0);
 }
 
-void StartSequence::runAll()
+void StartSequence::cancel()
 {
-    Context ctx(this);
-    bool completed = true;
-    for (auto &stage : m_stages) {
-        if (m_cancel.load()) {
-            completed = false;
-            break;
-        }
-        stage.run(ctx);
-        if (ctx.m_stop) {
-            completed = false;
-            break;
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit finished(false);
+}
+
+void StartSequence::runFrom(std::size_t index)
+{
+    for (; index < m_stages.size(); ++index) {
+        if (m_cancelled)
+            return;
+        QFuture<void> pending = m_stages[index].run();
+        if (!pending.isFinished()) {
+            pending.then(this, [this, index] { runFrom(index + 1); });
+            return;
         }
     }
-    m_done.store(true);
-    QMetaObject::invokeMethod(this, [this, completed] { emit finished(completed && !m_cancel.load()); },
-                              Qt::QueuedConnection);
-}
-
-void StartSequence::cancelAndWait()
-{
-    m_cancel.store(true);
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_cancelled)
+        emit finished(true);
 }
 
 }  // namespace ql::ui

@@ -1,5 +1,6 @@
 #include "ui/startwindow/startwindow.h"
 
+#include "ui/common/widgets.h"
 #include "ui/startwindow/startsequence.h"
 
 #include <QFrame>
@@ -15,8 +16,7 @@ namespace {
 // The three browser boxes are filled by the online features; until then they are frames.
 QFrame *browserBox(const QString &name, QWidget *parent)
 {
-    auto *f = new QFrame(parent);
-    f->setObjectName(name);
+    auto *f = named(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
     f->setMinimumSize(200, 150);
     return f;
@@ -28,7 +28,7 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("StartWindow"));
     setWindowTitle(QStringLiteral("登陆青鸾计划通"));
-    setModal(true);
+    setWindowModality(Qt::ApplicationModal);
     resize(753, 670);
 
     auto *layout = new QVBoxLayout(this);
@@ -38,41 +38,30 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent) : QDialog(par
     boxes->addWidget(browserBox(QStringLiteral("超文本浏览框3"), this), 1, 1);
     layout->addLayout(boxes, 1);
 
-    auto *notice = new QLabel(QString(), this);
-    notice->setObjectName(QStringLiteral("标签1"));
-    layout->addWidget(notice);
+    layout->addWidget(named(new QLabel(QString(), this), QStringLiteral("标签1")));
 
-    m_status = new QLabel(QStringLiteral("程序启动中..."), this);
-    m_status->setObjectName(QStringLiteral("开始状态标签"));
+    m_status = named(new QLabel(QStringLiteral("程序启动中..."), this), QStringLiteral("开始状态标签"));
     m_status->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_status);
 
     auto *buttons = new QHBoxLayout;
-    auto *link = new QLabel(QStringLiteral("<a href=\"https://qingluan.invalid/\">青鸾计划通网站</a>"), this);
-    link->setObjectName(QStringLiteral("超级链接框1"));
+    auto *link = named(new QLabel(QStringLiteral("<a href=\"https://qingluan.invalid/\">青鸾计划通网站</a>"), this),
+                       QStringLiteral("超级链接框1"));
     link->setOpenExternalLinks(true);
     buttons->addWidget(link);
     buttons->addStretch(1);
-    m_enter = new QPushButton(QStringLiteral("进入计划系统"), this);
-    m_enter->setObjectName(QStringLiteral("免费登陆开始使用"));
+    m_enter = named(new QPushButton(QStringLiteral("进入计划系统"), this), QStringLiteral("免费登陆开始使用"));
     m_enter->setEnabled(false);
     m_enter->setAutoDefault(false);
-    m_exit = new QPushButton(QStringLiteral("退出程序"), this);
-    m_exit->setObjectName(QStringLiteral("退出程序"));
+    m_exit = named(new QPushButton(QStringLiteral("退出程序"), this), QStringLiteral("退出程序"));
     m_exit->setEnabled(false);
     m_exit->setAutoDefault(false);
     buttons->addWidget(m_enter);
     buttons->addWidget(m_exit);
     layout->addLayout(buttons);
 
-    connect(&m_sequence, &StartSequence::statusChanged, m_status, [this](const QString &text) {
-        m_status->setText(text);
-        m_status->repaint();
-    });
-    connect(m_enter, &QPushButton::clicked, this, [this] {
-        m_entered = true;
-        accept();
-    });
+    connect(&m_sequence, &StartSequence::statusChanged, m_status, &QLabel::setText);
+    connect(m_enter, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -80,12 +69,6 @@ void StartWindow::enableButtons()
 {
     m_exit->setEnabled(true);
     m_enter->setEnabled(true);
-}
-
-void StartWindow::enableExitOnly()
-{
-    m_exit->setEnabled(true);
-    m_enter->setEnabled(false);
 }
 
 void StartWindow::showEvent(QShowEvent *event)
@@ -99,10 +82,11 @@ void StartWindow::showEvent(QShowEvent *event)
 
 void StartWindow::done(int result)
 {
-    // Whatever closes the window (enter, exit, title bar, Esc), the sequence must end before
-    // the window goes: its posted work refers to the windows.
-    m_sequence.cancelAndWait();
+    // Whatever closes the window (enter, exit, title bar, Esc), the stages still to come do
+    // not run; work in flight is cancelled by its owner when the program ends.
+    m_sequence.cancel();
     QDialog::done(result);
+    emit closed(result == QDialog::Accepted);
 }
 
 }  // namespace ql::ui

@@ -1,6 +1,7 @@
 #pragma once
-// The modal start window: shows the start sequence's status, then lets the user enter the
-// main window (进入计划系统) or leave (退出程序, or the title bar).
+// The start window: shows the start sequence's status, then lets the user enter the main
+// window (进入计划系统) or leave (退出程序, or the title bar). It blocks the other windows while
+// it is up, without an event loop of its own.
 
 #include <QDialog>
 
@@ -15,14 +16,14 @@ class StartWindow : public QDialog {
     Q_OBJECT
 public:
     // The window runs `sequence` from the moment it is shown; it does not own it.
-    StartWindow(StartSequence &sequence, QWidget *parent = nullptr);
+    explicit StartWindow(StartSequence &sequence, QWidget *parent = nullptr);
 
-    bool entered() const { return m_entered; }
-
-    // Stage 10 of the sequence: both buttons become usable.
+    // Both buttons become usable (the sequence is through).
     void enableButtons();
-    // A newer version was found: only leaving stays possible.
-    void enableExitOnly();
+
+signals:
+    // The window has closed; `entered` when by 进入计划系统.
+    void closed(bool entered);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,7 +34,6 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_enter = nullptr;
     QPushButton *m_exit = nullptr;
-    bool m_entered = false;
     bool m_started = false;
 };
 

@@ -102,6 +102,22 @@ TEST(DrawTable, ClearDrawsEmptiesEverything)
     EXPECT_EQ(t.at(0).planCell, "") << "a refilled table starts without plan cells";
 }
 
+// A full load refills the table as draw-by-draw adds would, but views see one reset.
+TEST(DrawTable, ReplaceDrawsIsOneResetForViews)
+{
+    const DrawTable expected = tableOf(25);
+    DrawTable t = tableOf(3);
+    t.setPlanCell(0, "123");
+    std::vector<DrawTable::Change> seen;
+    t.setListener([&](DrawTable::Change c, std::size_t) { seen.push_back(c); });
+    t.replaceDraws(expected.oldestFirst());
+    EXPECT_EQ(seen, (std::vector<DrawTable::Change> {DrawTable::Change::AboutToReset, DrawTable::Change::Reset}));
+    EXPECT_EQ(t.oldestFirst(), expected.oldestFirst());
+    EXPECT_EQ(t.indexOfIssue(issueNo(25)), 0);
+    EXPECT_EQ(t.at(22).planCell, "");
+    EXPECT_EQ(t.at(5).derived.sum, expected.at(5).derived.sum);
+}
+
 TEST(DrawTable, ResolveStartIssue)
 {
     DrawTable t = tableOf(30);

@@ -84,6 +84,24 @@ TEST(PlanStatistics, ComeWithEveryRun)
     in.positionLabel = "";
     const PlanRun run = walkPlan(t, in);
     EXPECT_EQ(run.statistics.decidedPlans, 2);
-    EXPECT_EQ(u(statisticsLine(run.statistics)),
-        "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
+    // The formula reads no draw: its plan is 01234 whatever comes, and the line says so first.
+    EXPECT_EQ(u(statisticsLine(run.statistics)), "公式中没有A–E，计划不随开奖变化；"
+                                                 "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
+    in.formula = "01234+e-e";
+    EXPECT_TRUE(walkPlan(t, in).statistics.formulaReadsDraws);
+}
+
+TEST(PlanStatistics, FormulaLettersAreTheOnlyPartDrawsChange)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"BC-26EE", true},
+        {"a*2", true},
+        {"123+456", false},
+        {"", false},
+        {"FGH", false},
+        {"\xb0\x41", false}, // a double-byte character whose trail byte is "A"
+        {"\xb0\x41" "E", true},
+    };
+    for (const auto &[formula, reads] : cases)
+        EXPECT_EQ(readsDrawLetters(formula), reads) << formula;
 }

@@ -64,6 +64,8 @@ TEST(PlanWalk, ReportLinesSummaryNoteAndCells)
     EXPECT_EQ(run.hits, 1);
     EXPECT_EQ(run.misses, 1);
     EXPECT_EQ(run.openPlan, "01234");
+    EXPECT_EQ(run.runningLine, 2u);
+    EXPECT_EQ(run.summaryLine, 4u);
     ASSERT_EQ(run.cells.size(), 6u);
     const bool hits[6] = {false, true, false, false, false, false};
     for (std::size_t i = 0; i < 6; ++i) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 using namespace ql::engine::search;
@@ -44,7 +46,9 @@ std::vector<SearchRow> runToEnd(
     EXPECT_TRUE(loop.start(table, s, std::move(options)));
     EXPECT_TRUE(loop.waitFor(60s));
     loop.wait();
-    return loop.takeRows();
+    SearchEvents events = loop.takeEvents();
+    EXPECT_TRUE(events.end.has_value());
+    return std::move(events.rows);
 }
 
 TEST_F(Fixture, WantedCountStopsEveryWorkerExactly)
@@ -65,7 +69,7 @@ TEST_F(Fixture, WantedCountStopsEveryWorkerExactly)
         for (std::size_t i = 0; i < counts.size(); ++i)
             EXPECT_EQ(counts[i], i + 1);
         EXPECT_GE(loop.candidatesTested(), 40u);
-        EXPECT_TRUE(loop.takeRows().empty()); // delivered through the callback only
+        EXPECT_TRUE(loop.takeEvents().rows.empty()); // delivered through the callback only
     }
 }
 
@@ -128,8 +132,47 @@ TEST_F(Fixture, UnconvertedStartListsNothingUntilStopped)
         loop.requestStop();
         loop.wait();
         EXPECT_FALSE(loop.isRunning());
-        EXPECT_TRUE(loop.takeRows().empty());
+        const SearchEvents events = loop.takeEvents();
+        EXPECT_TRUE(events.rows.empty());
+        EXPECT_EQ(events.end, SearchEnd::Stopped);
     }
+}
+
+// The queue wakes its owner once per drain, however many rows wait, and ends with the end.
+TEST_F(Fixture, QueueWakesOncePerDrainAndEndsWithTheEnd)
+{
+    SearchLoop loop;
+    std::atomic<int> wakes {0};
+    SearchOptions options;
+    options.threads = 2;
+    options.wake = [&] { ++wakes; };
+    ASSERT_TRUE(loop.start(table, settings("0", "50"), std::move(options)));
+    ASSERT_TRUE(loop.waitFor(60s));
+    loop.wait();
+    EXPECT_EQ(wakes.load(), 1); // nobody drained, so the rows and the end share one wake-up
+    SearchEvents events = loop.takeEvents();
+    EXPECT_EQ(events.rows.size(), 50u);
+    EXPECT_EQ(events.end, SearchEnd::WantedReached);
+    EXPECT_TRUE(events.failure.empty());
+    EXPECT_FALSE(loop.takeEvents().end.has_value()); // delivered once
+}
+
+// A failing worker is reported, not dropped: the search ends as failed, with the reason.
+TEST_F(Fixture, AWorkerFailureEndsTheSearchAndSaysWhy)
+{
+    SearchLoop loop;
+    SearchOptions options;
+    options.threads = 1;
+    options.onRow = [](const SearchRow &, std::uint64_t count) {
+        if (count == 3)
+            throw std::runtime_error("disk full");
+    };
+    ASSERT_TRUE(loop.start(table, settings("0", "100"), std::move(options)));
+    ASSERT_TRUE(loop.waitFor(60s));
+    loop.wait();
+    EXPECT_EQ(loop.endReason(), SearchEnd::Failed);
+    EXPECT_NE(loop.failure().find("disk full"), std::string::npos);
+    EXPECT_EQ(loop.rowCount(), 3u);
 }
 
 TEST_F(Fixture, SeededSingleThreadRunsRepeatAndBothEvaluatorsAgree)

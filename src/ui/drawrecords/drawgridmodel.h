@@ -25,16 +25,10 @@ public:
     static QString headerText(int column);
     static int columnWidth(int column);
 
-    // While a batch runs, table changes are not reported one by one; the view is reset once
-    // at the end (a full load adds hundreds of rows).
-    void beginBatch();
-    void endBatch();
-
 private:
     void onTableChanged(engine::draws::DrawTable::Change change, std::size_t index);
 
     engine::draws::DrawTable &m_table;
-    int m_batchDepth = 0;
 };
 
 }  // namespace ql::ui

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/drawgridmodel.h"
+#include "ui/drawrecords/drawgridmodel.h"
 
 #include "ui/common/qtext.h"
 
@@ -74,6 +74,11 @@ QVariant DrawGridModel::data(const QModelIndex &index, int role) const
             return QString();
         }
         break;
+    case Qt::ToolTipRole:
+        // A plan wider than its column is cut short on screen; the tip shows all of it.
+        if (index.column() == Plan && !rec.planCell.empty())
+            return fromGbk(rec.planCell);
+        break;
     case Qt::BackgroundRole:
         if (index.column() == Shape) {
             if (rec.derived.shape == engine::draws::Shape::Leopard)
@@ -96,22 +101,8 @@ QVariant DrawGridModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-void DrawGridModel::beginBatch()
-{
-    if (m_batchDepth++ == 0)
-        beginResetModel();
-}
-
-void DrawGridModel::endBatch()
-{
-    if (m_batchDepth > 0 && --m_batchDepth == 0)
-        endResetModel();
-}
-
 void DrawGridModel::onTableChanged(DrawTable::Change change, std::size_t index)
 {
-    if (m_batchDepth > 0)
-        return;
     switch (change) {
     case DrawTable::Change::AboutToAddNewest:
         beginInsertRows(QModelIndex(), 0, 0);
@@ -119,10 +110,10 @@ void DrawGridModel::onTableChanged(DrawTable::Change change, std::size_t index)
     case DrawTable::Change::AddedNewest:
         endInsertRows();
         break;
-    case DrawTable::Change::AboutToClear:
+    case DrawTable::Change::AboutToReset:
         beginResetModel();
         break;
-    case DrawTable::Change::Cleared:
+    case DrawTable::Change::Reset:
         endResetModel();
         break;
     case DrawTable::Change::Cells: {

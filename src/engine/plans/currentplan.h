@@ -1,0 +1,35 @@
+#pragma once
+// RunCurrentPlan without windows: the plan run of one plan tab as its button does it. The
+// walk, the grid cells written into the table, and the panel's values stored back as the
+// kind's settings, with what the windows must show of it.
+
+#include "draws/drawtable.h"
+#include "plans/plankind.h"
+#include "plans/planwalk.h"
+#include "store/settingsstore.h"
+
+#include <string>
+#include <string_view>
+
+namespace ql::engine::plans {
+
+struct CurrentPlanRun {
+    // Done: the report and statistics to show, its cells already in the table. Otherwise the
+    // refusal to show (its message in planmessages.h).
+    PlanRun run;
+    // What the search panel's position boxes show afterwards: the positions a positional
+    // kind (定位计划 to 五星计划) tested, none after any other run.
+    Positions searchBoxes {};
+    // The panel's values went into the kind's record. Not tried when the run was refused for
+    // want of a start issue; tried, and to be reported when it fails, in every other case.
+    bool storeTried = false;
+    bool stored = false;
+    std::string storeError; // GBK
+};
+
+// `startIssue` is the panel's start selector after the start-issue conversion; `panel` its
+// values as typed (the position: the choice text on tabs 0 and 1, the mask on tab 2).
+CurrentPlanRun runCurrentPlan(draws::DrawTable &table, store::SettingsStore &store, PlanKind kind,
+    std::string_view startIssue, const store::PlanSettings &panel);
+
+} // namespace ql::engine::plans

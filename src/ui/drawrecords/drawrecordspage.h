@@ -1,0 +1,29 @@
+#pragma once
+// The page "开奖记录" of 高级选择夹1: the draw grid 表格 over the draw table, and the label
+// 标签58 that stands in its place while a full load runs.
+
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+
+namespace ql::ui {
+
+class DrawGridModel;
+
+class DrawRecordsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawRecordsPage(DrawGridModel *model, QWidget *parent = nullptr);
+
+    // A full load runs: the label replaces the grid.
+    void showLoading();
+    void showLoadingIssue(const QString &issue);
+    void showGrid();
+
+private:
+    QLabel *m_loading;
+    QTableView *m_grid;
+};
+
+}  // namespace ql::ui

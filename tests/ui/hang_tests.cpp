@@ -1,0 +1,138 @@
+// A draw source that accepts connections and never answers: the window keeps serving events
+// while the start-up load, a manual update and a new-draw check wait on it, none of that
+// waiting sits on Qt's global thread pool (which painting uses), and the start-up load gives
+// up after its time budget and says which source it waits for.
+
+#include "silentserver.h"
+#include "windowtest.h"
+
+#include "net/feedfetcher.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+class HangTests : public WindowTest {
+    Q_OBJECT
+
+    std::unique_ptr<testservers::SilentServer> silent;
+    std::shared_ptr<std::atomic<bool>> hang;
+
+    // Every source of the feed at the silent server; fetches go out over HTTP while `hang` is
+    // set, and answer nothing at once before.
+    ql::ui::Services hangingServices()
+    {
+        const std::string base = "http://127.0.0.1:" + std::to_string(silent->port());
+        QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            qFatal("cannot write qingluan.ini");
+        const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
+                                 + "\nsite2=" + base + "\nvideo=" + base + "\n";
+        ini.write(text.data(), static_cast<qint64>(text.size()));
+        ini.close();
+        ql::ui::Services services = ql::ui::Services::real();
+        services.fetchers = [h = hang, real = services.fetchers](const std::atomic<bool> *cancel,
+                                                                 std::chrono::milliseconds budget) {
+            return h->load() ? real(cancel, budget) : ql::engine::feed::Fetcher([](const std::string &) { return std::string(); });
+        };
+        return services;
+    }
+
+    // The UI thread keeps working: a fast timer keeps firing and `w` is repainted on request,
+    // while no blocking work occupies the pool that painting shares.
+    void verifyResponsive(QWidget *w)
+    {
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        PaintCounter counter(w);
+        w->update();
+        QTest::qWait(1000);
+        // A frozen window would manage none or one; this bounds liveness, not speed.
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY(counter.paints > 0);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    }
+
+private slots:
+    void init()
+    {
+        silent = std::make_unique<testservers::SilentServer>();
+        hang = std::make_shared<std::atomic<bool>>(false);
+    }
+
+    void cleanup()
+    {
+        closeWindow();
+        silent.reset();
+    }
+
+    void theStartUpLoadWaitsVisiblyAndGivesUp()
+    {
+        hang->store(true);
+        startWindow(hangingServices());
+        QTRY_VERIFY(startWindowShown());
+        auto *status = find<QLabel>(QStringLiteral("开始状态标签"), startWindowShown());
+        QTRY_VERIFY(status->text().contains(QStringLiteral("127.0.0.1:%1").arg(silent->port())));
+        QVERIFY(status->text().startsWith(QStringLiteral("正在导入开奖记录....")));
+        verifyResponsive(startWindowShown());
+        // About ten seconds for the whole history stage, not a minute.
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 20000);
+        QVERIFY(find<QPushButton>(QStringLiteral("免费登陆开始使用"), startWindowShown())->isEnabled());
+    }
+
+    void closingTheStartWindowWhileItWaitsEndsAtOnce()
+    {
+        hang->store(true);
+        startWindow(hangingServices());
+        QTRY_VERIFY(startWindowShown());
+        auto *status = find<QLabel>(QStringLiteral("开始状态标签"), startWindowShown());
+        QTRY_VERIFY(status->text().contains(QStringLiteral("127.0.0.1")));
+        startWindowShown()->close();
+        QCOMPARE(entered, std::optional<bool>(false));
+    }
+
+    void aManualUpdateAndACheckLeaveTheWindowResponsive()
+    {
+        enterWindow(hangingServices());
+        QVERIFY(!QTest::currentTestFailed());
+        hang->store(true);
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("手动更新开奖记录")), Qt::LeftButton);
+        verifyResponsive(window.get());
+        QVERIFY(!find<QPushButton>(QStringLiteral("手动更新开奖记录"))->isEnabled());
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("测试线路开奖号按钮")), Qt::LeftButton);
+        QCOMPARE(find<QLabel>(QStringLiteral("标签61"))->text(), QStringLiteral("正常线路检测中..."));
+        verifyResponsive(window.get());
+    }
+};
+
+QTEST_MAIN(HangTests)
+#include "hang_tests.moc"

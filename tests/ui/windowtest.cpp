@@ -1,0 +1,95 @@
+#include "windowtest.h"
+
+#include "ui/common/messages.h"
+
+#include "draws/drawfile.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+MessageLog::MessageLog()
+{
+    ql::ui::Messages::setHandler([this](const QString &t) { texts.append(t); });
+}
+
+MessageLog::~MessageLog() { ql::ui::Messages::setHandler(nullptr); }
+
+ql::ui::Services WindowTest::offlineServices()
+{
+    ql::ui::Services s;
+    s.fetchers = [](const std::atomic<bool> *, std::chrono::milliseconds) {
+        return [](const std::string &) { return std::string(); };
+    };
+    s.clock = ql::engine::text::localNow;
+    return s;
+}
+
+QString WindowTest::homePath()
+{
+    if (!home)
+        home = std::make_unique<QTemporaryDir>();
+    return home->path();
+}
+
+void WindowTest::startWindow(ql::ui::Services services)
+{
+    messages = std::make_unique<MessageLog>();
+    session = std::make_unique<ql::ui::Session>(ql::platform::resolveProgramPaths(homePath()));
+    window = std::make_unique<ql::ui::MainWindow>(*session, std::move(services));
+    entered.reset();
+    QObject::connect(window.get(), &ql::ui::MainWindow::started, window.get(), [this](bool e) {
+        entered = e;
+        if (e)
+            window->show();
+    });
+    window->start();
+}
+
+void WindowTest::enterWindow(ql::ui::Services services)
+{
+    startWindow(std::move(services));
+    QTRY_VERIFY(startWindowShown());
+    auto *enter = find<QPushButton>(QStringLiteral("免费登陆开始使用"), startWindowShown());
+    QTRY_VERIFY(enter->isEnabled());
+    QTest::mouseClick(enter, Qt::LeftButton);
+    QTRY_COMPARE(entered, std::optional<bool>(true));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+QWidget *WindowTest::startWindowShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("StartWindow") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void WindowTest::closeWindow()
+{
+    window.reset();
+    session.reset();
+    home.reset();
+    messages.reset();
+}
+
+void WindowTest::missing(const QString &name) { qFatal("no control named %s", qPrintable(name)); }
+
+void WindowTest::fillDraws(const QString &dataFile, int last)
+{
+    auto lines = ql::engine::draws::readDrawFile(
+        (qEnvironmentVariable("QL_DATA_DIR") + QStringLiteral("/draws/") + dataFile).toStdString());
+    if (!lines)
+        qFatal("cannot read %s", qPrintable(dataFile));
+    const size_t skip = lines->size() > static_cast<size_t>(last) ? lines->size() - static_cast<size_t>(last) : 0;
+    session->draws().replaceDraws({lines->begin() + static_cast<long>(skip), lines->end()});
+}
+
+void WindowTest::saveScreenshot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
