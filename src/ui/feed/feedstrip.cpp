@@ -40,9 +40,7 @@ FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
     // check box from moving with it.
     const QFontMetrics fm(m_countdown->font());
     m_countdown->setFixedWidth(
-        std::max({fm.horizontalAdvance(QStringLiteral("刷新记录中")), fm.horizontalAdvance(QStringLiteral("888：88")),
-                  fm.horizontalAdvance(QStringLiteral("-888：-88"))})
-        + 4);
+        std::max(fm.horizontalAdvance(QStringLiteral("刷新记录中")), fm.horizontalAdvance(QStringLiteral("88：88"))) + 4);
     row2->addWidget(m_countdown);
     row2->addStretch(1);
     row2->addWidget(named(new QLabel(QStringLiteral("检测下期：")), QStringLiteral("标签1")));

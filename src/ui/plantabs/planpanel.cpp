@@ -80,7 +80,8 @@ void PlanPanel::buildControls()
     for (std::size_t i = 0; i < m_kinds.size(); ++i) {
         const plans::PlanKindInfo &info = plans::kindInfo(m_kinds[i]);
         auto *r = named(new QRadioButton(fromGbk(info.name)), fromGbk(info.radioName));
-        r->setMinimumWidth(r->sizeHint().width());
+        // Never narrower than its caption, whatever the form beside it asks for.
+        r->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_kindButtons->addButton(r, static_cast<int>(i));
         radios->addWidget(r);
         connect(r, &QRadioButton::clicked, this, [this, kind = m_kinds[i]] { loadKindSettings(kind); });
@@ -320,10 +321,10 @@ void PlanPanel::deleteChosenFavourite()
 
 void PlanPanel::pickFavourite(int listIndex)
 {
-    const QVariant data = m_formula->itemData(listIndex);
-    if (!data.isValid())
+    const QVariant record = m_formula->itemData(listIndex);
+    if (!record.isValid())
         return;
-    if (auto pick = plans::pickFavourite(m_store, data.toInt())) {
+    if (auto pick = plans::pickFavourite(m_store, record.toInt())) {
         m_periods->setText(fromGbk(pick->periods));
         m_codeCount->setText(fromGbk(pick->codeCount));
     }

@@ -41,6 +41,9 @@ TEST(FormulaEvaluator, EvaluatesEdgeCases)
         {"1>==1", "1", false}, // ">==" is the single token "=="
         {"“a”$1", "a1", false}, {"\"a b\"$ 1", "a b1", false}, {"E/D", "", false},
         {"/", "/", false}, // a lone operator comes back as written
+        // The whole quotient has no negative zero; the remainder keeps the sign of x.
+        {"-7\\12", "0", false}, {"7\\-12", "0", false}, {"-0\\3", "0", false}, {"-0%3.5", "-0", false},
+        {"0%-3.5", "0", false}, {"-7%7", "0", false}, {"-7.5%2", "-1.5", false},
     };
     for (const auto &c : cases) {
         FormulaEvaluator ev;
