@@ -1,0 +1,20 @@
+#pragma once
+// The gateway protocol's text escaping: every UTF-16 code unit of a text becomes plain ASCII
+// (letters, digits, "." "/" "-" "_" as they are; "%XX" below 0x100; "%uXXXX" above), and
+// back. unescape is the exact inverse of escape at the level of code units.
+
+#include <string>
+#include <string_view>
+
+namespace ql::engine::gateway {
+
+std::string escapeUnits(std::u16string_view units);
+// "%XX" is the code unit 0x00XX (so "%E9" is é), "%uXXXX" one code unit; a "%" that is not
+// followed by valid hex digits is copied as it is and scanning goes on after it.
+std::u16string unescapeUnits(std::string_view escaped);
+
+// The program's texts (GBK) in and out; a character GBK lacks comes back as "?".
+std::string escapeText(std::string_view gbk);
+std::string unescapeText(std::string_view escaped);
+
+}  // namespace ql::engine::gateway

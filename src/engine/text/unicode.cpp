@@ -1,0 +1,122 @@
+#include "text/unicode.h"
+
+#include "text/gbk.h"
+
+namespace ql::engine::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void appendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        c -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (c >> 10));
+        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+}
+
+// The code point at `i` (advanced past it); U+FFFD for a byte that starts no valid sequence.
+char32_t nextUtf8(std::string_view s, std::size_t &i)
+{
+    const auto lead = static_cast<unsigned char>(s[i++]);
+    if (lead < 0x80)
+        return lead;
+    int extra;
+    char32_t c;
+    char32_t least;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        return kReplacement;
+    }
+    std::size_t j = i;
+    for (int k = 0; k < extra; ++k, ++j) {
+        if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80)
+            return kReplacement;
+        c = (c << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+    }
+    i = j;
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return kReplacement;
+    return c;
+}
+
+// The code point at `i` of UTF-16 units (advanced past it).
+char32_t nextUtf16(std::u16string_view s, std::size_t &i)
+{
+    const char16_t u = s[i++];
+    if (u >= 0xD800 && u <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i++] - 0xDC00);
+    if (u >= 0xD800 && u <= 0xDFFF)
+        return kReplacement;
+    return u;
+}
+
+}  // namespace
+
+std::u16string utf8ToUtf16(std::string_view utf8)
+{
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();)
+        appendUtf16(out, nextUtf8(utf8, i));
+    return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size() * 3);
+    for (std::size_t i = 0; i < units.size();)
+        appendUtf8(out, nextUtf16(units, i));
+    return out;
+}
+
+std::u16string gbkToUtf16(std::string_view gbkText) { return utf8ToUtf16(gbkToUtf8(gbkText)); }
+
+std::string utf16ToGbk(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size() * 2);
+    std::string one;
+    for (std::size_t i = 0; i < units.size();) {
+        const char32_t c = nextUtf16(units, i);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        one.clear();
+        appendUtf8(one, c);
+        const auto converted = utf8ToGbk(one);
+        out += converted ? *converted : std::string("?");
+    }
+    return out;
+}
+
+}  // namespace ql::engine::text
