@@ -128,7 +128,8 @@ KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
     st.codeCountEditable = codeCountEditable(kind);
     st.boxesEnabled = positionBoxesEnabled(kind);
     st.favourites = store.listFavourites(info.name);
-    st.settings = store.readPlanSettings(info.name);
+    if (auto stored = store.readPlanSettings(info.name))
+        st.settings = std::move(*stored);
     if (st.settings) {
         if (info.codeCountAlwaysOne)
             st.settings->codeCount.assign(1, '1'); // not = "1": GCC 12 warns falsely (-Wrestrict)
@@ -142,10 +143,10 @@ KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
     return st;
 }
 
-bool saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel)
+Result<void> saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel)
 {
-    if (!store.findKind(kindInfo(kind).name))
-        return false;
+    if (auto found = store.goToKind(kindInfo(kind).name); !found)
+        return found;
     return store.writePlanSettings(panel);
 }
 

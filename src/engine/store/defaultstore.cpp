@@ -119,20 +119,9 @@ const std::string &defaultStoreBytes()
     return bytes;
 }
 
-DefaultWrite writeDefaultStoreIfMissing(const std::filesystem::path &path, std::string *errorGbk)
+Result<CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path)
 {
-    std::string error;
-    switch (createFileExclusively(path, defaultStoreBytes(), error)) {
-    case CreateOutcome::Created:
-        return DefaultWrite::Written;
-    case CreateOutcome::AlreadyExists:
-        return DefaultWrite::AlreadyExists;
-    case CreateOutcome::Failed:
-        break;
-    }
-    if (errorGbk)
-        *errorGbk = error;
-    return DefaultWrite::Failed;
+    return createFileExclusively(path, defaultStoreBytes());
 }
 
 } // namespace ql::engine::store

@@ -134,19 +134,20 @@ void PlanTabs::saveFavourite(int tab)
     PlanPanel *p = panel(tab);
     const auto outcome = plans::saveFavourite(m_window.session().store(), checkedKind(tab), toGbk(p->formula()->currentText()),
                                               toGbk(p->periods()->text()), toGbk(p->codeCount()->text()));
-    switch (outcome.status) {
+    if (!outcome) {
+        Messages::show(&m_window, QString::fromStdString(outcome.error()));
+        return;
+    }
+    switch (outcome->status) {
     case plans::SaveFavouriteStatus::AlreadyKept:
         Messages::show(&m_window, message(plans::messages::favouriteAlreadyKept()));
-        break;
-    case plans::SaveFavouriteStatus::StoreRefused:
-        Messages::show(&m_window, fromGbk(outcome.error));
         break;
     case plans::SaveFavouriteStatus::Saved: {
         Messages::show(&m_window, message(plans::messages::favouriteKept()));
         // Adding an entry must not change what the edit shows.
         const QString shown = p->formula()->currentText();
         const int current = p->formula()->currentIndex();
-        p->formula()->addItem(shown, outcome.recordNumber);
+        p->formula()->addItem(shown, outcome->recordNumber);
         p->formula()->setCurrentIndex(current);
         p->formula()->setEditText(shown);
         break;

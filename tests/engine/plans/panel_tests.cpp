@@ -148,3 +148,13 @@ TEST_F(PanelStore, DamagedRecordLoadsNoValuesButStillItsLists)
     EXPECT_EQ(st.favourites.size(), 2u);
     EXPECT_EQ(st.positionChoices.size(), 5u);
 }
+
+TEST_F(PanelStore, SavingAKindWithoutARecordNamesTheKind)
+{
+    const PlanSettings values = *loadKindSettings(store, PlanKind::Position).settings;
+    ASSERT_TRUE(store.goTo(1));
+    ASSERT_TRUE(store.markDeleted());
+    const auto saved = saveKindSettings(store, PlanKind::Position, values);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("“定位计划”"), std::string::npos) << saved.error();
+}
