@@ -24,7 +24,7 @@ int runStore(const std::vector<std::string> &argv)
         const auto written = engine::store::writeDefaultStoreIfMissing(file);
         if (!written)
             throw UsageError(written.error());
-        if (*written == engine::store::CreateOutcome::AlreadyExists)
+        if (*written == engine::files::CreateOutcome::AlreadyExists)
             throw UsageError(file + ": file exists, not overwritten");
         return 0;
     }

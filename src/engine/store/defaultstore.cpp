@@ -1,4 +1,3 @@
-#include "store/atomicfile.h"
 #include "store/storeformat.h"
 
 #include "text/gbk.h"
@@ -119,9 +118,9 @@ const std::string &defaultStoreBytes()
     return bytes;
 }
 
-Result<CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path)
+Result<files::CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path)
 {
-    return createFileExclusively(path, defaultStoreBytes());
+    return files::createFileExclusively(path, defaultStoreBytes());
 }
 
 } // namespace ql::engine::store

@@ -1,6 +1,6 @@
 #include "store/settingsstore.h"
 
-#include "store/atomicfile.h"
+#include "files/atomicfile.h"
 #include "text/gbk.h"
 #include "text/texts.h"
 
@@ -319,7 +319,7 @@ void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t wi
 
 Result<void> SettingsStore::commit(std::string bytes, std::size_t cursor)
 {
-    if (auto written = replaceFileAtomically(m_path, bytes); !written)
+    if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
         return fail(written.error());
     m_bytes = std::move(bytes);
     m_count = getU32(m_bytes, layout::RecordCountOffset);

@@ -3,8 +3,8 @@
 // descriptors, then fixed-length records. Little-endian throughout. Files written by other
 // installations use exactly this layout, so it is kept byte for byte.
 
+#include "files/atomicfile.h"
 #include "result.h"
-#include "store/atomicfile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +51,6 @@ const std::string &defaultStoreBytes();
 
 // Writes the default store to `path` when nothing exists there; an existing file is never
 // touched.
-Result<CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path);
+Result<files::CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path);
 
 } // namespace ql::engine::store

@@ -257,7 +257,7 @@ TEST(DefaultWriteOnlyWhenMissing, NeverOverwrites)
     writeBytes(path, "mine");
     const auto kept = writeDefaultStoreIfMissing(path);
     ASSERT_TRUE(kept) << kept.error();
-    EXPECT_EQ(*kept, CreateOutcome::AlreadyExists);
+    EXPECT_EQ(*kept, ql::engine::files::CreateOutcome::AlreadyExists);
     EXPECT_EQ(readBytes(path), "mine");
 
     std::filesystem::remove(path);

@@ -40,7 +40,7 @@ inline ::testing::AssertionResult createDefaultStore(const std::filesystem::path
     const auto written = ql::engine::store::writeDefaultStoreIfMissing(p);
     if (!written)
         return ::testing::AssertionFailure() << written.error();
-    if (*written != ql::engine::store::CreateOutcome::Created)
+    if (*written != ql::engine::files::CreateOutcome::Created)
         return ::testing::AssertionFailure() << p << " already exists";
     return ::testing::AssertionSuccess();
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace ql::engine::store {
+namespace ql::engine::files {
 
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its permission bits.
 // On failure the old file is untouched.
@@ -21,4 +21,4 @@ enum class CreateOutcome { Created, AlreadyExists };
 // even when another process creates the file meanwhile. The file appears complete or not at all.
 Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes);
 
-} // namespace ql::engine::store
+} // namespace ql::engine::files

@@ -1,4 +1,4 @@
-#include "store/atomicfile.h"
+#include "files/atomicfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ql::engine::store {
+namespace ql::engine::files {
 namespace {
 
 // "<what>“<path>”<after>(<system reason>)". Takes errno before anything else can change it.
@@ -154,4 +154,4 @@ Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, s
     return CreateOutcome::Created;
 }
 
-} // namespace ql::engine::store
+} // namespace ql::engine::files
