@@ -66,7 +66,6 @@ public:
     std::uint8_t slotMask() const { return m_slotMask; }
     // How many letters from A on the formula may read: one past the last it holds.
     unsigned lettersNeeded() const { return static_cast<unsigned>(std::bit_width(m_slotMask)); }
-    int operandCount() const { return m_operandCount; }
 
     // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving
     // the case to the literal evaluator, when empty letters leave an operand between two

@@ -87,7 +87,6 @@ public:
     void callFunction(std::string_view name);
 
     const FormulaToken &plusToken() const { return m_plusToken; }
-    const TokenList &params() const { return m_params; }
     const FormulaToken &resultToken() const { return m_resultToken; }
 
 private:
