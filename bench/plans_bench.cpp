@@ -4,6 +4,7 @@
 
 #include "draws/drawfile.h"
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"

@@ -5,6 +5,7 @@
 // evaluation, and the second result, filled up with "5678901234", yields `count` distinct
 // digits in ascending order.
 
+#include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 
 #include <optional>

@@ -6,6 +6,7 @@
 // span, so runs and formula searches on other threads never disturb each other.
 
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "formula/plancoder.h"
 #include "formula/planspan.h"
 #include "plans/plankind.h"
