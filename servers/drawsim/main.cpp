@@ -23,7 +23,7 @@ namespace {
 
 using namespace ql;
 using drawsim::Mode;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 const char *const kUsage =
     R"(usage: qingluan-drawsim [--listen HOST:PORT] [--cq FILE] [--jx FILE] [--mode fixed|live]

@@ -47,7 +47,7 @@ TEST(Timetable, AgreesWithTheProgramsSchedule)
         for (int n = 1; n <= drawsPerDay(kind); ++n) {
             DateTime t = drawTime(kind, day, n);
             EXPECT_EQ(engine::schedule::nextDrawTime(kind, engine::text::addSeconds(t, -1)), t)
-                << engine::feed::shortName(kind) << " " << n;
+                << engine::draws::shortName(kind) << " " << n;
         }
     }
     EXPECT_EQ(drawTime(LotteryKind::Chongqing, {2015, 2, 10}, 120), (DateTime {2015, 2, 11, 0, 0, 0}));

@@ -1,6 +1,9 @@
 #include "feed/sources.h"
 
 namespace ql::engine::feed {
+
+using draws::LotteryKind;
+
 namespace {
 
 bool isUnreserved(unsigned char c)

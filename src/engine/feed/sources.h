@@ -3,7 +3,7 @@
 // (scheme, host and port, e.g. "http://127.0.0.1:18631"), read from the program's own
 // settings; the paths and queries below are fixed by the sites' document formats.
 
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 
 #include <string>
 #include <string_view>
@@ -37,14 +37,14 @@ std::string joinUrl(std::string_view base, std::string_view path);
 // The chart page of a lottery. The Chongqing query ends with the record count text as the
 // user typed it: letters and digits go out unchanged; bytes that would change the URL's
 // structure ("&", "#", blanks, non-ASCII) are percent-encoded so the text stays one value.
-std::string chartUrl(LotteryKind kind, std::string_view recordCountText, const Sources &sources);
+std::string chartUrl(draws::LotteryKind kind, std::string_view recordCountText, const Sources &sources);
 std::string historyFileUrl(const Sources &sources);
 
 // The two latest-draw lines of Chongqing: line 1 is the second draw site's list, line 2 the
 // first draw site's file. Jiangxi has one line only and ignores the choice.
 enum class CheckLine { Line1, Line2 };
-std::string latestDrawUrl(LotteryKind kind, CheckLine line, const Sources &sources);
+std::string latestDrawUrl(draws::LotteryKind kind, CheckLine line, const Sources &sources);
 
-std::string videoPageUrl(LotteryKind kind, const Sources &sources);
+std::string videoPageUrl(draws::LotteryKind kind, const Sources &sources);
 
 } // namespace ql::engine::feed

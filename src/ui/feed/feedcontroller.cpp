@@ -31,7 +31,7 @@
 
 namespace ql::ui {
 
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 FeedController::FeedController(MainWindow &window, engine::feed::Sources sources, FetcherFactory fetchers,
                                engine::text::Clock clock)
@@ -80,7 +80,7 @@ FeedController::~FeedController()
 
 LotteryKind FeedController::selectedLottery() const
 {
-    return engine::feed::lotteryKindFromIndex(m_lottery->currentIndex());
+    return engine::draws::lotteryKindFromIndex(m_lottery->currentIndex());
 }
 
 void FeedController::addNewDrawAction(std::function<void(LotteryKind)> action)

@@ -4,7 +4,7 @@
 // test. Network work runs on workers; the DrawTable and every widget change on the UI thread.
 
 #include "feed/historyload.h"
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 #include "feed/sources.h"
 #include "text/datetime.h"
 
@@ -41,7 +41,7 @@ public:
                    engine::text::Clock clock = engine::text::localNow);
     ~FeedController() override;
 
-    engine::feed::LotteryKind selectedLottery() const;
+    engine::draws::LotteryKind selectedLottery() const;
 
     // Stage 7 of the start sequence. Built on the UI thread; the function it returns runs on
     // the start worker, loads Chongqing and hands the records to the UI thread through `post`
@@ -54,7 +54,7 @@ public:
     void reimport();
 
     // One look for the latest draw, as a countdown expiry does it (`kind` as selected).
-    void startCheck(engine::feed::LotteryKind kind);
+    void startCheck(engine::draws::LotteryKind kind);
     // 测试开奖: a check of the Chongqing line, whatever lottery is selected.
     void testLine();
     // 执行调整.
@@ -68,7 +68,7 @@ public:
 
     // The follow-up actions of a new draw, run in the order added after the next check time
     // is set and the countdown restarted (search stop, plan run, automatic send).
-    void addNewDrawAction(std::function<void(engine::feed::LotteryKind)> action);
+    void addNewDrawAction(std::function<void(engine::draws::LotteryKind)> action);
 
 signals:
     // A full load has been applied to the table (the selectors are converted by then).
@@ -85,13 +85,13 @@ private:
     };
 
     void tick();
-    void beginLoad(engine::feed::LotteryKind kind);
-    void check(engine::feed::LotteryKind kind, bool fromTimer);
+    void beginLoad(engine::draws::LotteryKind kind);
+    void check(engine::draws::LotteryKind kind, bool fromTimer);
     void applyRecords(const std::vector<engine::draws::DrawLine> &records);
     void finishLoad();
     void finishCheck(const std::string &label, const std::string &issue, const std::string &result,
-                     engine::feed::LotteryKind kind);
-    void onNewDraw(engine::feed::LotteryKind kind);
+                     engine::draws::LotteryKind kind);
+    void onNewDraw(engine::draws::LotteryKind kind);
     void resetStartSelectors(bool toFirstEntry);
     void paintAttentionFrame();
     void requestPopup();
@@ -115,7 +115,7 @@ private:
     QTimer *m_timer;
 
     std::optional<engine::text::DateTime> m_nextCheck;
-    std::vector<std::function<void(engine::feed::LotteryKind)>> m_newDrawActions;
+    std::vector<std::function<void(engine::draws::LotteryKind)>> m_newDrawActions;
     // The load and the checks in flight; a newer load replaces (and cancels) the older one.
     std::shared_ptr<Job> m_load;
     std::vector<std::shared_ptr<Job>> m_checks;

@@ -277,7 +277,7 @@ void MainWindow::buildStages()
 // rerun, the report is sent to the chat windows.
 void MainWindow::addNewDrawActions()
 {
-    m_feed->addNewDrawAction([this](engine::feed::LotteryKind) {
+    m_feed->addNewDrawAction([this](engine::draws::LotteryKind) {
         m_search->stopSearch();
         if (m_upperTabs->currentIndex() < 3)
             m_planTabs->runCurrentPlan();
