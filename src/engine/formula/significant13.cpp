@@ -268,8 +268,8 @@ constexpr double kApproximateClearOfTie = 0.49;
 bool approximateScaled(double a, std::uint64_t &digits, int &exponent)
 {
     int e = estimatedDecimalExponent(a);
-    auto scale = [a](int e) {
-        const int k = kLeadingPower - e;
+    auto scale = [a](int decimal) {
+        const int k = kLeadingPower - decimal;
         return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
