@@ -215,7 +215,7 @@ inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
     return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
 
-// Step 8 and 9 on a second result of digits, as a set of digits (bit d for digit d): its
+// finishCodes on a second result of digits, as a set of digits (bit d for digit d): its
 // first `count` distinct digits, then fill digits in the fill's order (5 to 9, then 0 to 4)
 // up to `count`. The codes are that set's digits in ascending order.
 inline unsigned finishedSet(const DigitRun &second, int count)

@@ -9,13 +9,13 @@
 namespace ql::engine::store {
 namespace {
 
-struct FieldSpec {
+struct DefaultField {
     const char *name; // UTF-8
     std::uint32_t offset;
     std::uint32_t width;
 };
 
-constexpr std::array<FieldSpec, layout::FieldCount> kFields {{
+constexpr std::array<DefaultField, layout::FieldCount> kFields {{
     {"识别", 4, 50},
     {"信息", 54, 510},
     {"备注", 564, 510},

@@ -79,7 +79,8 @@ TEST(DefaultBytes, HeaderAndFieldTable)
     }
 }
 
-// FNV-1a digest of the default file as built separately, straight from the format's description.
+// FNV-1a digest of the default file as built separately, byte by byte from the file layout, not
+// with this code.
 TEST(DefaultBytes, WholeFileDigest)
 {
     std::uint64_t h = 0xcbf29ce484222325u;
