@@ -4,9 +4,11 @@
 #include "drawsim.h"
 
 #include "draws/drawfile.h"
+#include "feed/sources.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -23,7 +25,7 @@ namespace {
 
 using namespace ql;
 using drawsim::Mode;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 const char *const kUsage =
     R"(usage: qingluan-drawsim [--listen HOST:PORT] [--cq FILE] [--jx FILE] [--mode fixed|live]
@@ -40,16 +42,10 @@ program's feed reads, every source from one port, bodies in GBK.
   --now T             live mode: start the server's clock at local time T (14 digits) instead
                       of the machine's clock; it runs on in real time from there
 
-Paths:
-  /zst/getchartdata?lotId=255401&...&spanType=0&span=N   chart page, newest N draws, oldest
-                      first (N not a number or 0: 361); lotId=258001 is Jiangxi; with
-                      spanType=1 the span counts days: the draws of the newest N issue dates
-  /static/public/ssc/xml/historyopen.xml   Chongqing history file, newest 361 draws
-  /static/public/ssc/xml/newlyopen.xml     Chongqing latest draw (first draw site)
-  /static/ssc/newlyopenlist.xml            Chongqing latest 5 draws, newest first
-  /static/jxssc/newlyopenlist.xml          Jiangxi latest 5 draws, newest first
-  /cqssc/  /jxssc/                         live-draw pages (newest draw and the 9 before)
-Any other path gives 404.
+Paths, as the program asks for them:
+)";
+
+const char *const kUsageModes = R"(Any other path gives 404.
 
 Modes:
   fixed  publishes each file as it stands, whatever the time.
@@ -63,6 +59,37 @@ Modes:
          number - 1) takes the result of line (k mod N) + 1, so each new draw time publishes
          the next line of the file (wrapping at its end) and every run maps alike.
 )";
+
+// The paths come from the feed's own constants, so the help shows what the program asks for.
+std::string usageText()
+{
+    namespace feed = engine::feed;
+    const feed::Sources here; // no base URLs: the paths alone
+    auto row = [](const std::string &path, const std::string &what) {
+        std::string line = "  " + path;
+        line.resize(std::max<std::size_t>(line.size() + 2, 43), ' ');
+        return line + what + "\n";
+    };
+    auto longRow = [](const std::string &path, const std::string &what) {
+        return "  " + path + "\n" + std::string(22, ' ') + what + "\n";
+    };
+    const std::string spanInDays = std::string(feed::kChartSpanTypeParam) + "=" + std::string(feed::kChartSpanInDays);
+    return kUsage
+        + longRow(feed::chartUrl(LotteryKind::Chongqing, "N", here),
+            "Chongqing chart page, newest N draws, oldest first (N not a number or 0: 361)")
+        + longRow(feed::chartUrl(LotteryKind::Jiangxi, "", here),
+            "Jiangxi chart page; " + spanInDays + ": span=N counts days, the newest N issue dates")
+        + row(feed::historyFileUrl(here), "Chongqing history file, newest 361 draws")
+        + row(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line2, here),
+            "Chongqing latest draw (first draw site)")
+        + row(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line1, here),
+            "Chongqing latest 5 draws, newest first")
+        + row(feed::latestDrawUrl(LotteryKind::Jiangxi, feed::CheckLine::Line1, here),
+            "Jiangxi latest 5 draws, newest first")
+        + row(feed::videoPageUrl(LotteryKind::Chongqing, here) + "  " + feed::videoPageUrl(LotteryKind::Jiangxi, here),
+            "live-draw pages (newest draw and the 9 before)")
+        + kUsageModes;
+}
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -85,7 +112,7 @@ Options parseOptions(int argc, char **argv)
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
         if (name == "--help" || name == "-h") {
-            std::cout << kUsage;
+            std::cout << usageText();
             std::exit(0);
         }
         if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -104,9 +131,9 @@ Options parseOptions(int argc, char **argv)
                 usageError("--listen wants HOST:PORT, not \"" + value + "\"");
             o.host = value.substr(0, colon);
             o.port = std::stoi(port);
-        } else if (name == "--cq") {
+        } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Chongqing)) {
             o.cq = value;
-        } else if (name == "--jx") {
+        } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Jiangxi)) {
             o.jx = value;
         } else if (name == "--mode") {
             if (value != "fixed" && value != "live")

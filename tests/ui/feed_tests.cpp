@@ -27,7 +27,7 @@
 #include <mutex>
 
 using namespace ql::ui;
-using ql::engine::feed::LotteryKind;
+using ql::engine::draws::LotteryKind;
 using ql::engine::text::DateTime;
 
 namespace {

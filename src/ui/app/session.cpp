@@ -23,15 +23,15 @@ bool Session::openStore(QString *errorText)
 {
     const QByteArray encoded = QFile::encodeName(m_paths.storePath());
     const std::filesystem::path path(std::string(encoded.constData(), static_cast<size_t>(encoded.size())));
-    std::string error;
-    if (engine::store::writeDefaultStoreIfMissing(path, &error) == engine::store::DefaultWrite::Failed) {
+    const auto written = engine::store::writeDefaultStoreIfMissing(path);
+    if (!written) {
         if (errorText)
-            *errorText = fromGbk(error);
+            *errorText = QString::fromStdString(written.error());
         return false;
     }
     if (!m_store.openStore(path)) {
         if (errorText)
-            *errorText = fromGbk(m_store.lastError());
+            *errorText = QString::fromStdString(m_store.lastError());
         return false;
     }
     return true;

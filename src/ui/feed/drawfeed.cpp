@@ -14,7 +14,7 @@
 
 namespace ql::ui {
 
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 namespace {
 

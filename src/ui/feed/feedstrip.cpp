@@ -15,7 +15,7 @@
 
 namespace ql::ui {
 
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
 {
@@ -56,7 +56,7 @@ FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
     connect(m_nextCheck, &QLineEdit::textChanged, this, &FeedStrip::nextCheckChanged);
 }
 
-LotteryKind FeedStrip::lottery() const { return engine::feed::lotteryKindFromIndex(m_lottery->currentIndex()); }
+LotteryKind FeedStrip::lottery() const { return engine::draws::lotteryKindFromIndex(m_lottery->currentIndex()); }
 
 void FeedStrip::selectLottery(LotteryKind kind)
 {

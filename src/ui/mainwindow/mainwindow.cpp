@@ -38,7 +38,7 @@
 namespace ql::ui {
 
 namespace plans = engine::plans;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 namespace {
 
@@ -264,8 +264,8 @@ void MainWindow::runCurrentPlan()
         m_resultPage->setStatistics(fromGbk(plans::statisticsLine(out.run.statistics)));
         break;
     }
-    if (out.storeTried && !out.stored)
-        Messages::show(this, fromGbk(out.storeError));
+    if (out.stored && !out.stored->ok())
+        Messages::show(this, QString::fromStdString(out.stored->error()));
 }
 
 void MainWindow::start()

@@ -285,24 +285,21 @@ void PlanPanel::saveFavourite()
 {
     const auto outcome = plans::saveFavourite(m_store, checkedKind(), toGbk(m_formula->currentText()),
                                               toGbk(m_periods->text()), toGbk(m_codeCount->text()));
-    switch (outcome.status) {
-    case plans::SaveFavouriteStatus::AlreadyKept:
+    if (!outcome) {
+        Messages::show(this, QString::fromStdString(outcome.error()));
+        return;
+    }
+    if (outcome->status == plans::SaveFavouriteStatus::AlreadyKept) {
         Messages::show(this, fromGbk(plans::messages::favouriteAlreadyKept()));
-        break;
-    case plans::SaveFavouriteStatus::StoreRefused:
-        Messages::show(this, fromGbk(outcome.error));
-        break;
-    case plans::SaveFavouriteStatus::Saved: {
-        Messages::show(this, fromGbk(plans::messages::favouriteKept()));
-        // Adding an entry must not change what the edit shows.
-        const QString shown = m_formula->currentText();
-        const int current = m_formula->currentIndex();
-        m_formula->addItem(shown, outcome.recordNumber);
-        m_formula->setCurrentIndex(current);
-        m_formula->setEditText(shown);
-        break;
+        return;
     }
-    }
+    Messages::show(this, fromGbk(plans::messages::favouriteKept()));
+    // Adding an entry must not change what the edit shows.
+    const QString shown = m_formula->currentText();
+    const int current = m_formula->currentIndex();
+    m_formula->addItem(shown, outcome->recordNumber);
+    m_formula->setCurrentIndex(current);
+    m_formula->setEditText(shown);
 }
 
 void PlanPanel::deleteChosenFavourite()

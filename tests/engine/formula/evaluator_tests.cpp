@@ -202,9 +202,9 @@ TEST(FormulaEvaluator, UserFunctionHook)
 
 namespace {
 
-// The reduction transcribed literally, erasing and inserting tokens in place as the
-// description does; the evaluator does the same passes in one sweep each.
-std::string transcribedReduce(FormulaEvaluator &ev, TokenList &tokens)
+// The reduction done the plain way, erasing and inserting tokens in place; the evaluator does
+// the same passes in one sweep each.
+std::string inPlaceReduce(FormulaEvaluator &ev, TokenList &tokens)
 {
     auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
     auto eraseAt = [&tokens](std::size_t p) { tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(p - 1)); };
@@ -311,7 +311,7 @@ std::string transcribedReduce(FormulaEvaluator &ev, TokenList &tokens)
 
 } // namespace
 
-TEST(FormulaEvaluator, SweepsMatchTheStepByStepTranscription)
+TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
 {
     std::mt19937_64 rng(17);
     const std::string alphabet = "0123456789012345+-*/\\%$!=<>?|&()[],.\"xAb -+-!";
@@ -324,7 +324,7 @@ TEST(FormulaEvaluator, SweepsMatchTheStepByStepTranscription)
         TokenList tokens, copy;
         ev.tokenize(text, tokens);
         copy = tokens;
-        const std::string expected = transcribedReduce(reference, copy);
+        const std::string expected = inPlaceReduce(reference, copy);
         ASSERT_EQ(ev.reduce(tokens), expected) << text;
         ASSERT_EQ(ev.errorText(), reference.errorText()) << text;
         ASSERT_EQ(tokens, copy) << text;

@@ -32,7 +32,8 @@ TEST_F(CurrentPlan, APositionalRunShowsItsPositionsFillsTheGridAndStores)
     ASSERT_EQ(out.run.status, RunStatus::Done);
     EXPECT_EQ(positionsToMask(out.searchBoxes), "01110");
     EXPECT_FALSE(table.at(4).planCell.empty());
-    EXPECT_TRUE(out.stored);
+    ASSERT_TRUE(out.stored);
+    EXPECT_TRUE(out.stored->ok());
     EXPECT_EQ(store.readPlanSettings(g("三星计划"))->periods, "4");
 }
 
@@ -51,13 +52,14 @@ TEST_F(CurrentPlan, RefusalsAndWhatIsStoredWithThem)
     // No start issue: nothing runs and nothing is stored.
     CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::Position, "", panel(PlanKind::Position, g("个位")));
     EXPECT_EQ(out.run.status, RunStatus::NoStartIssue);
-    EXPECT_FALSE(out.storeTried);
+    EXPECT_FALSE(out.stored);
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->periods, "3");
 
     // No position ticked: refused, but the values are stored.
     out = runCurrentPlan(table, store, PlanKind::AnyPosition, "20150101041", panel(PlanKind::AnyPosition, "00000"));
     EXPECT_EQ(out.run.status, RunStatus::NoPositionTicked);
-    EXPECT_TRUE(out.stored);
+    ASSERT_TRUE(out.stored);
+    EXPECT_TRUE(out.stored->ok());
     EXPECT_EQ(store.readPlanSettings(g("任选计划"))->position, "00000");
 }
 
@@ -67,8 +69,8 @@ TEST_F(CurrentPlan, AFormulaTooLongToStoreRunsAndSaysWhyItWasNotStored)
     values.formula = "A+" + std::string(600, '1');
     const CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::Position, "20150101041", values);
     EXPECT_EQ(out.run.status, RunStatus::Done);
-    EXPECT_TRUE(out.storeTried);
-    EXPECT_FALSE(out.stored);
-    EXPECT_FALSE(out.storeError.empty());
+    ASSERT_TRUE(out.stored);
+    EXPECT_FALSE(out.stored->ok());
+    EXPECT_FALSE(out.stored->error().empty());
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->formula, g("BC-26EE"));
 }
