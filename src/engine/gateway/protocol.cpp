@@ -77,9 +77,15 @@ QueryAnswer rowsOf(std::string_view escaped)
 
 } // namespace
 
-int requestKeyFromText(std::string_view text) { return keyFromText(text, kMaxRequestKey, kDefaultRequestKey); }
+int requestKeyFromText(std::string_view text)
+{
+    return keyFromText(text, kMaxRequestKey, kDefaultRequestKey);
+}
 
-int responseKeyFromText(std::string_view text) { return keyFromText(text, kMaxResponseKey, kDefaultResponseKey); }
+int responseKeyFromText(std::string_view text)
+{
+    return keyFromText(text, kMaxResponseKey, kDefaultResponseKey);
+}
 
 char kindLetter(RequestKind kind)
 {
@@ -218,7 +224,10 @@ QueryAnswer readScrambledAnswer(std::string_view body, int responseKey)
     return rowsOf(unscrambleAnswer(body, responseKey));
 }
 
-long long readExecuteAnswer(std::string_view body) { return text::textToWhole(body); }
+long long readExecuteAnswer(std::string_view body)
+{
+    return text::textToWhole(body);
+}
 
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field)
 {

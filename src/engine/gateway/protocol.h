@@ -36,8 +36,14 @@ int requestKeyFromText(std::string_view text);
 int responseKeyFromText(std::string_view text);
 
 // The offsets a request may be scrambled with for key R: 100 to 830 − R.
-inline int lowestOffset() { return kMinKey; }
-inline int highestOffset(int requestKey) { return kOffsetCeiling - requestKey; }
+inline int lowestOffset()
+{
+    return kMinKey;
+}
+inline int highestOffset(int requestKey)
+{
+    return kOffsetCeiling - requestKey;
+}
 
 enum class RequestKind { Query, ScrambledQuery, Execute }; // "B", "D", "Z"
 char kindLetter(RequestKind kind);

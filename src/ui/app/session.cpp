@@ -12,9 +12,10 @@ namespace {
 // slow source from holding up the others.
 constexpr int kBlockingThreads = 8;
 
-}  // namespace
+} // namespace
 
-Session::Session(platform::ProgramPaths paths) : m_paths(std::move(paths))
+Session::Session(platform::ProgramPaths paths)
+    : m_paths(std::move(paths))
 {
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
 }
@@ -45,4 +46,4 @@ void Session::loadProgramConfig()
         m_config = std::move(*config);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

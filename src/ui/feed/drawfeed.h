@@ -30,7 +30,7 @@ class DrawFeed : public QObject {
     Q_OBJECT
 public:
     DrawFeed(engine::draws::DrawTable &table, Services::FetcherFactory fetchers, engine::text::Clock clock,
-             QThreadPool *pool, QObject *parent = nullptr);
+        QThreadPool *pool, QObject *parent = nullptr);
     // Cancels the load and the checks in flight; they end on their own and report nothing.
     ~DrawFeed() override;
 
@@ -80,7 +80,7 @@ private:
     void tick();
     void check(engine::draws::LotteryKind kind, bool fromTimer);
     void finishLoad(const std::shared_ptr<Job> &job, engine::draws::LotteryKind kind,
-                    const std::vector<engine::draws::DrawLine> &records);
+        const std::vector<engine::draws::DrawLine> &records);
     void finishCheck(const engine::feed::LatestCheck &found, engine::draws::LotteryKind kind);
     void setNextCheckTime(const engine::text::DateTime &t);
 
@@ -101,4 +101,4 @@ private:
     std::vector<std::shared_ptr<Job>> m_checks;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -44,4 +44,4 @@ private:
     QLineEdit *m_nextCheck;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

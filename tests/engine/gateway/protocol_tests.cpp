@@ -54,8 +54,8 @@ TEST(GatewayProtocol, MalformedBodiesAreRefused)
 {
     const std::string good = requestBody(RequestKind::Execute, "db", "x", "t", "2", 357, 120);
     for (const std::string &body : {std::string(), std::string("a=Q&m=123"), std::string("a=B&m="),
-             std::string("a=B&m=12"), std::string("a=B&m=1234"), std::string("a=B&m=120abc"), good.substr(0, good.size() - 1),
-             requestBody(RequestKind::Execute, "db[&]x", "x", "t", "2", 357, 120),
+             std::string("a=B&m=12"), std::string("a=B&m=1234"), std::string("a=B&m=120abc"),
+             good.substr(0, good.size() - 1), requestBody(RequestKind::Execute, "db[&]x", "x", "t", "2", 357, 120),
              std::string("b=B&m=") + good.substr(6)})
         EXPECT_FALSE(decodeRequestBody(body, 357)) << body;
 }

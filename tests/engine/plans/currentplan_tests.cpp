@@ -10,9 +10,9 @@ namespace {
 
 class CurrentPlan : public plantest::DefaultStore {
 protected:
-    ql::engine::draws::DrawTable table = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11119"},
-        {"20150101041", "56781"}, {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"},
-        {"20150101045", "11117"}});
+    ql::engine::draws::DrawTable table
+        = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11119"}, {"20150101041", "56781"},
+            {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"}, {"20150101045", "11117"}});
 
     ql::engine::store::PlanSettings panel(PlanKind kind, const std::string &position)
     {
@@ -28,7 +28,8 @@ protected:
 
 TEST_F(CurrentPlan, APositionalRunShowsItsPositionsFillsTheGridAndStores)
 {
-    const CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::ThreeStar, "20150101041", panel(PlanKind::ThreeStar, g("中三")));
+    const CurrentPlanRun out
+        = runCurrentPlan(table, store, PlanKind::ThreeStar, "20150101041", panel(PlanKind::ThreeStar, g("中三")));
     ASSERT_EQ(out.run.status, RunStatus::Done);
     EXPECT_EQ(positionsToMask(out.searchBoxes), "01110");
     EXPECT_FALSE(table.at(4).planCell.empty());
@@ -39,8 +40,8 @@ TEST_F(CurrentPlan, APositionalRunShowsItsPositionsFillsTheGridAndStores)
 
 TEST_F(CurrentPlan, OtherRunsLeaveNoSearchPosition)
 {
-    for (const auto &[kind, position] :
-        {std::pair {PlanKind::FivePoison, g("五星毒胆")}, {PlanKind::ThreeStarKill, g("后三")}, {PlanKind::OddEven, std::string("01000")}}) {
+    for (const auto &[kind, position] : {std::pair {PlanKind::FivePoison, g("五星毒胆")},
+             {PlanKind::ThreeStarKill, g("后三")}, {PlanKind::OddEven, std::string("01000")}}) {
         const CurrentPlanRun out = runCurrentPlan(table, store, kind, "20150101041", panel(kind, position));
         EXPECT_EQ(out.run.status, RunStatus::Done) << kindInfo(kind).tab;
         EXPECT_EQ(positionsToMask(out.searchBoxes), "00000");
