@@ -6,8 +6,8 @@ namespace ql::net {
 
 namespace gw = engine::gateway;
 
-RemoteGateway::RemoteGateway(GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies,
-    const std::atomic<bool> *cancel)
+RemoteGateway::RemoteGateway(
+    GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies, const std::atomic<bool> *cancel)
     : m_endpoint(std::move(endpoint))
     , m_cookies(std::move(cookies))
     , m_cancel(cancel)
@@ -23,9 +23,15 @@ std::string RemoteGateway::get(std::string_view query) const
     return layerRequest(request, *m_cookies);
 }
 
-std::string RemoteGateway::serverTime() const { return get("?a=3"); }
+std::string RemoteGateway::serverTime() const
+{
+    return get("?a=3");
+}
 
-std::string RemoteGateway::clientAddress() const { return get("?a=4"); }
+std::string RemoteGateway::clientAddress() const
+{
+    return get("?a=4");
+}
 
 std::string RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std::string_view kindText) const
 {
@@ -37,7 +43,8 @@ std::string RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std:
     request.url = m_endpoint.url;
     request.method = "POST";
     request.cancel = m_cancel;
-    request.body = gw::requestBody(kind, m_endpoint.database, sql, token, kindText, m_endpoint.requestKey, offsets(rng));
+    request.body
+        = gw::requestBody(kind, m_endpoint.database, sql, token, kindText, m_endpoint.requestKey, offsets(rng));
     return layerRequest(request, *m_cookies);
 }
 

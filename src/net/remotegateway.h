@@ -27,8 +27,8 @@ class RemoteGateway {
 public:
     // `cookies` is shared with the program's other requests; `cancel` (may be null) outlives
     // the gateway and ends a running request.
-    RemoteGateway(GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies,
-        const std::atomic<bool> *cancel = nullptr);
+    RemoteGateway(
+        GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies, const std::atomic<bool> *cancel = nullptr);
 
     const GatewayEndpoint &endpoint() const { return m_endpoint; }
 

@@ -91,8 +91,8 @@ TEST(RemoteGateway, QueriesTravelScrambledWithAFreshToken)
 TEST(RemoteGateway, FailuresReadAsEmptyAnswers)
 {
     // Nobody listening: no token, no rows, result 0.
-    RemoteGateway down({"http://127.0.0.1:1/SSC/REved2.asp", std::string(kPrimaryDatabase)},
-        std::make_shared<CookieJar>());
+    RemoteGateway down(
+        {"http://127.0.0.1:1/SSC/REved2.asp", std::string(kPrimaryDatabase)}, std::make_shared<CookieJar>());
     EXPECT_EQ(down.query("select 1").result, 0);
     EXPECT_TRUE(down.query("select 1").rows.empty());
     EXPECT_EQ(down.execute("x"), 0);

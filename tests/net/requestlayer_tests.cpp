@@ -49,7 +49,10 @@ struct EchoServer {
     }};
 };
 
-bool has(const std::string &headers, const std::string &line) { return headers.find(line + "\n") != std::string::npos; }
+bool has(const std::string &headers, const std::string &line)
+{
+    return headers.find(line + "\n") != std::string::npos;
+}
 
 } // namespace
 

@@ -29,34 +29,13 @@ class PlanTabsTests : public WindowTest {
     QTabWidget *upper() const { return find<QTabWidget>(QStringLiteral("选择夹2")); }
     QComboBox *formula(int n) const { return find<QComboBox>(QStringLiteral("使用公式%1").arg(n)); }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
-    QString boxes() const
-    {
-        QString mask;
-        for (const char *p : {"万", "千", "百", "十", "个"})
-            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p))->isChecked() ? QLatin1Char('1')
-                                                                                                  : QLatin1Char('0');
-        return mask;
-    }
-    QString searchBoxes() const
-    {
-        QString mask;
-        for (const char *p : {"万", "千", "百", "十", "个"})
-            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + QStringLiteral("1"))->isChecked()
-                ? QLatin1Char('1')
-                : QLatin1Char('0');
-        return mask;
-    }
+    QString boxes() const { return positionMask(); }
+    QString searchBoxes() const { return positionMask(QStringLiteral("1")); }
     void click(const QString &name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
     QString resultText() const { return find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText(); }
 
 private slots:
-    void init()
-    {
-        enterWindow();
-        if (QTest::currentTestFailed())
-            return;
-        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
-    }
+    void init() { enterWithHistory(); }
     void cleanup() { closeWindow(); }
 
     void firstVisitLoadsTheFirstKind()

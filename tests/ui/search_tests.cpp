@@ -30,15 +30,7 @@ class SearchTests : public WindowTest {
     QTreeView *list() const { return find<QTreeView>(QStringLiteral("搜索列表框")); }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     QString cell(int row, int column) const { return list()->model()->index(row, column).data().toString(); }
-    QString boxes(const QString &suffix = QStringLiteral("1")) const
-    {
-        QString mask;
-        for (const char *p : {"万", "千", "百", "十", "个"})
-            mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + suffix)->isChecked()
-                ? QLatin1Char('1')
-                : QLatin1Char('0');
-        return mask;
-    }
+    QString boxes() const { return positionMask(QStringLiteral("1")); }
     void chooseKind(const QString &name)
     {
         kind()->setCurrentIndex(kind()->findText(name));
@@ -50,11 +42,9 @@ class SearchTests : public WindowTest {
 private slots:
     void init()
     {
-        enterWindow();
-        if (QTest::currentTestFailed())
-            return;
-        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
-        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+        enterWithHistory();
+        if (!QTest::currentTestFailed())
+            find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
     }
     void cleanup() { closeWindow(); }
 

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -59,6 +60,23 @@ void WindowTest::enterWindow(ql::ui::Services services)
     QTest::mouseClick(enter, Qt::LeftButton);
     QTRY_COMPARE(entered, std::optional<bool>(true));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void WindowTest::enterWithHistory()
+{
+    enterWindow();
+    if (!QTest::currentTestFailed())
+        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
+}
+
+QString WindowTest::positionMask(const QString &suffix) const
+{
+    QString mask;
+    for (const QString &name :
+        {QStringLiteral("万"), QStringLiteral("千"), QStringLiteral("百"), QStringLiteral("十"), QStringLiteral("个")})
+        mask += find<QCheckBox>(QStringLiteral("选择框") + name + suffix)->isChecked() ? QLatin1Char('1')
+                                                                                       : QLatin1Char('0');
+    return mask;
 }
 
 QWidget *WindowTest::startWindowShown()

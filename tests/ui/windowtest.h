@@ -35,6 +35,8 @@ protected:
     void startWindow(ql::ui::Services services = offlineServices());
     // Starts the window and enters through the start window once it is ready.
     void enterWindow(ql::ui::Services services = offlineServices());
+    // Enters, then puts the newest 361 draws of the bundled Chongqing history into the table.
+    void enterWithHistory();
     // The start window while it is up, else null.
     static QWidget *startWindowShown();
     void closeWindow();
@@ -48,6 +50,9 @@ protected:
             missing(name);
         return found;
     }
+
+    // The five position boxes 万千百十个 whose names end in `suffix`, as a mask ("00101").
+    QString positionMask(const QString &suffix = QString()) const;
 
     // The newest `last` draws of a bundled draw file into the session's table.
     void fillDraws(const QString &dataFile, int last);
