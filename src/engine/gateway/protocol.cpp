@@ -77,9 +77,15 @@ QueryAnswer rowsOf(std::string_view escaped)
 
 } // namespace
 
-int requestKeyFromText(std::string_view text) { return keyFromText(text, kMaxRequestKey, kDefaultRequestKey); }
+int requestKeyFromText(std::string_view text)
+{
+    return keyFromText(text, kMaxRequestKey, kDefaultRequestKey);
+}
 
-int responseKeyFromText(std::string_view text) { return keyFromText(text, kMaxResponseKey, kDefaultResponseKey); }
+int responseKeyFromText(std::string_view text)
+{
+    return keyFromText(text, kMaxResponseKey, kDefaultResponseKey);
+}
 
 char kindLetter(RequestKind kind)
 {
@@ -218,7 +224,10 @@ QueryAnswer readScrambledAnswer(std::string_view body, int responseKey)
     return rowsOf(unscrambleAnswer(body, responseKey));
 }
 
-long long readExecuteAnswer(std::string_view body) { return text::textToWhole(body); }
+long long readExecuteAnswer(std::string_view body)
+{
+    return text::textToWhole(body);
+}
 
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field)
 {
@@ -244,7 +253,12 @@ std::string rowsAnswer(const std::vector<std::vector<std::string>> &rows)
         }
         text += kRowEnd;
     }
-    return escapeUnits(text);
+    std::string escaped = escapeUnits(text);
+    // A reader takes a leading negative number for a refusal: rows whose text starts with "-"
+    // (a field such as "-5 元") must not read as one. "%2D" unescapes to the same "-".
+    if (!escaped.empty() && escaped.front() == '-')
+        escaped.replace(0, 1, "%2D");
+    return escaped;
 }
 
 } // namespace ql::engine::gateway

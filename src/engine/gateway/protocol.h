@@ -36,8 +36,14 @@ int requestKeyFromText(std::string_view text);
 int responseKeyFromText(std::string_view text);
 
 // The offsets a request may be scrambled with for key R: 100 to 830 − R.
-inline int lowestOffset() { return kMinKey; }
-inline int highestOffset(int requestKey) { return kOffsetCeiling - requestKey; }
+inline int lowestOffset()
+{
+    return kMinKey;
+}
+inline int highestOffset(int requestKey)
+{
+    return kOffsetCeiling - requestKey;
+}
 
 enum class RequestKind { Query, ScrambledQuery, Execute }; // "B", "D", "Z"
 char kindLetter(RequestKind kind);
@@ -89,7 +95,7 @@ long long readExecuteAnswer(std::string_view body);
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field);
 
 // The server's answer text for rows of fields (UTF-8): escaped, rows ended by "ф", fields
-// joined by "ж".
+// joined by "ж". It never starts with "-", so no row reads as a refusal.
 std::string rowsAnswer(const std::vector<std::vector<std::string>> &rows);
 
 } // namespace ql::engine::gateway

@@ -54,8 +54,8 @@ TEST(GatewayProtocol, MalformedBodiesAreRefused)
 {
     const std::string good = requestBody(RequestKind::Execute, "db", "x", "t", "2", 357, 120);
     for (const std::string &body : {std::string(), std::string("a=Q&m=123"), std::string("a=B&m="),
-             std::string("a=B&m=12"), std::string("a=B&m=1234"), std::string("a=B&m=120abc"), good.substr(0, good.size() - 1),
-             requestBody(RequestKind::Execute, "db[&]x", "x", "t", "2", 357, 120),
+             std::string("a=B&m=12"), std::string("a=B&m=1234"), std::string("a=B&m=120abc"),
+             good.substr(0, good.size() - 1), requestBody(RequestKind::Execute, "db[&]x", "x", "t", "2", 357, 120),
              std::string("b=B&m=") + good.substr(6)})
         EXPECT_FALSE(decodeRequestBody(body, 357)) << body;
 }
@@ -76,6 +76,16 @@ TEST(GatewayProtocol, QueryAnswers)
     EXPECT_EQ(answerField(read.rows, 1, 4), "-2");
     EXPECT_EQ(answerField(read.rows, 0, 1), "-3");
     EXPECT_EQ(answerField(read.rows, 1, 0), "-3");
+
+    // A first field that starts like a negative number is still a row.
+    for (const char *first : {"-1", "-5 元", "-"}) {
+        const QueryAnswer negative = readQueryAnswer(rowsAnswer({{first, "x"}}));
+        ASSERT_EQ(negative.result, 1) << first;
+        EXPECT_EQ(answerField(negative.rows, 1, 1), gbk(first));
+        EXPECT_EQ(
+            readScrambledAnswer(scrambleAnswer(rowsAnswer({{first}}), kDefaultResponseKey), kDefaultResponseKey).result,
+            1);
+    }
 
     EXPECT_EQ(readExecuteAnswer("1"), 1);
     EXPECT_EQ(readExecuteAnswer("-4"), -4);
