@@ -114,8 +114,11 @@ Options parseOptions(const std::vector<std::string> &args)
         } else if (name == "--site") {
             o.site = value;
         } else if (name == "--public-url") {
-            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
-                usageError("--public-url wants an http:// or https:// address, not \"" + value + "\"");
+            // Seeded slot entries split at "#" and "|": an address may hold neither.
+            if ((value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                || value.find_first_of("#| \t\r\n") != std::string::npos)
+                usageError("--public-url wants an http:// or https:// address without \"#\", \"|\" or blanks, not \""
+                    + value + "\"");
             while (value.size() > 8 && value.back() == '/')
                 value.pop_back();
             o.publicUrl = value;

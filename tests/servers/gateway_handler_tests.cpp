@@ -246,3 +246,30 @@ TEST_F(GatewayTest, SiteFilesComeThroughTheHandler)
     EXPECT_EQ(request("GET", "/../CMakeLists.txt", {}, {}).status, 404);
     EXPECT_EQ(request("HEAD", "/ads/slot01.gif", {}, {}).contentType, "image/gif");
 }
+
+// Only a new file is seeded; an existing one keeps what the operator made of it, and a file of
+// something else is left alone.
+TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
+{
+    EXPECT_TRUE(m_store->seeded());
+    {
+        auto db = m_store->lease();
+        ASSERT_TRUE(db->exec("DELETE FROM 广告"));
+    }
+    Store::Options o;
+    o.path = (m_dir / "gateway.sqlite").string();
+    auto again = Store::open(o, m_now);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_FALSE((*again)->seeded());
+    EXPECT_EQ(postCount(), 0);
+    EXPECT_EQ(query("select * from 配置 where 版本='AD'").result, 1);
+
+    const std::string other = (m_dir / "other.sqlite").string();
+    {
+        auto foreign = sql::Connection::open(other, true);
+        ASSERT_TRUE(foreign);
+        ASSERT_TRUE((*foreign)->exec("CREATE TABLE notes (text TEXT)"));
+    }
+    o.path = other;
+    EXPECT_FALSE(Store::open(o, m_now));
+}
