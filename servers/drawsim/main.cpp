@@ -3,6 +3,8 @@
 
 #include "drawsim.h"
 
+#include "common/commandline.h"
+
 #include "draws/drawfile.h"
 
 #include <httplib.h>
@@ -17,6 +19,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -72,54 +75,30 @@ struct Options {
     std::optional<engine::text::DateTime> now;
 };
 
-[[noreturn]] void usageError(const std::string &message)
-{
-    std::cerr << "qingluan-drawsim: " << message << "\n";
-    std::exit(2);
-}
+const servers::CommandLine kCommandLine("qingluan-drawsim", kUsage);
 
 Options parseOptions(int argc, char **argv)
 {
     Options o;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
-        if (name == "--help" || name == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            usageError("option " + name + " needs a value (see --help)");
-        }
+    kCommandLine.forEach({argv + 1, argv + argc}, [&o](const std::string &name, const std::string &value) {
         if (name == "--listen") {
-            auto colon = value.rfind(':');
-            std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
-            if (colon == 0 || port.empty() || port.size() > 5
-                || port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535)
-                usageError("--listen wants HOST:PORT, not \"" + value + "\"");
-            o.host = value.substr(0, colon);
-            o.port = std::stoi(port);
+            std::tie(o.host, o.port) = kCommandLine.listenAddress(value);
         } else if (name == "--cq") {
             o.cq = value;
         } else if (name == "--jx") {
             o.jx = value;
         } else if (name == "--mode") {
             if (value != "fixed" && value != "live")
-                usageError("--mode is fixed or live, not \"" + value + "\"");
+                kCommandLine.fail("--mode is fixed or live, not \"" + value + "\"");
             o.mode = value == "live" ? Mode::Live : Mode::Fixed;
         } else if (name == "--now") {
             o.now = engine::text::parseDateTimeText(value);
             if (!o.now || value.size() != 14)
-                usageError("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
+                kCommandLine.fail("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
         } else {
-            usageError("unknown option " + name + " (see --help)");
+            kCommandLine.unknown(name);
         }
-    }
+    });
     return o;
 }
 
@@ -129,7 +108,7 @@ drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode
         return drawsim::Publisher(kind, {}, mode);
     auto file = engine::draws::readDrawFile(path);
     if (!file)
-        usageError(file.error());
+        kCommandLine.fail(file.error());
     return drawsim::Publisher(kind, std::move(*file), mode);
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace ql::gateway {
 
@@ -34,6 +35,8 @@ constexpr std::array<std::string_view, 6> kConfigFields = {"版本", "信息", "
 constexpr std::array<std::string_view, 3> kNamedRows = {"AD", "AD2", "平台"};
 constexpr std::int64_t kBlockRecord = 3;
 constexpr std::int64_t kMaxLevel = 999;
+// A character of a value and the letter that stands for it after a backslash on a line.
+constexpr std::array<std::pair<char, char>, 4> kLineEscapes = {{{'\\', '\\'}, {'\t', 't'}, {'\r', 'r'}, {'\n', 'n'}}};
 
 struct BadInput {
     std::string message;
@@ -279,21 +282,12 @@ std::string escapeLine(std::string_view text)
 {
     std::string out;
     for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
+        const auto e = std::find_if(kLineEscapes.begin(), kLineEscapes.end(), [c](auto p) { return p.first == c; });
+        if (e == kLineEscapes.end()) {
             out += c;
+        } else {
+            out += '\\';
+            out += e->second;
         }
     }
     return out;
@@ -303,25 +297,13 @@ std::string unescapeLine(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        switch (text[++i]) {
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            out += '\\';
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const auto e
+            = std::find_if(kLineEscapes.begin(), kLineEscapes.end(), [next](auto p) { return p.second == next; });
+        if (text[i] == '\\' && e != kLineEscapes.end()) {
+            out += e->first;
+            ++i;
+        } else {
             out += text[i];
         }
     }

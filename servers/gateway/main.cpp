@@ -3,6 +3,7 @@
 // text below and admin.h for the operator's commands.
 
 #include "admin.h"
+#include "common/commandline.h"
 #include "handler.h"
 #include "httpserver.h"
 
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -63,79 +65,46 @@ struct Options {
     gateway::HttpLimits limits;
 };
 
-[[noreturn]] void usageError(const std::string &message)
-{
-    std::cerr << "qingluan-gateway: " << message << "\n";
-    std::exit(2);
-}
-
-long long wholeOption(const std::string &name, const std::string &value, long long lowest, long long highest)
-{
-    const bool digits
-        = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
-    const long long v = digits ? std::stoll(value) : -1;
-    if (!digits || v < lowest || v > highest)
-        usageError(name + " wants a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest)
-            + ", not \"" + value + "\"");
-    return v;
-}
+const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
 
 Options parseOptions(const std::vector<std::string> &args)
 {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
-        if (name == "--help" || name == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            usageError("option " + name + " needs a value (see --help)");
-        }
+    const auto &line = kCommandLine;
+    line.forEach(args, [&o, &line](const std::string &name, std::string value) {
         if (name == "--listen") {
-            const auto colon = value.rfind(':');
-            if (colon == std::string::npos || colon == 0)
-                usageError("--listen wants HOST:PORT, not \"" + value + "\"");
-            o.host = value.substr(0, colon);
-            if (o.host.size() > 2 && o.host.front() == '[' && o.host.back() == ']')
-                o.host = o.host.substr(1, o.host.size() - 2);
-            o.port = static_cast<int>(wholeOption("--listen's port", value.substr(colon + 1), 0, 65535));
+            std::tie(o.host, o.port) = line.listenAddress(value);
         } else if (name == "--db") {
             o.db = value;
         } else if (name == "--request-key") {
-            o.requestKey = static_cast<int>(wholeOption(name, value, proto::kMinKey, proto::kMaxRequestKey));
+            o.requestKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxRequestKey));
         } else if (name == "--response-key") {
-            o.responseKey = static_cast<int>(wholeOption(name, value, proto::kMinKey, proto::kMaxResponseKey));
+            o.responseKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxResponseKey));
         } else if (name == "--site") {
             o.site = value;
         } else if (name == "--public-url") {
             // Seeded slot entries split at "#" and "|": an address may hold neither.
             if ((value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
                 || value.find_first_of("#| \t\r\n") != std::string::npos)
-                usageError("--public-url wants an http:// or https:// address without \"#\", \"|\" or blanks, not \""
+                line.fail("--public-url wants an http:// or https:// address without \"#\", \"|\" or blanks, not \""
                     + value + "\"");
             while (value.size() > 8 && value.back() == '/')
                 value.pop_back();
             o.publicUrl = value;
         } else if (name == "--threads") {
-            o.limits.threads = static_cast<unsigned>(wholeOption(name, value, 1, 64));
+            o.limits.threads = static_cast<unsigned>(line.whole(name, value, 1, 64));
         } else if (name == "--timeout") {
-            o.limits.timeoutSeconds = static_cast<unsigned>(wholeOption(name, value, 1, 3600));
+            o.limits.timeoutSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
         } else if (name == "--max-per-address") {
-            o.limits.perAddress = static_cast<unsigned>(wholeOption(name, value, 1, 100000));
+            o.limits.perAddress = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-connections") {
-            o.limits.connections = static_cast<unsigned>(wholeOption(name, value, 1, 100000));
+            o.limits.connections = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-body") {
-            o.limits.maxBody = static_cast<std::size_t>(wholeOption(name, value, 1024, 16 * 1024 * 1024));
+            o.limits.maxBody = static_cast<std::size_t>(line.whole(name, value, 1024, 16 * 1024 * 1024));
         } else {
-            usageError("unknown option " + name + " (see --help)");
+            line.unknown(name);
         }
-    }
+    });
     return o;
 }
 
@@ -171,7 +140,8 @@ int main(int argc, char **argv)
     const gateway::Site site(
         o.site ? std::filesystem::path(*o.site) : gateway::Site::defaultRoot(executablePath(argv[0])));
     if (site.root().empty())
-        usageError("the site folder " + (o.site ? *o.site : std::string("bundled with the program")) + " is not there");
+        kCommandLine.fail(
+            "the site folder " + (o.site ? *o.site : std::string("bundled with the program")) + " is not there");
 
     // SIGINT and SIGTERM are taken by sigwait below, blocked in every thread the daemon starts.
     sigset_t stopSignals;

@@ -6,6 +6,7 @@
 #include "text/gbk.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ql::gateway {
 namespace {
@@ -99,6 +100,33 @@ bool logPost(sql::Connection &db, std::string_view kind, const RunContext &conte
     return add && add->bind(1, context.client).bind(2, kind).bind(3, now).execute();
 }
 
+// The rules every post shares, inside its transaction: the block list (poster and words), then
+// the posts from the caller's address within the hour. nullopt when the post may go in.
+std::optional<Outcome> sharedRules(sql::Connection &db, std::string_view poster,
+    const std::vector<std::string_view> &texts, std::string_view kind, const RunContext &context)
+{
+    const auto blocked = blockList(db);
+    if (!blocked)
+        return failed(db);
+    if (auto why = board::checkBlockList(*blocked, poster, texts); !why.empty())
+        return refused(why);
+    const auto underLimit = underHourlyLimit(db, kind, context);
+    if (!underLimit)
+        return failed(db);
+    if (!*underLimit)
+        return refused("hourly-limit");
+    return std::nullopt;
+}
+
+// The insert with its bound values, the address's log entry, and the commit: all or nothing.
+Outcome commitPost(sql::Connection &db, sql::Use &insert, sql::Transaction &transaction, std::string_view kind,
+    const RunContext &context)
+{
+    if (!insert.execute() || !logPost(db, kind, context) || !transaction.commit())
+        return failed(db);
+    return {};
+}
+
 Outcome insertPost(sql::Connection &db, const Statement &statement, const RunContext &context)
 {
     const board::PostFields post = board::postFields(statement.values);
@@ -109,11 +137,8 @@ Outcome insertPost(sql::Connection &db, const Statement &statement, const RunCon
     sql::Transaction transaction(db);
     if (!transaction.begun())
         return failed(db);
-    const auto blocked = blockList(db);
-    if (!blocked)
-        return failed(db);
-    if (auto why = board::checkBlockList(*blocked, post.poster, {plain.title, plain.content}); !why.empty())
-        return refused(why);
+    if (auto stop = sharedRules(db, post.poster, {plain.title, plain.content}, "post", context))
+        return *stop;
     // The program lists the pinned posts and the newest ordinary ones; a poster may have one
     // post among them.
     const auto listed = count(db,
@@ -124,11 +149,6 @@ Outcome insertPost(sql::Connection &db, const Statement &statement, const RunCon
         return failed(db);
     if (*listed > 0)
         return refused("already-listed");
-    const auto underLimit = underHourlyLimit(db, "post", context);
-    if (!underLimit)
-        return failed(db);
-    if (!*underLimit)
-        return refused("hourly-limit");
 
     // The time is the server's, whatever the statement said; level and views start at 0.
     const std::string time = engine::text::gbkToUtf8(engine::text::formatDateTimeText(context.now));
@@ -138,9 +158,7 @@ Outcome insertPost(sql::Connection &db, const Statement &statement, const RunCon
         return failed(db);
     insert->bind(1, post.title).bind(2, post.content).bind(3, time).bind(4, post.poster);
     insert->bind(5, post.web).bind(6, post.qq);
-    if (!insert->execute() || !logPost(db, "post", context) || !transaction.commit())
-        return failed(db);
-    return {};
+    return commitPost(db, *insert, transaction, "post", context);
 }
 
 Outcome insertSiteCopy(sql::Connection &db, const Statement &statement, const RunContext &context)
@@ -151,25 +169,15 @@ Outcome insertSiteCopy(sql::Connection &db, const Statement &statement, const Ru
     sql::Transaction transaction(db);
     if (!transaction.begun())
         return failed(db);
-    const auto blocked = blockList(db);
-    if (!blocked)
-        return failed(db);
-    if (auto why = board::checkBlockList(*blocked, "", {v[0], v[1]}); !why.empty())
-        return refused(why);
-    const auto underLimit = underHourlyLimit(db, "site-copy", context);
-    if (!underLimit)
-        return failed(db);
-    if (!*underLimit)
-        return refused("hourly-limit");
+    if (auto stop = sharedRules(db, "", {v[0], v[1]}, "site-copy", context))
+        return *stop;
     // The caller's address is the one this server sees, not the one the statement claims.
     auto insert = db.prepare("INSERT INTO qqsys (name,jieshao,qunadmin,QQ,ip,leibie,yz,sf) "
                              "VALUES (?1,?2,?3,?4,?5,?6,1,'0')");
     if (!insert)
         return failed(db);
     insert->bind(1, v[0]).bind(2, v[1]).bind(3, v[2]).bind(4, v[3]).bind(5, context.client).bind(6, v[5]);
-    if (!insert->execute() || !logPost(db, "site-copy", context) || !transaction.commit())
-        return failed(db);
-    return {};
+    return commitPost(db, *insert, transaction, "site-copy", context);
 }
 
 // Every reading counts one view: the count goes up by one whatever number the program sent, so

@@ -212,7 +212,7 @@ QueryAnswer readQueryAnswer(std::string_view body)
 {
     const double leading = text::textToNumber(body);
     if (leading < 0)
-        return {static_cast<long long>(leading), {}};
+        return {text::textToWhole(body), {}}; // clamped: a text may hold -1E9999
     return rowsOf(body);
 }
 
@@ -220,7 +220,7 @@ QueryAnswer readScrambledAnswer(std::string_view body, int responseKey)
 {
     const double leading = text::textToNumber(body);
     if (leading < 0)
-        return {static_cast<long long>(leading), {}};
+        return {text::textToWhole(body), {}}; // clamped: a text may hold -1E9999
     return rowsOf(unscrambleAnswer(body, responseKey));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ql::engine::gateway;
 using ql::engine::text::gbk;
@@ -86,6 +87,10 @@ TEST(GatewayProtocol, QueryAnswers)
             readScrambledAnswer(scrambleAnswer(rowsAnswer({{first}}), kDefaultResponseKey), kDefaultResponseKey).result,
             1);
     }
+
+    // Leading numbers beyond any whole number are held at its ends.
+    EXPECT_EQ(readQueryAnswer("-1235E2313").result, std::numeric_limits<long long>::min());
+    EXPECT_EQ(readScrambledAnswer("-9e99x", kDefaultResponseKey).result, std::numeric_limits<long long>::min());
 
     EXPECT_EQ(readExecuteAnswer("1"), 1);
     EXPECT_EQ(readExecuteAnswer("-4"), -4);
