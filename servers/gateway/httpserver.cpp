@@ -20,6 +20,7 @@ struct HttpServer::Pending {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::string body;
     bool tooLarge = false;
+    bool answered = false; // an answer is queued already: whatever else comes is dropped
 };
 
 namespace {
@@ -173,7 +174,7 @@ int HttpServer::onRequest(
             const char *length
                 = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > m_limits.maxBody) {
-                pending->tooLarge = true;
+                pending->answered = true;
                 log(tooLarge(), clientAddress(connection), 0);
                 return send(connection, tooLarge());
             }
@@ -181,6 +182,10 @@ int HttpServer::onRequest(
         return MHD_YES;
     }
     auto *pending = static_cast<Pending *>(*state);
+    if (pending->answered) {
+        *uploadSize = 0;
+        return MHD_YES;
+    }
     if (*uploadSize != 0) {
         if (!pending->tooLarge && pending->body.size() + *uploadSize <= m_limits.maxBody) {
             pending->body.append(upload, *uploadSize);
@@ -203,6 +208,7 @@ int HttpServer::onRequest(
     }
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pending->start);
     log(answer, client, ms.count());
+    pending->answered = true;
     return send(connection, answer);
 }
 
