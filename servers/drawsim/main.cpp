@@ -4,6 +4,7 @@
 #include "drawsim.h"
 
 #include "common/commandline.h"
+#include "common/stopsignals.h"
 
 #include "draws/drawfile.h"
 
@@ -132,12 +133,7 @@ int main(int argc, char **argv)
 
     // SIGINT and SIGTERM are taken by a thread of their own (blocked everywhere else), which
     // stops the server outside any signal handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals = servers::blockStopSignals();
 
     httplib::Server server;
     // Requests are small GETs: bound what a client may send and how long it may dawdle.

@@ -4,6 +4,7 @@
 
 #include "admin.h"
 #include "common/commandline.h"
+#include "common/stopsignals.h"
 #include "handler.h"
 #include "httpserver.h"
 
@@ -143,13 +144,8 @@ int main(int argc, char **argv)
         kCommandLine.fail(
             "the site folder " + (o.site ? *o.site : std::string("bundled with the program")) + " is not there");
 
-    // SIGINT and SIGTERM are taken by sigwait below, blocked in every thread the daemon starts.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Taken by sigwait below, before the daemon starts its threads.
+    const sigset_t stopSignals = servers::blockStopSignals();
     raiseFileLimit(o.limits.connections);
 
     std::string error;
