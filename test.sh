@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
+# Every C++ file as .clang-format writes it.
+./tools/check-format.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DQL_WERROR=ON -DQL_WITH_QT=ON -DQL_WITH_NET=ON -DQL_TESTS=ON >/dev/null

@@ -2,6 +2,7 @@
 // of the search's shape with 1 to 5 operators, on the draws of a real history.
 //   bench/formula_bench --benchmark_filter=Codes
 
+#include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 #include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"

@@ -4,6 +4,7 @@
 
 #include "draws/drawfile.h"
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
@@ -43,10 +44,11 @@ store::PlanSettings shippedSettings(plans::PlanKind kind)
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     store::SettingsStore s;
-    auto settings = s.openStore(path) ? s.readPlanSettings(plans::kindInfo(kind).name) : std::nullopt;
+    const bool opened = s.openStore(path).ok();
+    auto settings = opened ? s.readPlanSettings(plans::kindInfo(kind).name) : Error {s.lastError()};
     std::filesystem::remove(path);
     if (!settings)
-        throw std::runtime_error("no shipped settings");
+        throw std::runtime_error("no shipped settings: " + settings.error());
     return *settings;
 }
 

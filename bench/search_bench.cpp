@@ -8,6 +8,7 @@
 
 #include "draws/drawfile.h"
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "search/backtest.h"
 #include "search/formulagenerator.h"
 #include "text/gbk.h"

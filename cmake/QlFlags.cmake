@@ -1,9 +1,9 @@
 # One INTERFACE target carries the flags every target of ours shares.
 add_library(qingluan_flags INTERFACE)
 target_compile_options(qingluan_flags INTERFACE
-  -Wall -Wextra
-  # Formula results must round exactly like the reference text arithmetic: one rounding per
-  # operation, no fused multiply-add.
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  # Formula results must come out as text arithmetic gives them: one rounding per operation,
+  # no fused multiply-add.
   -ffp-contract=off)
 if(QL_WERROR)
   target_compile_options(qingluan_flags INTERFACE -Werror)

@@ -3,6 +3,7 @@
 // takes a text.
 //   build-fuzz/fuzz/evaluate_fuzz -max_total_time=600 -timeout=5 -max_len=256
 
+#include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 #include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"

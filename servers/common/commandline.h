@@ -14,9 +14,9 @@ namespace ql::servers {
 
 class CommandLine {
 public:
-    CommandLine(std::string program, const char *usage)
+    CommandLine(std::string program, std::string usage)
         : m_program(std::move(program))
-        , m_usage(usage)
+        , m_usage(std::move(usage))
     {
     }
 
@@ -75,7 +75,7 @@ public:
 
 private:
     std::string m_program;
-    const char *m_usage;
+    std::string m_usage;
 };
 
 } // namespace ql::servers

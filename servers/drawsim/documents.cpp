@@ -1,5 +1,6 @@
 #include "documents.h"
 
+#include "feed/sources.h"
 #include "text/datetime.h"
 #include "text/gbk.h"
 
@@ -148,18 +149,25 @@ std::string livePage(LotteryKind kind, const std::vector<DrawLine> &newestFirst,
 
 std::string indexPage()
 {
+    namespace feed = engine::feed;
+    const feed::Sources here; // no base URLs: the paths alone, as the program asks for them
+    auto link = [](const std::string &url, std::string_view caption) {
+        std::string href;
+        for (char c : url)
+            href += c == '&' ? std::string("&amp;") : std::string(1, c);
+        return "<li><a href=\"" + href + "\">" + gbk(caption) + "</a></li>\r\n";
+    };
+    auto file = [&link](const std::string &url) { return link(url, url); };
     return gbk("<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\" /><title>qingluan-drawsim</title></head>\r\n"
-               "<body><h3>开奖数据模拟源</h3><ul>\r\n"
-               "<li><a href=\"/zst/getchartdata?lotId=255401&amp;chartType=x5&amp;spanType=0&amp;span=30\">"
-               "重庆时时彩 走势 (span=期数)</a></li>\r\n"
-               "<li><a href=\"/zst/getchartdata?lotId=258001&amp;chartType=x5&amp;spanType=1&amp;span=3\">"
-               "江西时时彩 走势 (span=天数)</a></li>\r\n"
-               "<li><a href=\"/static/public/ssc/xml/historyopen.xml\">historyopen.xml</a></li>\r\n"
-               "<li><a href=\"/static/public/ssc/xml/newlyopen.xml\">newlyopen.xml</a></li>\r\n"
-               "<li><a href=\"/static/ssc/newlyopenlist.xml\">ssc/newlyopenlist.xml</a></li>\r\n"
-               "<li><a href=\"/static/jxssc/newlyopenlist.xml\">jxssc/newlyopenlist.xml</a></li>\r\n"
-               "<li><a href=\"/cqssc/\">/cqssc/</a> <a href=\"/jxssc/\">/jxssc/</a></li>\r\n"
-               "</ul></body></html>\r\n");
+               "<body><h3>开奖数据模拟源</h3><ul>\r\n")
+        + link(feed::chartUrl(LotteryKind::Chongqing, "30", here), "重庆时时彩 走势 (span=期数)")
+        + link(feed::chartUrl(LotteryKind::Jiangxi, "", here), "江西时时彩 走势 (span=天数)")
+        + file(feed::historyFileUrl(here))
+        + file(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line2, here))
+        + file(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line1, here))
+        + file(feed::latestDrawUrl(LotteryKind::Jiangxi, feed::CheckLine::Line1, here))
+        + file(feed::videoPageUrl(LotteryKind::Chongqing, here)) + file(feed::videoPageUrl(LotteryKind::Jiangxi, here))
+        + "</ul></body></html>\r\n";
 }
 
 } // namespace ql::drawsim

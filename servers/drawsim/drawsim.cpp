@@ -1,6 +1,7 @@
 #include "drawsim.h"
 
 #include "documents.h"
+#include "feed/sources.h"
 #include "text/number.h"
 
 #include <algorithm>
@@ -11,10 +12,16 @@ namespace {
 const char *const kHtml = "text/html; charset=GBK";
 const char *const kXml = "text/xml; charset=GBK";
 
-std::string param(const Query &query, const std::string &name)
+std::string param(const Query &query, std::string_view name)
 {
-    auto it = query.find(name);
+    auto it = query.find(std::string(name));
     return it == query.end() ? std::string() : it->second;
+}
+
+// A page path as the feed asks for it ("/cqssc/"), or without its closing "/".
+bool isPage(std::string_view path, std::string_view page)
+{
+    return path == page || (page.ends_with('/') && path == page.substr(0, page.size() - 1));
 }
 
 std::vector<DrawLine> reversed(std::vector<DrawLine> v)
@@ -45,24 +52,26 @@ DrawSim::DrawSim(Publisher chongqing, Publisher jiangxi, engine::text::Clock clo
 
 Answer DrawSim::chart(const Query &query) const
 {
-    const std::string lot = param(query, "lotId");
+    namespace feed = engine::feed;
+    const std::string lot = param(query, feed::kChartLotteryParam);
     LotteryKind kind;
-    if (lot == "255401")
+    if (lot == feed::chartLotteryId(LotteryKind::Chongqing))
         kind = LotteryKind::Chongqing;
-    else if (lot == "258001")
+    else if (lot == feed::chartLotteryId(LotteryKind::Jiangxi))
         kind = LotteryKind::Jiangxi;
     else
         return notFound();
     const Publisher &pub = publisher(kind);
     const auto now = m_clock();
+    const std::string span = param(query, feed::kChartSpanParam);
     std::vector<DrawLine> rows;
-    if (param(query, "spanType") == "1") {
-        long long days = engine::text::textToWhole(param(query, "span"));
+    if (param(query, feed::kChartSpanTypeParam) == feed::kChartSpanInDays) {
+        long long days = engine::text::textToWhole(span);
         if (days <= 0)
             days = kDefaultChartDays;
         rows = pub.newestDays(static_cast<int>(std::min<long long>(days, kMaxChartDays)), now);
     } else {
-        rows = pub.newest(chartCount(param(query, "span")), now);
+        rows = pub.newest(chartCount(span), now);
     }
     return {200, kHtml, chartPage(kind, rows)};
 }
@@ -79,20 +88,21 @@ Answer DrawSim::livePage(LotteryKind kind) const
 
 Answer DrawSim::answer(std::string_view path, const Query &query) const
 {
-    if (path == "/zst/getchartdata")
+    namespace feed = engine::feed;
+    if (path == feed::kChartPath)
         return chart(query);
-    if (path == "/static/public/ssc/xml/historyopen.xml")
+    if (path == feed::kHistoryFilePath)
         return {200, kXml, historyXml(LotteryKind::Chongqing, m_chongqing.newest(kHistoryFileCount, m_clock()))};
-    if (path == "/static/public/ssc/xml/newlyopen.xml")
+    if (path == feed::kSite1LatestPath)
         return {200, kXml, latestXml(LotteryKind::Chongqing, m_chongqing.newest(1, m_clock()))};
-    if (path == "/static/ssc/newlyopenlist.xml")
+    if (path == feed::kSite2LatestPathChongqing)
         return {
             200, kXml, latestXml(LotteryKind::Chongqing, reversed(m_chongqing.newest(kLatestListCount, m_clock())))};
-    if (path == "/static/jxssc/newlyopenlist.xml")
+    if (path == feed::kSite2LatestPathJiangxi)
         return {200, kXml, latestXml(LotteryKind::Jiangxi, reversed(m_jiangxi.newest(kLatestListCount, m_clock())))};
-    if (path == "/cqssc/" || path == "/cqssc")
+    if (isPage(path, feed::kVideoPathChongqing))
         return livePage(LotteryKind::Chongqing);
-    if (path == "/jxssc/" || path == "/jxssc")
+    if (isPage(path, feed::kVideoPathJiangxi))
         return livePage(LotteryKind::Jiangxi);
     if (path == "/")
         return {200, kHtml, indexPage()};

@@ -7,9 +7,11 @@
 #include "common/stopsignals.h"
 
 #include "draws/drawfile.h"
+#include "feed/sources.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -27,7 +29,7 @@ namespace {
 
 using namespace ql;
 using drawsim::Mode;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 const char *const kUsage =
     R"(usage: qingluan-drawsim [--listen HOST:PORT] [--cq FILE] [--jx FILE] [--mode fixed|live]
@@ -44,16 +46,10 @@ program's feed reads, every source from one port, bodies in GBK.
   --now T             live mode: start the server's clock at local time T (14 digits) instead
                       of the machine's clock; it runs on in real time from there
 
-Paths:
-  /zst/getchartdata?lotId=255401&...&spanType=0&span=N   chart page, newest N draws, oldest
-                      first (N not a number or 0: 361); lotId=258001 is Jiangxi; with
-                      spanType=1 the span counts days: the draws of the newest N issue dates
-  /static/public/ssc/xml/historyopen.xml   Chongqing history file, newest 361 draws
-  /static/public/ssc/xml/newlyopen.xml     Chongqing latest draw (first draw site)
-  /static/ssc/newlyopenlist.xml            Chongqing latest 5 draws, newest first
-  /static/jxssc/newlyopenlist.xml          Jiangxi latest 5 draws, newest first
-  /cqssc/  /jxssc/                         live-draw pages (newest draw and the 9 before)
-Any other path gives 404.
+Paths, as the program asks for them:
+)";
+
+const char *const kUsageModes = R"(Any other path gives 404.
 
 Modes:
   fixed  publishes each file as it stands, whatever the time.
@@ -68,6 +64,37 @@ Modes:
          the next line of the file (wrapping at its end) and every run maps alike.
 )";
 
+// The paths come from the feed's own constants, so the help shows what the program asks for.
+std::string usageText()
+{
+    namespace feed = engine::feed;
+    const feed::Sources here; // no base URLs: the paths alone
+    auto row = [](const std::string &path, const std::string &what) {
+        std::string line = "  " + path;
+        line.resize(std::max<std::size_t>(line.size() + 2, 43), ' ');
+        return line + what + "\n";
+    };
+    auto longRow = [](const std::string &path, const std::string &what) {
+        return "  " + path + "\n" + std::string(22, ' ') + what + "\n";
+    };
+    const std::string spanInDays = std::string(feed::kChartSpanTypeParam) + "=" + std::string(feed::kChartSpanInDays);
+    return kUsage
+        + longRow(feed::chartUrl(LotteryKind::Chongqing, "N", here),
+            "Chongqing chart page, newest N draws, oldest first (N not a number or 0: 361)")
+        + longRow(feed::chartUrl(LotteryKind::Jiangxi, "", here),
+            "Jiangxi chart page; " + spanInDays + ": span=N counts days, the newest N issue dates")
+        + row(feed::historyFileUrl(here), "Chongqing history file, newest 361 draws")
+        + row(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line2, here),
+            "Chongqing latest draw (first draw site)")
+        + row(feed::latestDrawUrl(LotteryKind::Chongqing, feed::CheckLine::Line1, here),
+            "Chongqing latest 5 draws, newest first")
+        + row(feed::latestDrawUrl(LotteryKind::Jiangxi, feed::CheckLine::Line1, here),
+            "Jiangxi latest 5 draws, newest first")
+        + row(feed::videoPageUrl(LotteryKind::Chongqing, here) + "  " + feed::videoPageUrl(LotteryKind::Jiangxi, here),
+            "live-draw pages (newest draw and the 9 before)")
+        + kUsageModes;
+}
+
 struct Options {
     std::string host = "127.0.0.1";
     int port = 18631;
@@ -76,28 +103,32 @@ struct Options {
     std::optional<engine::text::DateTime> now;
 };
 
-const servers::CommandLine kCommandLine("qingluan-drawsim", kUsage);
+const servers::CommandLine &commandLine()
+{
+    static const servers::CommandLine line("qingluan-drawsim", usageText());
+    return line;
+}
 
 Options parseOptions(int argc, char **argv)
 {
     Options o;
-    kCommandLine.forEach({argv + 1, argv + argc}, [&o](const std::string &name, const std::string &value) {
+    commandLine().forEach({argv + 1, argv + argc}, [&o](const std::string &name, const std::string &value) {
         if (name == "--listen") {
-            std::tie(o.host, o.port) = kCommandLine.listenAddress(value);
-        } else if (name == "--cq") {
+            std::tie(o.host, o.port) = commandLine().listenAddress(value);
+        } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Chongqing)) {
             o.cq = value;
-        } else if (name == "--jx") {
+        } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Jiangxi)) {
             o.jx = value;
         } else if (name == "--mode") {
             if (value != "fixed" && value != "live")
-                kCommandLine.fail("--mode is fixed or live, not \"" + value + "\"");
+                commandLine().fail("--mode is fixed or live, not \"" + value + "\"");
             o.mode = value == "live" ? Mode::Live : Mode::Fixed;
         } else if (name == "--now") {
             o.now = engine::text::parseDateTimeText(value);
             if (!o.now || value.size() != 14)
-                kCommandLine.fail("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
+                commandLine().fail("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
         } else {
-            kCommandLine.unknown(name);
+            commandLine().unknown(name);
         }
     });
     return o;
@@ -109,7 +140,7 @@ drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode
         return drawsim::Publisher(kind, {}, mode);
     auto file = engine::draws::readDrawFile(path);
     if (!file)
-        kCommandLine.fail(file.error());
+        commandLine().fail(file.error());
     return drawsim::Publisher(kind, std::move(*file), mode);
 }
 

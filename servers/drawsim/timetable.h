@@ -3,7 +3,7 @@
 // file onto that timetable.
 
 #include "draws/drawfile.h"
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 #include "text/datetime.h"
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 namespace ql::drawsim {
 
 using engine::draws::DrawLine;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 using engine::text::DateTime;
 
 // Chongqing: 120 draws a day, 001-023 every 5 minutes from 00:05, 024-096 every 10 minutes

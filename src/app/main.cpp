@@ -28,8 +28,8 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Directory for PLANBASE.ini and qingluan.ini."),
-                            QStringLiteral("DIR"));
+    QCommandLineOption home(
+        QStringLiteral("home"), QStringLiteral("Directory for PLANBASE.ini and qingluan.ini."), QStringLiteral("DIR"));
     parser.addOption(home);
     parser.process(app);
 

@@ -17,8 +17,9 @@ int runCipher(const std::vector<std::string> &argv)
     if (pos[0] == "decode") {
         if (args.option("salt"))
             throw UsageError("--salt applies to encode only");
-        forEachInputLine(
-            [&](const std::string &line, std::size_t) { return escapeLineText(engine::cipher::DecodeText(line, key)); });
+        forEachInputLine([&](const std::string &line, std::size_t) {
+            return escapeLineText(engine::cipher::DecodeText(line, key));
+        });
         return 0;
     }
     std::optional<long long> salt;

@@ -14,16 +14,16 @@ int runDerive(const std::vector<std::string> &argv)
         throw UsageError("derive takes no arguments");
     forEachInputLine([](const std::string &line, std::size_t) {
         auto d = engine::draws::deriveColumns(line);
-        return engine::draws::parityText(d) + "\t" + engine::draws::shapeText(d) + "\t" + std::to_string(d.sum)
-               + "\t" + std::to_string(d.span);
+        return engine::draws::parityText(d) + "\t" + engine::draws::shapeText(d) + "\t" + std::to_string(d.sum) + "\t"
+            + std::to_string(d.span);
     });
     return 0;
 }
 
-const Registrar reg{{"derive",
-                     "usage: qingluan-cli derive < RESULTS\n"
-                     "For each result text on stdin prints 单双<TAB>后三<TAB>和<TAB>跨, the draw table's derived columns.\n",
-                     runDerive}};
+const Registrar reg {{"derive",
+    "usage: qingluan-cli derive < RESULTS\n"
+    "For each result text on stdin prints 单双<TAB>后三<TAB>和<TAB>跨, the draw table's derived columns.\n",
+    runDerive}};
 
-}  // namespace
-}  // namespace ql::cli
+} // namespace
+} // namespace ql::cli

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace ql::cli {
@@ -35,8 +36,11 @@ PlanSettings defaultSettings(plans::PlanKind kind)
     const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     ::close(fd);
     SettingsStore store;
-    const bool opened = written && store.openStore(pattern);
-    auto settings = opened ? store.readPlanSettings(plans::kindInfo(kind).name) : std::nullopt;
+    std::optional<PlanSettings> settings;
+    if (written && store.openStore(pattern)) {
+        if (auto stored = store.readPlanSettings(plans::kindInfo(kind).name))
+            settings = std::move(*stored);
+    }
     std::error_code ignored;
     std::filesystem::remove(pattern, ignored);
     if (!settings)

@@ -21,21 +21,17 @@ int runStore(const std::vector<std::string> &argv)
     const std::string &file = pos[1];
 
     if (pos[0] == "init") {
-        std::string error;
-        switch (engine::store::writeDefaultStoreIfMissing(file, &error)) {
-        case engine::store::DefaultWrite::Written:
-            return 0;
-        case engine::store::DefaultWrite::AlreadyExists:
+        const auto written = engine::store::writeDefaultStoreIfMissing(file);
+        if (!written)
+            throw UsageError(written.error());
+        if (*written == engine::files::CreateOutcome::AlreadyExists)
             throw UsageError(file + ": file exists, not overwritten");
-        case engine::store::DefaultWrite::Failed:
-            throw UsageError(toUtf8(error));
-        }
-        return 2;
+        return 0;
     }
 
     SettingsStore store;
-    if (!store.openStore(file))
-        throw UsageError(toUtf8(store.lastError()));
+    if (auto opened = store.openStore(file); !opened)
+        throw UsageError(opened.error());
     std::string out;
     for (store.goFirst(); !store.isPastEnd(); store.skip()) {
         out = std::to_string(store.bookmark());

@@ -9,18 +9,15 @@
 
 namespace ql::cli {
 
-Args::Args(std::vector<std::string> argv, std::vector<std::string> valueOptions,
-           std::vector<std::string> flagOptions)
+Args::Args(std::vector<std::string> argv, std::vector<std::string> valueOptions, std::vector<std::string> flagOptions)
 {
     auto has = [](const std::vector<std::string> &v, const std::string &s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     };
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string &a = argv[i];
-        if (a == "--help" || a == "-h") {
-            m_help = true;
-            continue;
-        }
+        if (a == "--help" || a == "-h")
+            continue; // printHelpIfAsked has answered it before a command reads its options
         if (a.rfind("--", 0) != 0 || a == "--") {
             m_positionals.push_back(a);
             continue;
@@ -78,7 +75,10 @@ long long Args::whole(const std::string &name, long long fallback) const
     return v ? parseWhole(name, *v) : fallback;
 }
 
-long long Args::requiredWhole(const std::string &name) const { return parseWhole(name, required(name)); }
+long long Args::requiredWhole(const std::string &name) const
+{
+    return parseWhole(name, required(name));
+}
 
 bool Args::flag(const std::string &name) const
 {
@@ -97,7 +97,10 @@ void registerCommand(Command c)
     registry()[name] = std::move(c);
 }
 
-const std::map<std::string, Command> &commands() { return registry(); }
+const std::map<std::string, Command> &commands()
+{
+    return registry();
+}
 
 std::string toGbk(std::string_view utf8, std::string_view what)
 {
@@ -107,7 +110,10 @@ std::string toGbk(std::string_view utf8, std::string_view what)
     return *r;
 }
 
-std::string toUtf8(std::string_view gbk) { return engine::text::gbkToUtf8(gbk); }
+std::string toUtf8(std::string_view gbk)
+{
+    return engine::text::gbkToUtf8(gbk);
+}
 
 void forEachInputLine(const std::function<std::string(const std::string &, std::size_t)> &perLine)
 {
@@ -195,4 +201,4 @@ bool printHelpIfAsked(const std::vector<std::string> &args, const std::string &h
     return false;
 }
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -22,7 +22,7 @@ public:
     // `valueOptions` take a value; `flagOptions` do not. Anything else starting with "--" is
     // refused.
     Args(std::vector<std::string> argv, std::vector<std::string> valueOptions,
-         std::vector<std::string> flagOptions = {});
+        std::vector<std::string> flagOptions = {});
 
     std::optional<std::string> option(const std::string &name) const;
     std::string required(const std::string &name) const;
@@ -31,18 +31,16 @@ public:
     long long requiredWhole(const std::string &name) const;
     bool flag(const std::string &name) const;
     const std::vector<std::string> &positionals() const { return m_positionals; }
-    bool helpAsked() const { return m_help; }
 
 private:
     std::map<std::string, std::string> m_values;
     std::vector<std::string> m_flags;
     std::vector<std::string> m_positionals;
-    bool m_help = false;
 };
 
 struct Command {
     std::string name;
-    std::string help;  // full usage text, printed for --help
+    std::string help; // full usage text, printed for --help
     std::function<int(const std::vector<std::string> &args)> run;
 };
 
@@ -74,4 +72,4 @@ std::vector<std::string> splitTabs(std::string_view line);
 // Prints `help` and returns true when the arguments ask for it.
 bool printHelpIfAsked(const std::vector<std::string> &args, const std::string &help);
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -21,4 +21,4 @@ engine::draws::DrawTable loadDrawTable(const Args &args)
     return table;
 }
 
-}  // namespace ql::cli
+} // namespace ql::cli

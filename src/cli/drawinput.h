@@ -10,4 +10,4 @@ namespace ql::cli {
 // need it: lines added in order, so the newest ends up at index 0.
 engine::draws::DrawTable loadDrawTable(const Args &args);
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -5,7 +5,7 @@
 
 #include "command.h"
 
-#include "formula/fastformula.h"
+#include "formula/evaluatorkind.h"
 
 #include <string>
 

@@ -2,14 +2,15 @@
 
 namespace ql::cli {
 
-engine::feed::LotteryKind lotteryOption(const Args &args)
+engine::draws::LotteryKind lotteryOption(const Args &args)
 {
+    using engine::draws::LotteryKind;
     const std::string v = args.required("lottery");
-    if (v == "cq")
-        return engine::feed::LotteryKind::Chongqing;
-    if (v == "jx")
-        return engine::feed::LotteryKind::Jiangxi;
+    for (LotteryKind kind : {LotteryKind::Chongqing, LotteryKind::Jiangxi}) {
+        if (v == engine::draws::shortName(kind))
+            return kind;
+    }
     throw UsageError("option --lottery is cq or jx, not \"" + v + "\"");
 }
 
-}  // namespace ql::cli
+} // namespace ql::cli

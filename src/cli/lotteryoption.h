@@ -2,11 +2,11 @@
 
 #include "command.h"
 
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 
 namespace ql::cli {
 
 // --lottery cq|jx.
-engine::feed::LotteryKind lotteryOption(const Args &args);
+engine::draws::LotteryKind lotteryOption(const Args &args);
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -23,4 +23,4 @@ engine::search::SearchSettings searchPanelSettings(const Args &args, const engin
     return s;
 }
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -11,4 +11,4 @@ namespace ql::cli {
 
 engine::search::SearchSettings searchPanelSettings(const Args &args, const engine::draws::DrawTable &table);
 
-}  // namespace ql::cli
+} // namespace ql::cli

@@ -2,6 +2,7 @@
 // A value or an error message: how engine functions report failure. No exception crosses a
 // library boundary.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -9,14 +10,19 @@
 namespace ql::engine {
 
 struct Error {
-    std::string message;  // UTF-8, for the caller to show or print
+    std::string message; // UTF-8, for the caller to show or print
 };
 
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
-    Result(T value) : m_v(std::move(value)) {}
-    Result(Error error) : m_v(std::move(error)) {}
+    Result(T value)
+        : m_v(std::move(value))
+    {
+    }
+    Result(Error error)
+        : m_v(std::move(error))
+    {
+    }
 
     bool ok() const { return m_v.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -32,4 +38,21 @@ private:
     std::variant<T, Error> m_v;
 };
 
-}  // namespace ql::engine
+// An operation that gives nothing back but may fail: `return {};` on success.
+template <> class Result<void> {
+public:
+    Result() = default;
+    Result(Error error)
+        : m_error(std::move(error))
+    {
+    }
+
+    bool ok() const { return !m_error; }
+    explicit operator bool() const { return ok(); }
+    const std::string &error() const { return m_error->message; }
+
+private:
+    std::optional<Error> m_error;
+};
+
+} // namespace ql::engine

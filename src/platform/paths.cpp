@@ -17,7 +17,7 @@ bool canCreateFiles(const QString &dir)
     return probe.open();
 }
 
-}  // namespace
+} // namespace
 
 ProgramPaths resolveProgramPaths(const QString &overrideDir)
 {
@@ -33,4 +33,4 @@ ProgramPaths resolveProgramPaths(const QString &overrideDir)
     return {data};
 }
 
-}  // namespace ql::platform
+} // namespace ql::platform

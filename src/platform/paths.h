@@ -7,7 +7,7 @@
 namespace ql::platform {
 
 struct ProgramPaths {
-    QString homeDir;  // the directory holding PLANBASE.ini and qingluan.ini
+    QString homeDir; // the directory holding PLANBASE.ini and qingluan.ini
 
     QString storePath() const { return homeDir + QStringLiteral("/PLANBASE.ini"); }
     QString configPath() const { return homeDir + QStringLiteral("/qingluan.ini"); }
@@ -16,4 +16,4 @@ struct ProgramPaths {
 // `overrideDir` (the --home option) wins when given; it is created when missing.
 ProgramPaths resolveProgramPaths(const QString &overrideDir = QString());
 
-}  // namespace ql::platform
+} // namespace ql::platform

@@ -52,7 +52,7 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &stdinText
         if (inOpen)
             fds[n++] = {in[1], POLLOUT, 0};
         if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0)
-            break;  // a hung child fails the test through its exit code below
+            break; // a hung child fails the test through its exit code below
         for (int k = 0; k < n; ++k) {
             if (!fds[k].revents)
                 continue;

@@ -110,5 +110,6 @@ TEST(CliPlan, StatisticsOnRequest)
         "--periods", "2", "--stats"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err,
-        "公式中没有A–E，计划不随开奖变化；随机基准：同形计划纯凭运气的准确率 75%，本次 75%；最长连错 1 次，当前连对 2 次\n");
+        "公式中没有A–E，计划不随开奖变化；随机基准：同形计划纯凭运气的准确率 75%，本次 75%；最长连错 1 次，当前连对 2 "
+        "次\n");
 }

@@ -38,7 +38,7 @@ class FeedWindowTests : public WindowTest {
         QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
-                                 + "\nsite2=" + base + "\nvideo=" + base + "\n";
+            + "\nsite2=" + base + "\nvideo=" + base + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
     }
 
@@ -48,9 +48,9 @@ private slots:
     void loadsHistoryAndFindsTheNextDrawLive()
     {
         // 10:09:50: the next Chongqing draw is due at 10:10:00.
-        const DateTime start{2026, 12, 12, 10, 9, 50};
+        const DateTime start {2026, 12, 12, 10, 9, 50};
         DrawSimProcess sim({"--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--jx",
-                            DrawSimProcess::dataFile("jxssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
+            DrawSimProcess::dataFile("jxssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
         QVERIFY2(sim.started(), "qingluan-drawsim did not start");
         writeConfig(sim.baseUrl());
 
@@ -77,7 +77,8 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 362);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("20261212025"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2026年12月12日10时20分"));
-        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("第[025]开【")));
+        QVERIFY(
+            find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("第[025]开【")));
 
         // Switching the lottery loads Jiangxi.
         auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));

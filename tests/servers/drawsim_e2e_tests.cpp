@@ -27,6 +27,7 @@ using namespace ql;
 using namespace ql::engine::feed;
 using namespace std::chrono_literals;
 using engine::draws::DrawLine;
+using engine::draws::LotteryKind;
 
 namespace {
 

@@ -47,7 +47,7 @@ TEST(Timetable, AgreesWithTheProgramsSchedule)
         for (int n = 1; n <= drawsPerDay(kind); ++n) {
             DateTime t = drawTime(kind, day, n);
             EXPECT_EQ(engine::schedule::nextDrawTime(kind, engine::text::addSeconds(t, -1)), t)
-                << engine::feed::shortName(kind) << " " << n;
+                << engine::draws::shortName(kind) << " " << n;
         }
     }
     EXPECT_EQ(drawTime(LotteryKind::Chongqing, {2015, 2, 10}, 120), (DateTime {2015, 2, 11, 0, 0, 0}));
@@ -174,6 +174,31 @@ TEST(DrawSim, AnswersEveryPathOfTheSourceTable)
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find(cq.back().first), std::string::npos);
     EXPECT_EQ(sim.answer("/jxssc/", {}).status, 200);
-    for (const char *bad : {"", "/nope", "/static/ssc/", "/zst/getchartdata/x", "/static/ssc/newlyopenlist.xml/.."})
+    EXPECT_EQ(sim.answer("/cqssc", {}).status, 200);
+    for (const char *bad : {"", "/nope", "/static/ssc/", "/zst/getchartdata/x", "/static/ssc/newlyopenlist.xml/..",
+             "/cqssc//", "/static/ssc/newlyopenlist.xm"})
         EXPECT_EQ(sim.answer(bad, {}).status, 404) << bad;
+
+    // The index page links every document, and only documents the stand-in serves.
+    const std::string index = sim.answer("/", {}).body;
+    std::size_t links = 0;
+    for (std::size_t at = index.find("href=\""); at != std::string::npos; at = index.find("href=\"", at + 1)) {
+        const std::size_t begin = at + 6;
+        std::string href = index.substr(begin, index.find('"', begin) - begin);
+        for (std::size_t amp; (amp = href.find("&amp;")) != std::string::npos;)
+            href.replace(amp, 5, "&");
+        href = href.substr(0, href.find('#'));
+        const std::size_t mark = href.find('?');
+        Query q;
+        for (std::size_t from = mark; from != std::string::npos;) {
+            const std::size_t end = href.find('&', from + 1);
+            const std::string pair = href.substr(from + 1, end == std::string::npos ? end : end - from - 1);
+            const std::size_t eq = pair.find('=');
+            q.emplace(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
+            from = end;
+        }
+        EXPECT_EQ(sim.answer(href.substr(0, mark), q).status, 200) << href;
+        ++links;
+    }
+    EXPECT_EQ(links, 8u);
 }

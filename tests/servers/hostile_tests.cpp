@@ -15,6 +15,7 @@
 using namespace ql;
 using namespace ql::engine::feed;
 using namespace std::chrono_literals;
+using engine::draws::LotteryKind;
 using testservers::LocalServer;
 using testservers::SilentServer;
 

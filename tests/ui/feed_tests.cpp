@@ -4,8 +4,8 @@
 
 #include "windowtest.h"
 
-#include "documents.h"
 #include "config/programconfig.h"
+#include "documents.h"
 #include "draws/drawfile.h"
 #include "feed/sources.h"
 #include "ui/common/qtext.h"
@@ -27,7 +27,7 @@
 #include <mutex>
 
 using namespace ql::ui;
-using ql::engine::feed::LotteryKind;
+using ql::engine::draws::LotteryKind;
 using ql::engine::text::DateTime;
 
 namespace {
@@ -55,14 +55,14 @@ struct FakeSources {
     }
 };
 
-}  // namespace
+} // namespace
 
 class FeedTests : public WindowTest {
     Q_OBJECT
 
     std::shared_ptr<FakeSources> fake;
     std::shared_ptr<DateTime> now;
-    std::vector<ql::engine::draws::DrawLine> history;  // oldest first
+    std::vector<ql::engine::draws::DrawLine> history; // oldest first
     ql::engine::feed::Sources sources = ql::engine::config::defaultSources();
 
     QTimer *countdown() const { return find<QTimer>(QStringLiteral("时钟1")); }
@@ -73,26 +73,29 @@ class FeedTests : public WindowTest {
 
     void publishLatest(std::size_t count)
     {
-        std::vector<ql::engine::draws::DrawLine> newestFirst(history.begin(), history.begin() + static_cast<long>(count));
+        std::vector<ql::engine::draws::DrawLine> newestFirst(
+            history.begin(), history.begin() + static_cast<long>(count));
         std::reverse(newestFirst.begin(), newestFirst.end());
         const std::string latest = ql::drawsim::latestXml(LotteryKind::Chongqing, newestFirst);
-        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources), latest);
-        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line2, sources), latest);
+        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources),
+            latest);
+        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line2, sources),
+            latest);
     }
 
 private slots:
     void init()
     {
-        auto lines = ql::engine::draws::readDrawFile(qEnvironmentVariable("QL_DATA_DIR").toStdString()
-                                                     + "/draws/cqssc-history.txt");
+        auto lines = ql::engine::draws::readDrawFile(
+            qEnvironmentVariable("QL_DATA_DIR").toStdString() + "/draws/cqssc-history.txt");
         QVERIFY(lines.ok());
         history.assign(lines->end() - 40, lines->end());
         fake = std::make_shared<FakeSources>();
         // The chart lists the first 30 of the 40; the latest-draw list then adds the 31st.
         fake->set(ql::engine::feed::chartUrl(LotteryKind::Chongqing, "361", sources),
-                  ql::drawsim::chartPage(LotteryKind::Chongqing, {history.begin(), history.begin() + 30}));
+            ql::drawsim::chartPage(LotteryKind::Chongqing, {history.begin(), history.begin() + 30}));
         publishLatest(31);
-        now = std::make_shared<DateTime>(DateTime{2015, 2, 10, 10, 27, 41});
+        now = std::make_shared<DateTime>(DateTime {2015, 2, 10, 10, 27, 41});
 
         Services services;
         services.clock = [n = now] { return *n; };
@@ -114,8 +117,10 @@ private slots:
         QCOMPARE(session->draws().drawCount(), 31u);
         QCOMPARE(session->draws().newestIssue(), history[30].first);
         QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日10时30分"));
-        QCOMPARE(find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText(), fromGbk(session->draws().issueAt(19)));
-        QCOMPARE(find<QComboBox>(QStringLiteral("找公式期号组合框"))->currentText(), fromGbk(session->draws().issueAt(19)));
+        QCOMPARE(
+            find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText(), fromGbk(session->draws().issueAt(19)));
+        QCOMPARE(
+            find<QComboBox>(QStringLiteral("找公式期号组合框"))->currentText(), fromGbk(session->draws().issueAt(19)));
         QVERIFY(countdown()->isActive());
         QCOMPARE(countdown()->interval(), 1000);
         QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("2：19"));
@@ -126,10 +131,11 @@ private slots:
     void anExpiredCountdownChecksAndRetriesEverySixSeconds()
     {
         fake->forget();
-        *now = DateTime{2015, 2, 10, 10, 30, 1};
+        *now = DateTime {2015, 2, 10, 10, 30, 1};
         // Nothing new yet: the check looks again every 6 seconds.
         QTRY_VERIFY_WITH_TIMEOUT(countdown()->interval() == 6000 && countdown()->isActive(), 5000);
-        QVERIFY(fake->wasAsked(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)));
+        QVERIFY(fake->wasAsked(
+            ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)));
         QCOMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("刷新记录中"));
         QCOMPARE(session->draws().drawCount(), 31u);
 
@@ -138,7 +144,7 @@ private slots:
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(3);
         find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("-30"));
         publishLatest(32);
-        *now = DateTime{2015, 2, 10, 10, 31, 30};
+        *now = DateTime {2015, 2, 10, 10, 31, 30};
         QTRY_COMPARE_WITH_TIMEOUT(session->draws().drawCount(), 32u, 10000);
         QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日10时39分30秒"));
         QCOMPARE(countdown()->interval(), 1000);
@@ -149,7 +155,7 @@ private slots:
 
     void testLineReadsTheChongqingLineAndAddsOnce()
     {
-        find<QComboBox>(QStringLiteral("彩种组合框"))->setCurrentIndex(1);  // Jiangxi shown; the test looks at Chongqing
+        find<QComboBox>(QStringLiteral("彩种组合框"))->setCurrentIndex(1); // Jiangxi shown; the test looks at Chongqing
         find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->setChecked(true);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
         publishLatest(33);
@@ -160,17 +166,19 @@ private slots:
         // until the answer is handled.
         button(QStringLiteral("测试线路开奖号按钮"))->click();
         QCOMPARE(lineLabel()->text(), QStringLiteral("备用线路检测中..."));
-        button(QStringLiteral("测试线路开奖号按钮"))->click();  // a second check of the same draw
-        const QString found = fromGbk(history[32].first) + QStringLiteral(" 【 ") + fromGbk(history[32].second)
-                              + QStringLiteral(" 】");
+        button(QStringLiteral("测试线路开奖号按钮"))->click(); // a second check of the same draw
+        const QString found
+            = fromGbk(history[32].first) + QStringLiteral(" 【 ") + fromGbk(history[32].second) + QStringLiteral(" 】");
         QTRY_COMPARE(lineLabel()->text(), found);
-        QTest::qWait(100);  // the second check's answer, if it were to add the draw again
-        QVERIFY(fake->wasAsked(ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line2, sources)));
+        QTest::qWait(100); // the second check's answer, if it were to add the draw again
+        QVERIFY(fake->wasAsked(
+            ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line2, sources)));
         QCOMPARE(added.count(), 1);
         QCOMPARE(session->draws().drawCount(), 32u);
         // The plan tab was shown: the plan ran for the new draw.
-        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(
-            QStringLiteral("开【") + fromGbk(history[32].second)));
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("开【") + fromGbk(history[32].second)));
     }
 
     void clockAdjustmentByHand()
@@ -180,13 +188,13 @@ private slots:
         QCOMPARE(nextCheck()->text(), QStringLiteral("2015年10月10日10时20分"));
         find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("90"));
         click(QStringLiteral("按钮7"));
-        click(QStringLiteral("按钮7"));  // adds once more
+        click(QStringLiteral("按钮7")); // adds once more
         QCOMPARE(nextCheck()->text(), QStringLiteral("2015年10月10日10时23分"));
         nextCheck()->setText(QStringLiteral("下午三点"));
         click(QStringLiteral("按钮7"));
         QCOMPARE(messages->texts.size(), 1);
         // A refused adjustment keeps the check time: the countdown still counts to 10:23.
-        *now = DateTime{2015, 10, 10, 10, 22, 0};
+        *now = DateTime {2015, 10, 10, 10, 22, 0};
         QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("1：0"));
     }
 
@@ -194,7 +202,7 @@ private slots:
     {
         QSignalSpy popups(window.get(), &MainWindow::popupRequested);
         auto *update = button(QStringLiteral("手动更新开奖记录"));
-        update->click();  // not a mouse click, which would run the load's answer at once
+        update->click(); // not a mouse click, which would run the load's answer at once
         QVERIFY(!update->isEnabled());
         QVERIFY(find<QLabel>(QStringLiteral("标签58"))->isVisible());
         QVERIFY(!find<QTableView>(QStringLiteral("表格"))->isVisible());
@@ -202,7 +210,7 @@ private slots:
         QTRY_VERIFY(update->isEnabled());
         QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 31u);
-        QCOMPARE(popups.count(), 1);  // the load wrote the next check time
+        QCOMPARE(popups.count(), 1); // the load wrote the next check time
 
         // With the popup switched off, no change of 编辑框5 asks for it.
         find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 class HangTests : public WindowTest {
     Q_OBJECT
@@ -52,14 +52,15 @@ class HangTests : public WindowTest {
         if (!ini.open(QIODevice::WriteOnly))
             qFatal("cannot write qingluan.ini");
         const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
-                                 + "\nsite2=" + base + "\nvideo=" + base + "\n";
+            + "\nsite2=" + base + "\nvideo=" + base + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
         ini.close();
         ql::ui::Services services = ql::ui::Services::real();
-        services.fetchers = [h = hang, real = services.fetchers](const std::atomic<bool> *cancel,
-                                                                 std::chrono::milliseconds budget) {
-            return h->load() ? real(cancel, budget) : ql::engine::feed::Fetcher([](const std::string &) { return std::string(); });
-        };
+        services.fetchers
+            = [h = hang, real = services.fetchers](const std::atomic<bool> *cancel, std::chrono::milliseconds budget) {
+                  return h->load() ? real(cancel, budget)
+                                   : ql::engine::feed::Fetcher([](const std::string &) { return std::string(); });
+              };
         return services;
     }
 

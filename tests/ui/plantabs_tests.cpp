@@ -34,7 +34,7 @@ class PlanTabsTests : public WindowTest {
         QString mask;
         for (const char *p : {"万", "千", "百", "十", "个"})
             mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p))->isChecked() ? QLatin1Char('1')
-                                                                                             : QLatin1Char('0');
+                                                                                                  : QLatin1Char('0');
         return mask;
     }
     QString searchBoxes() const
@@ -42,8 +42,8 @@ class PlanTabsTests : public WindowTest {
         QString mask;
         for (const char *p : {"万", "千", "百", "十", "个"})
             mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + QStringLiteral("1"))->isChecked()
-                        ? QLatin1Char('1')
-                        : QLatin1Char('0');
+                ? QLatin1Char('1')
+                : QLatin1Char('0');
         return mask;
     }
     void click(const QString &name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
@@ -65,8 +65,8 @@ private slots:
         QCOMPARE(formula(1)->currentText(), QStringLiteral("BC-26EE"));
         QCOMPARE(edit(QStringLiteral("计划期数1"))->text(), QStringLiteral("3"));
         QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->currentText(), QStringLiteral("个位"));
-        QCOMPARE(formula(1)->count(), 2);  // the two default favourites
-        QCOMPARE(formula(1)->currentIndex(), -1);  // loading selects no favourite
+        QCOMPARE(formula(1)->count(), 2); // the two default favourites
+        QCOMPARE(formula(1)->currentIndex(), -1); // loading selects no favourite
         QCOMPARE(formula(1)->itemData(0).toInt(), 20);
 
         // 五星毒胆 shows one code, disabled; another kind enables the editor again.
@@ -151,7 +151,7 @@ private slots:
         click(QStringLiteral("删除现收藏1"));
         QCOMPARE(formula(1)->count(), 2);
         QVERIFY(!session->store().goTo(28));
-        QCOMPARE(messages->texts.size(), 3);  // deleting says nothing
+        QCOMPARE(messages->texts.size(), 3); // deleting says nothing
     }
 
     void runningAPlanFillsGridAndBoxAndStoresSettings()
@@ -181,8 +181,8 @@ private slots:
         values.missMark = toGbk(QStringLiteral("错Ｘ"));
         values.runningMark = toGbk(QStringLiteral("未开"));
         values.note = toGbk(QStringLiteral("青鸾计划通"));
-        const auto expected = ql::engine::plans::runPlan(session->draws(), ql::engine::plans::PlanKind::Position,
-                                                         toGbk(issue), values);
+        const auto expected
+            = ql::engine::plans::runPlan(session->draws(), ql::engine::plans::PlanKind::Position, toGbk(issue), values);
         const QString report = fromGbk(expected.text);
         QCOMPARE(resultText(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(report.contains(QStringLiteral("青鸾个位【")));
@@ -196,9 +196,9 @@ private slots:
             QCOMPARE(model->index(row, 6).data(Qt::ToolTipRole).toString(), fromGbk(cell.planText));
             QCOMPARE(model->index(row, 7).data().toString(), cell.hit ? QStringLiteral("√") : QStringLiteral("×"));
             QCOMPARE(model->index(row, 7).data(Qt::ForegroundRole).value<QBrush>().color(),
-                     cell.hit ? QColor(0, 0, 255) : QColor(255, 0, 0));
+                cell.hit ? QColor(0, 0, 255) : QColor(255, 0, 0));
         }
-        QVERIFY(model->index(25, 7).data().toString().isEmpty());  // older than the start issue
+        QVERIFY(model->index(25, 7).data().toString().isEmpty()); // older than the start issue
 
         // The search panel shows the tested position; the settings were written back.
         QCOMPARE(searchBoxes(), QStringLiteral("00001"));
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(box->document()->blockCount() > 60);
         QVERIFY(box->verticalScrollBar()->value() > 0);
         const QStringList lines = box->toPlainText().split(QLatin1Char('\n'));
-        const int running = lines.indexOf(QString()) - 1;  // the line before the first blank one
+        const int running = lines.indexOf(QString()) - 1; // the line before the first blank one
         QVERIFY(lines[running].contains(QStringLiteral("未开")));
         const QRect view = box->viewport()->rect();
         for (int line : {running, running + 2}) {
@@ -286,7 +286,9 @@ private slots:
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("1234*56"));
         click(QStringLiteral("新测试开始计划按钮"));
-        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))->text().startsWith(QStringLiteral("公式中没有A–E，计划不随开奖变化")));
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
+                    ->text()
+                    .startsWith(QStringLiteral("公式中没有A–E，计划不随开奖变化")));
     }
 };
 

@@ -35,8 +35,8 @@ class SearchTests : public WindowTest {
         QString mask;
         for (const char *p : {"万", "千", "百", "十", "个"})
             mask += find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p) + suffix)->isChecked()
-                        ? QLatin1Char('1')
-                        : QLatin1Char('0');
+                ? QLatin1Char('1')
+                : QLatin1Char('0');
         return mask;
     }
     void chooseKind(const QString &name)
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(boxes(), QStringLiteral("00111"));
         QVERIFY(!find<QCheckBox>(QStringLiteral("选择框百1"))->isEnabled());
 
-        kind()->setCurrentIndex(6);  // a separator: all boxes, the first record's values
+        kind()->setCurrentIndex(6); // a separator: all boxes, the first record's values
         emit kind()->activated(6);
         QCOMPARE(position()->count(), 0);
         QCOMPARE(boxes(), QStringLiteral("11111"));
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         for (int i = 1; i < 12; ++i)
             QVERIFY(cell(i - 1, 3).toInt() <= cell(i, 3).toInt());
-        QCOMPARE(cell(list()->currentIndex().row(), 0), current);  // the current row moved with its row
+        QCOMPARE(cell(list()->currentIndex().row(), 0), current); // the current row moved with its row
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onOpened);
         for (int i = 1; i < 12; ++i)
             QVERIFY(cell(i - 1, 3).toInt() >= cell(i, 3).toInt());
@@ -137,7 +137,7 @@ private slots:
 
     void stopEndsARunningSearch()
     {
-        edit(QStringLiteral("准确框"))->setText(QStringLiteral("101"));  // nothing reaches it
+        edit(QStringLiteral("准确框"))->setText(QStringLiteral("101")); // nothing reaches it
         start()->setEditText(QStringLiteral("最近40期"));
         click(toggle());
         QTRY_VERIFY(!find<QLabel>(QStringLiteral("测试公式标签"))->text().isEmpty());

@@ -58,7 +58,8 @@ private slots:
         upper->setCurrentIndex(0);
         lower->setCurrentIndex(1);
         saveScreenshot(window.get(), QStringLiteral("main-window-plan"));
-        QVERIFY2(window->minimumSizeHint().height() <= 705, qPrintable(QString::number(window->minimumSizeHint().height())));
+        QVERIFY2(
+            window->minimumSizeHint().height() <= 705, qPrintable(QString::number(window->minimumSizeHint().height())));
         QCOMPARE(window->size(), QSize(1074, 705));
     }
 
@@ -66,7 +67,7 @@ private slots:
     {
         startWindow();
         QTRY_VERIFY(startWindowShown());
-        startWindowShown()->close();  // the title bar's close, before the sequence is through
+        startWindowShown()->close(); // the title bar's close, before the sequence is through
         QTRY_COMPARE(entered, std::optional<bool>(false));
         QVERIFY(!window->isVisible());
         QVERIFY(!startWindowShown());

@@ -14,7 +14,10 @@ MessageLog::MessageLog()
     ql::ui::Messages::setHandler([this](const QString &t) { texts.append(t); });
 }
 
-MessageLog::~MessageLog() { ql::ui::Messages::setHandler(nullptr); }
+MessageLog::~MessageLog()
+{
+    ql::ui::Messages::setHandler(nullptr);
+}
 
 ql::ui::Services WindowTest::offlineServices()
 {
@@ -74,7 +77,10 @@ void WindowTest::closeWindow()
     messages.reset();
 }
 
-void WindowTest::missing(const QString &name) { qFatal("no control named %s", qPrintable(name)); }
+void WindowTest::missing(const QString &name)
+{
+    qFatal("no control named %s", qPrintable(name));
+}
 
 void WindowTest::fillDraws(const QString &dataFile, int last)
 {

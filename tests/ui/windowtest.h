@@ -41,8 +41,7 @@ protected:
 
     // The control of that name in the main window (or `in`); the test program stops with the
     // name when there is none, so a renamed control fails loudly.
-    template <typename T>
-    T *find(const QString &name, QObject *in = nullptr) const
+    template <typename T> T *find(const QString &name, QObject *in = nullptr) const
     {
         T *found = (in ? in : static_cast<QObject *>(window.get()))->findChild<T *>(name);
         if (!found)

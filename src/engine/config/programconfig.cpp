@@ -1,10 +1,9 @@
 #include "config/programconfig.h"
 
-#include <filesystem>
+#include "files/atomicfile.h"
+
 #include <fstream>
-#include <random>
 #include <sstream>
-#include <system_error>
 
 namespace ql::engine::config {
 namespace {
@@ -98,49 +97,17 @@ Result<ProgramConfig> readConfig(const std::string &path)
 
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) {
-        auto written = writeFileAtomically(path, defaultConfigText());
-        if (!written)
-            return Error {written.error()};
-    }
+    // Created exclusively: a file another process writes meanwhile is read, never replaced.
+    if (auto created = files::createFileExclusively(path, defaultConfigText()); !created)
+        return Error {created.error()};
     return readConfig(path);
 }
 
-Result<bool> writeConfig(const std::string &path, ProgramConfig config)
+Result<void> writeConfig(const std::string &path, ProgramConfig config)
 {
     for (const auto &k : kSourceKeys)
         config.document.setValue(kSources, k.key, config.sources.*(k.member));
-    return writeFileAtomically(path, config.document.text());
-}
-
-Result<bool> writeFileAtomically(const std::string &path, std::string_view bytes)
-{
-    namespace fs = std::filesystem;
-    std::random_device rd;
-    const fs::path target(path);
-    const fs::path tmp = target.string() + ".tmp" + std::to_string(rd() % 1000000);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Error {"cannot write " + tmp.string()};
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(tmp, ignored);
-            return Error {"cannot write " + tmp.string()};
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return Error {"cannot replace " + path + ": " + ec.message()};
-    }
-    return true;
+    return files::replaceFileAtomically(path, config.document.text());
 }
 
 } // namespace ql::engine::config

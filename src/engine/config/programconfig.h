@@ -42,15 +42,11 @@ ProgramConfig configFromText(std::string_view utf8);
 // Reads an existing file; an error (UTF-8 message) when it is missing or unreadable.
 Result<ProgramConfig> readConfig(const std::string &path);
 
-// Reads the file, first creating it with the defaults when it does not exist. The new file is
-// written whole or not at all.
+// Reads the file, first creating it with the defaults when nothing exists under that name. The
+// new file is written whole or not at all, and never over one that appeared meanwhile.
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path);
 
 // Writes the sources into the document and the document to `path`, atomically.
-Result<bool> writeConfig(const std::string &path, ProgramConfig config);
-
-// Replaces `path` with `bytes` through a temporary file in the same folder and a rename, so
-// a crash never leaves a half-written file.
-Result<bool> writeFileAtomically(const std::string &path, std::string_view bytes);
+Result<void> writeConfig(const std::string &path, ProgramConfig config);
 
 } // namespace ql::engine::config

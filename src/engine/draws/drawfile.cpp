@@ -14,7 +14,7 @@ bool allDigits(std::string_view s)
     return !s.empty();
 }
 
-}  // namespace
+} // namespace
 
 Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::string_view name)
 {
@@ -43,8 +43,8 @@ Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::strin
         }
         if (issue.size() != 11 || !allDigits(issue) || result.empty()
             || result.find_first_of(" \t") != std::string_view::npos) {
-            return Error{std::string(name) + ":" + std::to_string(lineNo) + ": not a draw line \"ISSUE RESULT\": "
-                         + std::string(line.substr(0, 60))};
+            return Error {std::string(name) + ":" + std::to_string(lineNo)
+                + ": not a draw line \"ISSUE RESULT\": " + std::string(line.substr(0, 60))};
         }
         out.emplace_back(std::string(issue), std::string(result));
     }
@@ -55,10 +55,10 @@ Result<std::vector<DrawLine>> readDrawFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return Error{path + ": cannot read the file"};
+        return Error {path + ": cannot read the file"};
     std::ostringstream ss;
     ss << in.rdbuf();
     return parseDrawFile(ss.str(), path);
 }
 
-}  // namespace ql::engine::draws
+} // namespace ql::engine::draws

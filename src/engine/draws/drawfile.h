@@ -11,10 +11,10 @@
 
 namespace ql::engine::draws {
 
-using DrawLine = std::pair<std::string, std::string>;  // issue, result (ASCII)
+using DrawLine = std::pair<std::string, std::string>; // issue, result (ASCII)
 
 // `name` names the input in error messages ("FILE:LINE: ...").
 Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::string_view name);
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path);
 
-}  // namespace ql::engine::draws
+} // namespace ql::engine::draws

@@ -7,7 +7,10 @@
 namespace ql::engine::draws {
 namespace {
 
-int digitValue(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+int digitValue(char c)
+{
+    return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
 
 const std::string &emptyText()
 {
@@ -15,7 +18,7 @@ const std::string &emptyText()
     return empty;
 }
 
-}  // namespace
+} // namespace
 
 Derived deriveColumns(std::string_view r)
 {
@@ -46,9 +49,12 @@ std::string shapeText(const Derived &d)
 {
     static const std::string leopard = text::gbk("豹子"), g6 = text::gbk("组六"), g3 = text::gbk("组三");
     switch (d.shape) {
-    case Shape::Leopard: return leopard;
-    case Shape::Group6: return g6;
-    case Shape::Group3: return g3;
+    case Shape::Leopard:
+        return leopard;
+    case Shape::Group6:
+        return g6;
+    case Shape::Group3:
+        return g3;
     }
     return g3;
 }
@@ -159,4 +165,4 @@ std::vector<std::pair<std::string, std::string>> DrawTable::oldestFirst() const
     return out;
 }
 
-}  // namespace ql::engine::draws
+} // namespace ql::engine::draws

@@ -12,14 +12,14 @@
 
 namespace ql::engine::draws {
 
-enum class Shape { Leopard, Group6, Group3 };  // 豹子, 组六, 组三
+enum class Shape { Leopard, Group6, Group3 }; // 豹子, 组六, 组三
 enum class Verdict { None, Hit, Miss };
 
 struct Derived {
-    bool odd = false;  // of the 个 digit
+    bool odd = false; // of the 个 digit
     Shape shape = Shape::Group6;
-    int sum = 0;       // of the 百, 十, 个 digits
-    int span = 0;      // largest minus smallest of them
+    int sum = 0; // of the 百, 十, 个 digits
+    int span = 0; // largest minus smallest of them
 };
 
 // Derived columns of a result text: characters 3 to 5, non-digits counting as 0 (compared
@@ -27,12 +27,12 @@ struct Derived {
 Derived deriveColumns(std::string_view result);
 
 // Texts of the derived columns, in GBK.
-std::string parityText(const Derived &d);  // "单" / "双"
-std::string shapeText(const Derived &d);   // "豹子" / "组六" / "组三"
+std::string parityText(const Derived &d); // "单" / "双"
+std::string shapeText(const Derived &d); // "豹子" / "组六" / "组三"
 
 struct DrawRecord {
-    std::string issue;   // 11 digits
-    std::string result;  // 5 digits, as received
+    std::string issue; // 11 digits
+    std::string result; // 5 digits, as received
     Derived derived;
     std::string planCell;
     Verdict verdict = Verdict::None;
@@ -83,9 +83,9 @@ private:
             m_listener(c, i);
     }
 
-    std::vector<DrawRecord> m_records;  // oldest first, so adding the newest is cheap
-    std::unordered_map<std::string, std::size_t> m_position;  // issue → position in m_records
+    std::vector<DrawRecord> m_records; // oldest first, so adding the newest is cheap
+    std::unordered_map<std::string, std::size_t> m_position; // issue → position in m_records
     Listener m_listener;
 };
 
-}  // namespace ql::engine::draws
+} // namespace ql::engine::draws

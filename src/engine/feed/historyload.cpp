@@ -5,6 +5,8 @@
 
 namespace ql::engine::feed {
 
+using draws::LotteryKind;
+
 HistoryLoad loadHistory(LotteryKind kind, std::string_view recordCountText, const Sources &sources,
     const Fetcher &fetch, const std::atomic<bool> *cancel)
 {

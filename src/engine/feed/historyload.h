@@ -6,7 +6,7 @@
 // thread owns the DrawTable and adds the records afterwards.
 
 #include "draws/drawfile.h"
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 #include "feed/sources.h"
 #include "text/datetime.h"
 
@@ -33,7 +33,7 @@ struct HistoryLoad {
 
 // `recordCountText` is the record count as typed (GBK); only the Chongqing chart query uses
 // it. `cancel` may be null.
-HistoryLoad loadHistory(LotteryKind kind, std::string_view recordCountText, const Sources &sources,
+HistoryLoad loadHistory(draws::LotteryKind kind, std::string_view recordCountText, const Sources &sources,
     const Fetcher &fetch, const std::atomic<bool> *cancel = nullptr);
 
 // The next check time a load sets: the Chongqing schedule for either lottery, without the

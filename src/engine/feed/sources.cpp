@@ -1,6 +1,9 @@
 #include "feed/sources.h"
 
 namespace ql::engine::feed {
+
+using draws::LotteryKind;
+
 namespace {
 
 bool isUnreserved(unsigned char c)
@@ -38,11 +41,33 @@ std::string joinUrl(std::string_view base, std::string_view path)
     return url;
 }
 
+std::string_view chartLotteryId(LotteryKind kind)
+{
+    return kind == LotteryKind::Chongqing ? kChartLotteryIdChongqing : kChartLotteryIdJiangxi;
+}
+
 std::string chartUrl(LotteryKind kind, std::string_view recordCountText, const Sources &sources)
 {
-    if (kind == LotteryKind::Jiangxi)
-        return joinUrl(sources.chart, kChartPathJiangxi);
-    return joinUrl(sources.chart, kChartPathChongqing) + encodeQueryValue(recordCountText);
+    std::string url = joinUrl(sources.chart, kChartPath);
+    char separator = '?';
+    auto add = [&url, &separator](std::string_view name, std::string_view value) {
+        url += separator;
+        separator = '&';
+        url += name;
+        url += '=';
+        url += value;
+    };
+    add(kChartLotteryParam, chartLotteryId(kind));
+    add(kChartTypeParam, kChartTypeFiveDigits);
+    if (kind == LotteryKind::Jiangxi) {
+        add(kChartSpanTypeParam, kChartSpanInDays);
+        add(kChartSpanParam, kChartSpanJiangxi);
+        url += kChartTailJiangxi;
+    } else {
+        add(kChartSpanTypeParam, kChartSpanInDraws);
+        add(kChartSpanParam, encodeQueryValue(recordCountText));
+    }
+    return url;
 }
 
 std::string historyFileUrl(const Sources &sources)

@@ -4,6 +4,8 @@
 
 namespace ql::engine::feed {
 
+using draws::LotteryKind;
+
 std::optional<std::string> checkProgressText(LotteryKind kind, CheckLine line)
 {
     if (kind == LotteryKind::Jiangxi)

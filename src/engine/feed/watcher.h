@@ -3,8 +3,8 @@
 // shows, and whether the draw it found is new. The timer, the labels and the follow-up
 // actions belong to the main window.
 
+#include "draws/lotterykind.h"
 #include "feed/historyload.h"
-#include "feed/lotterykind.h"
 #include "feed/parsers.h"
 #include "feed/sources.h"
 
@@ -16,7 +16,7 @@ namespace ql::engine::feed {
 
 // The line label's text while a Chongqing check waits ("正常线路检测中..." for line 1,
 // "备用线路检测中..." for line 2), GBK; Jiangxi shows no progress text.
-std::optional<std::string> checkProgressText(LotteryKind kind, CheckLine line);
+std::optional<std::string> checkProgressText(draws::LotteryKind kind, CheckLine line);
 
 // The line label's initial text, "正在使用正常线路" (GBK).
 std::string initialLineText();
@@ -41,6 +41,6 @@ struct LatestCheck {
 
 // One look at the latest-draw file: fetch and read it. Safe on a worker thread; it touches no
 // table.
-LatestCheck readLatestDraw(LotteryKind kind, CheckLine line, const Sources &sources, const Fetcher &fetch);
+LatestCheck readLatestDraw(draws::LotteryKind kind, CheckLine line, const Sources &sources, const Fetcher &fetch);
 
 } // namespace ql::engine::feed

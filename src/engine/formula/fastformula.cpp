@@ -55,8 +55,9 @@ constexpr std::array<SymbolPart, kFirstOperator> kSymbolParts = [] {
     std::array<SymbolPart, kFirstOperator> parts {};
     for (unsigned code = 0; code < kFirstOperator; ++code) {
         const bool letter = code >= 10;
-        parts[code] = {static_cast<std::uint8_t>(letter ? 0 : code),
-            static_cast<std::uint8_t>(letter ? 1u << (code - 10) : 0), static_cast<std::uint8_t>(letter ? code - 10 : 5)};
+        parts[code]
+            = {static_cast<std::uint8_t>(letter ? 0 : code), static_cast<std::uint8_t>(letter ? 1u << (code - 10) : 0),
+                static_cast<std::uint8_t>(letter ? code - 10 : 5)};
     }
     return parts;
 }();
@@ -397,8 +398,7 @@ namespace {
 
 // A result as text: a number through `writeNumber`, a lone value as written, nothing for an
 // empty result.
-template <typename WriteNumber>
-std::size_t textInto(const FastResult &r, char *out, WriteNumber writeNumber)
+template <typename WriteNumber> std::size_t textInto(const FastResult &r, char *out, WriteNumber writeNumber)
 {
     switch (r.form) {
     case FastResult::Form::Number:
@@ -412,11 +412,17 @@ std::size_t textInto(const FastResult &r, char *out, WriteNumber writeNumber)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-std::size_t resultTextInto(const FastResult &r, char *out) { return textInto(r, out, format13Into); }
+std::size_t resultTextInto(const FastResult &r, char *out)
+{
+    return textInto(r, out, format13Into);
+}
 
-std::size_t cleanedResultInto(const FastResult &r, char *out) { return textInto(r, out, cleaned13Into); }
+std::size_t cleanedResultInto(const FastResult &r, char *out)
+{
+    return textInto(r, out, cleaned13Into);
+}
 
 std::string evaluateText(std::string_view text, EvaluatorKind kind)
 {

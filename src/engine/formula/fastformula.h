@@ -9,6 +9,8 @@
 // empty the operand at either end of the text, which the literal reduction handles in its own
 // way, and so does this path. Anything else is left to the literal evaluator.
 
+#include "formula/evaluatorkind.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -18,10 +20,6 @@
 #include <string_view>
 
 namespace ql::engine::formula {
-
-// Which evaluator computes plans: the step-by-step reference or the fast path (which falls
-// back to the reference wherever it does not apply). Both give the same results.
-enum class EvaluatorKind { Literal, Fast };
 
 // What each letter A–E is replaced by: a digit 0–9, or kEmptySlot for the empty text.
 using Slots = std::array<std::int8_t, 5>;
@@ -66,7 +64,6 @@ public:
     std::uint8_t slotMask() const { return m_slotMask; }
     // How many letters from A on the formula may read: one past the last it holds.
     unsigned lettersNeeded() const { return static_cast<unsigned>(std::bit_width(m_slotMask)); }
-    int operandCount() const { return m_operandCount; }
 
     // Evaluates the formula with its letters replaced as `slots` says. Returns false, leaving
     // the case to the literal evaluator, when empty letters leave an operand between two

@@ -328,7 +328,8 @@ void FormulaEvaluator::tokenize(std::string_view text, TokenList &tokens) const
 
 std::string FormulaEvaluator::reduce(TokenList &tokens)
 {
-    // Positions below are 1-based as in the reduction's description; at(p) maps them.
+    // Positions below count from 1: a list of n tokens spans 1..n and a group a..j holds both
+    // its ends, so "one token left" is j == 1. at(p) and offset(p) map them to indices.
     auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
     auto offset = [](std::size_t p) { return static_cast<std::ptrdiff_t>(p - 1); };
 
@@ -377,7 +378,7 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // The passes work on the group taken out of the list, so that each pass is one sweep
         // rather than an erase per operator (a long formula would otherwise take quadratic
         // time). Each sweep copies the tokens it keeps in order; `out` always holds the list
-        // up to the token before the one examined, exactly as the in-place description has it.
+        // up to the token before the one examined, exactly as erasing in place would leave it.
         if (a <= j) {
             TokenList group(std::make_move_iterator(tokens.begin() + offset(a)),
                 std::make_move_iterator(tokens.begin() + offset(j) + 1));

@@ -40,8 +40,7 @@ const std::string &expressionErrorText(); // "#967,表达式错误"
 const std::string &paramIndexErrorText(); // "#326,参数号越界"
 
 // One instance serves one caller on one thread; it may evaluate several texts in turn, and no
-// result or error carries over from one evaluation to the next. Positions in token lists are
-// counted from 1 in the reduction's description; in code they are ordinary vector indices.
+// result or error carries over from one evaluation to the next.
 class FormulaEvaluator {
 public:
     // Runs init(), so an instance is ready as soon as it exists.
@@ -87,7 +86,6 @@ public:
     void callFunction(std::string_view name);
 
     const FormulaToken &plusToken() const { return m_plusToken; }
-    const TokenList &params() const { return m_params; }
     const FormulaToken &resultToken() const { return m_resultToken; }
 
 private:

@@ -156,6 +156,9 @@ inline bool digitRunOf(const FastResult &r, DigitRun &out)
 
 // Marks digit d as seen and counts it when it is new. Which digits repeat is as good as random,
 // so this has no branch; on x86-64 one bit-test-and-set and one subtract-with-borrow do it.
+// GCC turns the portable form into four instructions (bt, setnc, bts, add) and no plain form
+// found reaches two: with these two the search runs 7% fewer instructions in all and tests 2 to
+// 4% more candidates per second (bench/search_speed.sh, one thread), which keeps them here.
 [[gnu::always_inline]] inline void countNew(unsigned &seen, std::size_t &n, unsigned d)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -212,7 +215,7 @@ inline std::uint8_t keySlots(const DigitRun &first, unsigned needed, Slots &key)
     return static_cast<std::uint8_t>((0x1Fu << n) & 0x1Fu);
 }
 
-// Step 8 and 9 on a second result of digits, as a set of digits (bit d for digit d): its
+// finishCodes on a second result of digits, as a set of digits (bit d for digit d): its
 // first `count` distinct digits, then fill digits in the fill's order (5 to 9, then 0 to 4)
 // up to `count`. The codes are that set's digits in ascending order.
 inline unsigned finishedSet(const DigitRun &second, int count)

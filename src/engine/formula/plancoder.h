@@ -5,6 +5,7 @@
 // evaluation, and the second result, filled up with "5678901234", yields `count` distinct
 // digits in ascending order.
 
+#include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 
 #include <optional>
@@ -34,8 +35,9 @@ std::string cleanResult(std::string_view result);
 // The distinct bytes of `text` in the order they first appear.
 std::string distinctChars(std::string_view text);
 
-// Step 8 and 9: `cleanedSecond` + the fill text, its first `count` distinct characters as
-// numbers (a non-digit counts as 0), sorted ascending and written as digits.
+// The codes from the second pass's cleaned result: `cleanedSecond` + the fill text, its first
+// `count` distinct characters as numbers (a non-digit counts as 0), sorted ascending and
+// written as digits.
 std::string finishCodes(std::string_view cleanedSecond, int count);
 
 } // namespace codesteps

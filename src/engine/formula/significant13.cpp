@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace ql::engine::formula {
 namespace {
@@ -50,9 +51,10 @@ std::size_t writeWhole(std::uint64_t n, char *out)
     char digits[kDigitBuffer];
     writeDigits13(n, digits);
     // Digit count from the bit length: log10(2) ≈ 1233 / 4096, off by at most one.
-    const int estimate = ((64 - std::countl_zero(n | 1)) * 1233) >> 12;
+    constexpr int kLog10Of2Times4096 = 1233;
+    const int estimate = ((64 - std::countl_zero(n | 1)) * kLog10Of2Times4096) >> 12;
     const std::size_t count = static_cast<std::size_t>(estimate) + ((n | 1) >= kWholePow10[estimate] ? 1 : 0);
-    std::memcpy(out, digits + 13 - count, kCopy);
+    std::memcpy(out, digits + kSignificantDigits - count, kCopy);
     return count;
 }
 
@@ -60,7 +62,7 @@ std::size_t writeWhole(std::uint64_t n, char *out)
 std::size_t scaledDigits(std::uint64_t m, char (&digits)[kDigitBuffer])
 {
     writeDigits13(m, digits);
-    std::size_t kept = 13;
+    std::size_t kept = kSignificantDigits;
     while (kept > 1 && digits[kept - 1] == '0')
         --kept;
     return kept;
@@ -96,21 +98,37 @@ namespace detail {
 
 namespace {
 
-// Decimal exponent of a positive `a` in [1e-10, 1e34): floor(log2 a × log10 2) is the exponent
-// or one below it, and one comparison with the nearest double to the next power settles which.
+// log10(2) ≈ 78913 / 2^18: the binary exponent times this is the decimal exponent or one less.
+constexpr int kLog10Of2Times2To18 = 78913;
+
+int biasedExponent(double positive)
+{
+    return static_cast<int>(std::bit_cast<std::uint64_t>(positive) >> kFractionBits);
+}
+
+// floor(log2 a × log10 2), for a positive finite `a`.
+int estimatedDecimalExponent(double a)
+{
+    const int binaryExponent = biasedExponent(a) - kExponentBias;
+    return (binaryExponent * kLog10Of2Times2To18) >> 18;
+}
+
+// Decimal exponent of a positive `a` in [1e-10, 1e34): the estimate is the exponent or one
+// below it, and one comparison with the nearest double to the next power settles which.
 // Those below 1 are not exact; a value they misplace ends up outside the scaled range and takes
 // the text route.
 int decimalExponent(double a)
 {
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-    int e = (binaryExponent * 78913) >> 18;
-    if (e < -11)
-        e = -11;
+    int e = estimatedDecimalExponent(a);
+    if (e < kLowestExactExponent - 1) // never for a >= 1e-10; keeps pow10Span in its range
+        e = kLowestExactExponent - 1;
     return e + (a >= pow10Span(e + 1) ? 1 : 0);
 }
 
-// Correctly rounded doubles of 10^0 .. 10^308: each within half a unit in the last place of
-// the exact power, which bounds the error of a scale beyond the exact powers.
+// Correctly rounded doubles of 10^0 .. 10^308 (the largest power below the double range): each
+// within half a unit in the last place of the exact power, which bounds the error of a scale
+// beyond the exact powers.
+constexpr int kLargestPow10 = std::numeric_limits<double>::max_exponent10;
 constexpr double kPow10[309] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34,
     1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50, 1e51, 1e52, 1e53,
@@ -130,23 +148,22 @@ constexpr double kPow10[309] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9
     1e269, 1e270, 1e271, 1e272, 1e273, 1e274, 1e275, 1e276, 1e277, 1e278, 1e279, 1e280, 1e281, 1e282, 1e283, 1e284,
     1e285, 1e286, 1e287, 1e288, 1e289, 1e290, 1e291, 1e292, 1e293, 1e294, 1e295, 1e296, 1e297, 1e298, 1e299, 1e300,
     1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308};
+static_assert(std::size(kPow10) == kLargestPow10 + 1);
 
+// 5^27 is the largest power of five below 2^64.
 constexpr std::uint64_t kPow5[28] = {1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL,
     1953125ULL, 9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL, 152587890625ULL,
     762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL, 476837158203125ULL, 2384185791015625ULL,
     11920928955078125ULL, 59604644775390625ULL, 298023223876953125ULL, 1490116119384765625ULL, 7450580596923828125ULL};
 
-constexpr std::uint64_t kThirteenDigits = 1000000000000ULL; // the smallest
-constexpr std::uint64_t kFourteenDigits = 10000000000000ULL;
-
 // Thirteen digits rounded up to 10^13 stand for the next power of ten.
 bool normalised(std::uint64_t m, int e, std::uint64_t &digits, int &exponent)
 {
-    if (m == kFourteenDigits) {
-        m = kThirteenDigits;
+    if (m == kSmallest14Digits) {
+        m = kSmallest13Digits;
         ++e;
     }
-    if (m < kThirteenDigits || m >= kFourteenDigits)
+    if (m < kSmallest13Digits || m >= kSmallest14Digits)
         return false; // a misplaced exponent
     digits = m;
     exponent = e;
@@ -160,9 +177,9 @@ struct Bits {
 
 Bits bitsOf(double a)
 {
+    constexpr std::uint64_t kLeadingBit = std::uint64_t {1} << kFractionBits;
     const auto bits = std::bit_cast<std::uint64_t>(a);
-    const auto biased = static_cast<int>(bits >> 52);
-    return {(bits & ((1ULL << 52) - 1)) | (1ULL << 52), biased - 1075};
+    return {(bits & (kLeadingBit - 1)) | kLeadingBit, biasedExponent(a) - kExponentBias - kFractionBits};
 }
 
 // a × b as a 128-bit number, in portable halves.
@@ -199,8 +216,8 @@ bool anyBelow(const Wide &w, int i)
 bool exactScaledSmall(double a, int e, std::uint64_t &digits, int &exponent)
 {
     const Bits b = bitsOf(a);
-    const int k = 12 - e;
-    if (k < 0 || k > 22)
+    const int k = kLeadingPower - e;
+    if (k < 0 || k > kLargestExactPow10)
         return false;
     const Wide p = multiply(b.mantissa, kPow5[k]);
     const int shift = -(b.exponent + k);
@@ -225,8 +242,8 @@ bool exactScaledSmall(double a, int e, std::uint64_t &digits, int &exponent)
 bool exactScaledLarge(double a, int e, std::uint64_t &digits, int &exponent)
 {
     static constexpr std::uint64_t kWhole[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const int k = e - 12;
-    if (k < 1 || k > 6)
+    const int k = e - kLeadingPower;
+    if (k < 1 || k >= static_cast<int>(std::size(kWhole)))
         return false;
     const Bits b = bitsOf(a);
     std::uint64_t n;
@@ -245,26 +262,28 @@ bool exactScaledLarge(double a, int e, std::uint64_t &digits, int &exponent)
 
 // Beyond the exact powers: a scale by a correctly rounded power of ten is within 2.3e-3 of the
 // exact scaled value (two roundings of at most 2^-53 each, on a value below 1e13), so a margin
-// of 0.49 from a tie decides the rounding.
+// of 0.49 from a tie decides the rounding. The margin is wider than the table route's: this
+// route is rare and the text route settles what it leaves.
+constexpr double kApproximateClearOfTie = 0.49;
+
 bool approximateScaled(double a, std::uint64_t &digits, int &exponent)
 {
-    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
-    int e = (binaryExponent * 78913) >> 18;
-    auto scale = [a](int e) {
-        const int k = 12 - e;
+    int e = estimatedDecimalExponent(a);
+    auto scale = [a](int decimal) {
+        const int k = kLeadingPower - decimal;
         return k >= 0 ? a * kPow10[k] : a / kPow10[-k];
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (12 - e > 308 || e - 12 > 308)
+        if (kLeadingPower - e > kLargestPow10 || e - kLeadingPower > kLargestPow10)
             return false;
         const double s = scale(e);
-        if (s >= 1e13) {
+        if (s >= kSmallest14DigitValue) {
             ++e;
-        } else if (s < 1e12) {
+        } else if (s < static_cast<double>(kSmallest13Digits)) {
             --e;
         } else {
             const double m = (s + kRoundingShift) - kRoundingShift;
-            if (!(std::fabs(s - m) < 0.49))
+            if (!(std::fabs(s - m) < kApproximateClearOfTie))
                 return false;
             return normalised(static_cast<std::uint64_t>(m), e, digits, exponent);
         }
@@ -295,17 +314,18 @@ double scaledRounded(unsigned __int128 n, bool inexact, int exponent)
 // conversion.
 double valueOf(std::uint64_t m, int e)
 {
-    const int q = e - 12;
-    if (q >= 0 && q <= 22)
+    const int q = e - kLeadingPower;
+    if (q >= 0 && q <= kLargestExactPow10)
         return static_cast<double>(m) * kExactPow10[q];
-    if (q < 0 && q >= -22)
+    if (q < 0 && q >= -kLargestExactPow10)
         return static_cast<double>(m) / kExactPow10[-q];
     // m × 10^q = m × 5^q × 2^q: exact in 128 bits for 5^q below 2^64 (m is below 2^44).
-    if (q > 0 && q < 28)
+    constexpr int kPow5Count = static_cast<int>(std::size(kPow5));
+    if (q > 0 && q < kPow5Count)
         return scaledRounded(static_cast<unsigned __int128>(m) * kPow5[q], false, q);
     // m / 10^k = (m × 2^s / 5^k) × 2^(−s − k): m × 2^s just below 2^127 leaves a quotient of at
     // least 63 bits, and the remainder tells whether a fraction is left.
-    if (q < 0 && q > -28 && m != 0) {
+    if (q < 0 && q > -kPow5Count && m != 0) {
         const int k = -q;
         const int shift = 127 - (64 - std::countl_zero(m));
         const unsigned __int128 numerator = static_cast<unsigned __int128>(m) << shift;
@@ -314,11 +334,11 @@ double valueOf(std::uint64_t m, int e)
     }
     // Thirteen digits (m is below 10^13: the last thirteen of sixteen), then the exponent.
     char text[32];
-    const std::uint64_t nibbles = detail::sixteenNibbles(m) >> 12;
-    for (int i = 0; i < 13; ++i)
+    const std::uint64_t nibbles = detail::sixteenNibbles(m) >> (4 * (16 - kSignificantDigits));
+    for (int i = 0; i < kSignificantDigits; ++i)
         text[i] = static_cast<char>('0' + ((nibbles >> (4 * i)) & 15));
-    text[13] = 'e';
-    const char *end = std::to_chars(text + 14, text + sizeof text, q).ptr;
+    text[kSignificantDigits] = 'e';
+    const char *end = std::to_chars(text + kSignificantDigits + 1, text + sizeof text, q).ptr;
     double value = 0;
     std::from_chars(text, end, value);
     return value;
@@ -326,19 +346,30 @@ double valueOf(std::uint64_t m, int e)
 
 } // namespace
 
+// The rare route's ranges. From 10^kLowestExactExponent to 1e34, the binade table's range, a
+// value is settled exactly: through a 128-bit product up to 13 digits before the point, through
+// its 64-bit whole part below 1e19 (2^64 ≈ 1.8e19), and by the text beyond. Outside it a
+// correctly rounded power scales, and near-ties go to the text. So does everything below
+// 1e-290: its scale 10^(12 − e) would near 10^308, the largest power a double holds, and
+// subnormal values below 2.2e-308 have lost bits.
+constexpr double kLowestExactValue = pow10Span(kLowestExactExponent);
+constexpr double kTableRangeEnd = 1e34;
+constexpr double kWholePartEnd = 1e19;
+constexpr double kLowestApproximateValue = 1e-290;
+
 bool scaledDecimal13Rare(double a, std::uint64_t &digits, int &exponent)
 {
     if (!std::isfinite(a))
         return false;
-    if (a >= 1e-10 && a < 1e34) {
+    if (a >= kLowestExactValue && a < kTableRangeEnd) {
         const int e = decimalExponent(a);
-        if (e <= 12)
+        if (e <= kLeadingPower)
             return exactScaledSmall(a, e, digits, exponent);
-        if (a < 1e19)
+        if (a < kWholePartEnd)
             return exactScaledLarge(a, e, digits, exponent);
         return false;
     }
-    if (a >= 1e-290)
+    if (a >= kLowestApproximateValue)
         return approximateScaled(a, digits, exponent);
     return false;
 }
@@ -373,7 +404,7 @@ std::size_t format13Into(double v, char *out)
     char digits[kDigitBuffer];
     const std::size_t kept = scaledDigits(d.digits, digits);
     const int e = d.exponent;
-    if (e >= -4 && e <= 12) {
+    if (e >= kLowestPlainExponent && e <= kHighestPlainExponent) {
         if (e >= 0) {
             const auto whole = static_cast<std::size_t>(e) + 1;
             std::memcpy(out + len, digits, kCopy);
@@ -413,7 +444,7 @@ std::size_t cleaned13Into(double v, char *out)
     const std::size_t kept = scaledDigits(d.digits, digits);
     const int e = d.exponent;
     std::memcpy(out, digits, kCopy);
-    if (e >= -4 && e <= 12) {
+    if (e >= kLowestPlainExponent && e <= kHighestPlainExponent) {
         if (e >= 0)
             return std::max(static_cast<std::size_t>(e) + 1, kept);
         // "0." and the zeros after the point, less the point.

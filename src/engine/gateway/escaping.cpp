@@ -84,8 +84,14 @@ std::u16string unescapeUnits(std::string_view s)
     return out;
 }
 
-std::string escapeText(std::string_view gbk) { return escapeUnits(text::gbkToUtf16(gbk)); }
+std::string escapeText(std::string_view gbk)
+{
+    return escapeUnits(text::gbkToUtf16(gbk));
+}
 
-std::string unescapeText(std::string_view escaped) { return text::utf16ToGbk(unescapeUnits(escaped)); }
+std::string unescapeText(std::string_view escaped)
+{
+    return text::utf16ToGbk(unescapeUnits(escaped));
+}
 
 } // namespace ql::engine::gateway

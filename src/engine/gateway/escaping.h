@@ -17,4 +17,4 @@ std::u16string unescapeUnits(std::string_view escaped);
 std::string escapeText(std::string_view gbk);
 std::string unescapeText(std::string_view escaped);
 
-}  // namespace ql::engine::gateway
+} // namespace ql::engine::gateway

@@ -8,7 +8,10 @@
 namespace ql::engine::gateway {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 std::string lowered(std::string_view s)
 {
@@ -32,8 +35,8 @@ UrlParts urlParts(std::string_view url)
     const bool prefixed = url.size() >= kPrefix.size() && lowered(url.substr(0, kPrefix.size())) == kPrefix;
     if (prefixed) {
         const std::size_t slash = url.find('/', kPrefix.size());
-        hostPart = url.substr(kPrefix.size(), slash == std::string_view::npos ? std::string_view::npos
-                                                                              : slash - kPrefix.size());
+        hostPart = url.substr(
+            kPrefix.size(), slash == std::string_view::npos ? std::string_view::npos : slash - kPrefix.size());
     } else {
         hostPart = url.substr(0, url.find('/'));
     }
@@ -51,8 +54,8 @@ UrlParts urlParts(std::string_view url)
     return parts;
 }
 
-std::string completeHeaders(std::string_view extra, std::string_view url, std::string_view method,
-    std::string_view body)
+std::string completeHeaders(
+    std::string_view extra, std::string_view url, std::string_view method, std::string_view body)
 {
     std::string headers(extra);
     if (!containsNoCase(extra, "Accept: "))
@@ -69,7 +72,10 @@ std::string completeHeaders(std::string_view extra, std::string_view url, std::s
     return headers;
 }
 
-bool isSentMethod(std::string_view method) { return method.empty() || method == "GET" || method == "POST"; }
+bool isSentMethod(std::string_view method)
+{
+    return method.empty() || method == "GET" || method == "POST";
+}
 
 std::vector<std::pair<std::string, std::string>> cookiesFromHeaders(std::string_view raw)
 {
@@ -80,7 +86,8 @@ std::vector<std::pair<std::string, std::string>> cookiesFromHeaders(std::string_
     std::size_t start = 0;
     while (start <= raw.size()) {
         std::size_t end = raw.find("\r\n", start);
-        const std::string_view line = raw.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line
+            = raw.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (line.find(kSetCookie) != std::string_view::npos && line.size() > kSetCookie.size()) {
             const std::string_view cookie = line.substr(kSetCookie.size());
             const std::size_t eq = cookie.find('=');

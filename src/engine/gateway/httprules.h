@@ -27,8 +27,8 @@ UrlParts urlParts(std::string_view url);
 // The extra header text (lines ending in "\r\n") completed with Accept, Referer (the URL) and
 // Accept-Language unless it names them already (in any letter case), and with Content-Type
 // and Content-Length for a POST that has a body.
-std::string completeHeaders(std::string_view extra, std::string_view url, std::string_view method,
-    std::string_view body);
+std::string completeHeaders(
+    std::string_view extra, std::string_view url, std::string_view method, std::string_view body);
 
 // Whether a method text is one the layer sends: empty, "GET" or "POST".
 bool isSentMethod(std::string_view method);

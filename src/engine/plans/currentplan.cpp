@@ -16,10 +16,7 @@ CurrentPlanRun runCurrentPlan(draws::DrawTable &table, store::SettingsStore &sto
         out.searchBoxes = testedPositions(kind, panel.position);
     if (out.run.status == RunStatus::Done)
         applyCells(table, out.run.cells);
-    out.storeTried = true;
     out.stored = saveKindSettings(store, kind, panel);
-    if (!out.stored)
-        out.storeError = store.lastError();
     return out;
 }
 

@@ -6,8 +6,10 @@
 #include "draws/drawtable.h"
 #include "plans/plankind.h"
 #include "plans/planwalk.h"
+#include "result.h"
 #include "store/settingsstore.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +22,9 @@ struct CurrentPlanRun {
     // What the search panel's position boxes show afterwards: the positions a positional
     // kind (定位计划 to 五星计划) tested, none after any other run.
     Positions searchBoxes {};
-    // The panel's values went into the kind's record. Not tried when the run was refused for
-    // want of a start issue; tried, and to be reported when it fails, in every other case.
-    bool storeTried = false;
-    bool stored = false;
-    std::string storeError; // GBK
+    // The panel's values written into the kind's record: not tried (nullopt) when the run was
+    // refused for want of a start issue; tried, and to be reported when it fails, otherwise.
+    std::optional<Result<void>> stored;
 };
 
 // `startIssue` is the panel's start selector after the start-issue conversion; `panel` its

@@ -4,6 +4,7 @@
 // formula list carries each favourite's record number; these operations take it back.
 
 #include "plans/plankind.h"
+#include "result.h"
 #include "store/settingsstore.h"
 
 #include <cstdint>
@@ -16,18 +17,17 @@ namespace ql::engine::plans {
 enum class SaveFavouriteStatus {
     Saved, // "公式已收藏完成。"; add the formula to the list with recordNumber
     AlreadyKept, // "当前公式已收藏过。"; nothing added
-    StoreRefused, // show `error` (the store's lastError); nothing added
 };
 
 struct SaveFavouriteOutcome {
-    SaveFavouriteStatus status = SaveFavouriteStatus::StoreRefused;
+    SaveFavouriteStatus status = SaveFavouriteStatus::Saved;
     std::int32_t recordNumber = 0;
-    std::string error; // GBK
 };
 
 // Keeps `formula` (exactly as the combo box shows it, an empty text included) with the
 // periods and code count editor texts, unless the kind already keeps that same formula.
-SaveFavouriteOutcome saveFavourite(store::SettingsStore &store, PlanKind kind, std::string_view formula,
+// An error when the store refuses (its message is what the user sees); nothing is added then.
+Result<SaveFavouriteOutcome> saveFavourite(store::SettingsStore &store, PlanKind kind, std::string_view formula,
     std::string_view periods, std::string_view codeCount);
 
 // Deletes the favourite of the chosen list entry; true when its record was there (then the

@@ -105,20 +105,6 @@ bool positionBoxesEnabled(PlanKind kind)
     return kindInfo(kind).tab == 2 && kind != PlanKind::LastThreeSum;
 }
 
-std::optional<PlanKind> kindForTabVisit(int tab)
-{
-    switch (tab) {
-    case 0:
-        return PlanKind::Position;
-    case 1:
-        return PlanKind::PositionKill;
-    case 2:
-        return PlanKind::AnyPosition;
-    default:
-        return std::nullopt;
-    }
-}
-
 KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
 {
     const PlanKindInfo &info = kindInfo(kind);
@@ -128,7 +114,8 @@ KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
     st.codeCountEditable = codeCountEditable(kind);
     st.boxesEnabled = positionBoxesEnabled(kind);
     st.favourites = store.listFavourites(info.name);
-    st.settings = store.readPlanSettings(info.name);
+    if (auto stored = store.readPlanSettings(info.name))
+        st.settings = std::move(*stored);
     if (st.settings) {
         if (info.codeCountAlwaysOne)
             st.settings->codeCount.assign(1, '1'); // not = "1": GCC 12 warns falsely (-Wrestrict)
@@ -142,10 +129,10 @@ KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
     return st;
 }
 
-bool saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel)
+Result<void> saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel)
 {
-    if (!store.findKind(kindInfo(kind).name))
-        return false;
+    if (auto found = store.goToKind(kindInfo(kind).name); !found)
+        return found;
     return store.writePlanSettings(panel);
 }
 

@@ -4,6 +4,7 @@
 // position masks and check box rules, and what loading a kind puts into its panel.
 
 #include "plans/plankind.h"
+#include "result.h"
 #include "store/settingsstore.h"
 
 #include <cstddef>
@@ -44,10 +45,6 @@ bool codeCountEditable(PlanKind kind);
 // Whether the five position boxes take clicks (the tab-2 kinds except 后三和尾).
 bool positionBoxesEnabled(PlanKind kind);
 
-// The kind a plan tab loads when first shown with an empty formula box (定位计划, 定位杀胆,
-// 任选计划); nullopt for the other tabs.
-std::optional<PlanKind> kindForTabVisit(int tab);
-
 // What LoadKindSettings shows for a kind.
 struct KindPanelState {
     PlanKind kind = PlanKind::Position;
@@ -67,8 +64,7 @@ struct KindPanelState {
 KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind);
 
 // Writes the panel's values into the kind's record (信息 joined, 备注 = note). On tab 2 the
-// position is the mask of the boxes. False when the kind has no record or writing fails
-// (store.lastError() tells).
-bool saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel);
+// position is the mask of the boxes. An error when the kind has no record or writing fails.
+Result<void> saveKindSettings(store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel);
 
 } // namespace ql::engine::plans

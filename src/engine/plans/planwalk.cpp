@@ -66,7 +66,9 @@ long long reportLines(std::string_view report)
     return pieces;
 }
 
-PlanRun walk(const draws::DrawTable &table, const WalkInputs &in)
+} // namespace
+
+PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
 {
     PlanRun run;
     const bool special = isSpecialRule(in.rule);
@@ -192,8 +194,6 @@ PlanRun walk(const draws::DrawTable &table, const WalkInputs &in)
     return run;
 }
 
-} // namespace
-
 std::string planText(WalkRule rule, std::string_view digits)
 {
     switch (rule) {
@@ -266,16 +266,6 @@ std::string accuracyText(int hits, int misses)
     return percentText(static_cast<double>(hits) / (hits + misses) * 100.0);
 }
 
-PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
-{
-    return walk(table, in);
-}
-
-PlanRun runSpecialPlan(const draws::DrawTable &table, const WalkInputs &in)
-{
-    return walk(table, in);
-}
-
 WalkInputs walkInputsFor(
     PlanKind kind, std::string_view startIssue, const store::PlanSettings &panel, formula::EvaluatorKind evaluator)
 {
@@ -311,8 +301,7 @@ PlanRun runPlan(const draws::DrawTable &table, PlanKind kind, std::string_view s
         refused.status = RunStatus::NoStartIssue;
         return refused;
     }
-    const WalkInputs in = walkInputsFor(kind, startIssue, panel, evaluator);
-    return isSpecialRule(in.rule) ? runSpecialPlan(table, in) : walkPlan(table, in);
+    return walkPlan(table, walkInputsFor(kind, startIssue, panel, evaluator));
 }
 
 void applyCells(draws::DrawTable &table, const std::vector<PlanCell> &cells)

@@ -6,6 +6,7 @@
 // span, so runs and formula searches on other threads never disturb each other.
 
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "formula/plancoder.h"
 #include "formula/planspan.h"
 #include "plans/plankind.h"
@@ -73,13 +74,10 @@ struct PlanRun {
     PlanStatistics statistics;
 };
 
-// The walk of the all-in, any-in and none-in rules (given a special rule it walks exactly as
-// runSpecialPlan). Refuses only a ticked-box label with no box ticked.
+// The walk of every rule. For 单双计划, 大小计划 and 后三和尾 the plan text is a property of the
+// plan digits and each draw gives one value to look for in it. Refuses only a ticked-box label
+// with no box ticked, which the special rules always use.
 PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in);
-
-// The walk of 单双计划, 大小计划 and 后三和尾: the plan text is a property of the plan digits and
-// each draw gives one value to look for in it. Refuses when no position is ticked.
-PlanRun runSpecialPlan(const draws::DrawTable &table, const WalkInputs &in);
 
 // The whole run of a kind from its panel's values (position: the choice text on tabs 0 and 1,
 // the five-character mask on tab 2): refuses an empty start issue, picks rule, tested

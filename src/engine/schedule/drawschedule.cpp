@@ -6,6 +6,9 @@
 #include <algorithm>
 
 namespace ql::engine::schedule {
+
+using draws::LotteryKind;
+
 namespace {
 
 DateTime atTime(const DateTime &day, int hour)

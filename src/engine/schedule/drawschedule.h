@@ -3,7 +3,7 @@
 // arithmetic on the local civil time; the current time is always an argument or comes from
 // an injected clock, so nothing here depends on the hour it runs.
 
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 #include "text/datetime.h"
 
 #include <optional>
@@ -12,14 +12,13 @@
 
 namespace ql::engine::schedule {
 
-using feed::LotteryKind;
 using text::DateTime;
 
 // The next expected draw time after `now` by the schedule variant. Chongqing: every 10
 // minutes from 10:00 to 22:00, every 5 minutes in the hours 22-2, 10:00 as the first draw
 // after 03:00. Jiangxi: every 10 minutes in the hours 9-22, otherwise today's 09:00 (which
 // during hour 23 lies in the past).
-DateTime nextDrawTime(LotteryKind variant, const DateTime &now);
+DateTime nextDrawTime(draws::LotteryKind variant, const DateTime &now);
 
 // The clock adjustment box's text as whole seconds: the text-to-number rule truncated toward
 // zero ("-1.9" gives -1); empty or non-numeric texts give 0. Bounded to +-kMaxAdjustment so
@@ -34,7 +33,7 @@ inline DateTime applyAdjustment(const DateTime &t, std::string_view adjustmentTe
 }
 
 // The check time after a new draw: the lottery's own variant plus the adjustment.
-DateTime nextCheckAfterNewDraw(LotteryKind kind, const DateTime &now, std::string_view adjustmentText);
+DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, const DateTime &now, std::string_view adjustmentText);
 
 // The "执行调整" button: reads the next-check box's text as a date-time and adds the
 // adjustment. nullopt when the text is not a date-time; the caller then leaves the check time
@@ -64,8 +63,8 @@ public:
     }
 
     DateTime now() const { return m_clock(); }
-    DateTime nextDrawTime(LotteryKind variant) const { return schedule::nextDrawTime(variant, now()); }
-    DateTime nextCheckAfterNewDraw(LotteryKind kind, std::string_view adjustmentText) const
+    DateTime nextDrawTime(draws::LotteryKind variant) const { return schedule::nextDrawTime(variant, now()); }
+    DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, std::string_view adjustmentText) const
     {
         return schedule::nextCheckAfterNewDraw(kind, now(), adjustmentText);
     }

@@ -8,6 +8,7 @@
 // counts neither as a hit nor as a miss; its plan is the prediction shown in the row.
 
 #include "draws/drawtable.h"
+#include "formula/evaluatorkind.h"
 #include "formula/plancoder.h"
 #include "formula/planspan.h"
 #include "plans/plankind.h"

@@ -55,15 +55,4 @@ std::vector<std::size_t> sortOrder(
     return order;
 }
 
-void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
-{
-    const std::vector<std::size_t> order
-        = sortOrder(rows.size(), [&](std::size_t i) -> std::string_view { return cellText(rows[i], column); }, ascending);
-    std::vector<SearchRow> sorted;
-    sorted.reserve(rows.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
-}
-
 } // namespace ql::engine::search

@@ -29,9 +29,6 @@ const std::string &cellText(const SearchRow &row, int column);
 std::vector<std::size_t> sortOrder(
     std::size_t count, const std::function<std::string_view(std::size_t)> &cell, bool ascending);
 
-// Sorts the rows by the keys of `column`, stable for equal keys.
-void sortRows(std::vector<SearchRow> &rows, int column, bool ascending);
-
 // The direction of the header clicks: it alternates with every click whatever the column,
 // the first click after the program starts sorting ascending. Lives as long as the window.
 class SortDirection {

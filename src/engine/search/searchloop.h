@@ -9,7 +9,7 @@
 // failure; progress is a few atomics the caller may sample as often as it likes without
 // slowing the workers.
 
-#include "formula/fastformula.h"
+#include "formula/evaluatorkind.h"
 #include "search/backtest.h"
 
 #include <atomic>

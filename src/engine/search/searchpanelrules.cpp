@@ -127,7 +127,8 @@ std::optional<std::string> searchRefusal(const draws::DrawTable &table, const Se
     const SearchRule rule = searchRuleFor(settings.kindName);
     const bool readsPositions = rule.variant != SearchVariant::Poison
         && !(rule.variant == SearchVariant::General && rule.values == GeneralValues::LastThreeSum);
-    const bool noneTicked = std::none_of(settings.positions.begin(), settings.positions.end(), [](bool b) { return b; });
+    const bool noneTicked
+        = std::none_of(settings.positions.begin(), settings.positions.end(), [](bool b) { return b; });
     if (readsPositions && noneTicked)
         return plans::messages::noPositionTicked();
     return std::nullopt;

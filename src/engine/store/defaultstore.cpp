@@ -1,4 +1,3 @@
-#include "store/atomicfile.h"
 #include "store/storeformat.h"
 
 #include "text/gbk.h"
@@ -10,13 +9,13 @@
 namespace ql::engine::store {
 namespace {
 
-struct FieldSpec {
+struct DefaultField {
     const char *name; // UTF-8
     std::uint32_t offset;
     std::uint32_t width;
 };
 
-constexpr std::array<FieldSpec, layout::FieldCount> kFields {{
+constexpr std::array<DefaultField, layout::FieldCount> kFields {{
     {"识别", 4, 50},
     {"信息", 54, 510},
     {"备注", 564, 510},
@@ -119,20 +118,9 @@ const std::string &defaultStoreBytes()
     return bytes;
 }
 
-DefaultWrite writeDefaultStoreIfMissing(const std::filesystem::path &path, std::string *errorGbk)
+Result<files::CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path)
 {
-    std::string error;
-    switch (createFileExclusively(path, defaultStoreBytes(), error)) {
-    case CreateOutcome::Created:
-        return DefaultWrite::Written;
-    case CreateOutcome::AlreadyExists:
-        return DefaultWrite::AlreadyExists;
-    case CreateOutcome::Failed:
-        break;
-    }
-    if (errorGbk)
-        *errorGbk = error;
-    return DefaultWrite::Failed;
+    return files::createFileExclusively(path, defaultStoreBytes());
 }
 
 } // namespace ql::engine::store

@@ -1,6 +1,6 @@
 #include "store/settingsstore.h"
 
-#include "store/atomicfile.h"
+#include "files/atomicfile.h"
 #include "text/gbk.h"
 #include "text/texts.h"
 
@@ -47,9 +47,15 @@ std::string num(std::int64_t v)
     return std::to_string(v);
 }
 
-std::string inQuotes(std::string_view gbkText)
+std::string inQuotes(std::string_view utf8)
 {
-    return gbk("“") + std::string(gbkText) + gbk("”");
+    return "“" + std::string(utf8) + "”";
+}
+
+// A GBK text of the store (a field or kind name) inside a message.
+std::string inQuotesFromGbk(std::string_view gbkText)
+{
+    return inQuotes(text::gbkToUtf8(gbkText));
 }
 
 std::string untilZero(std::string_view bytes)
@@ -106,55 +112,52 @@ std::string SettingsStore::favouriteKey(std::string_view kind)
 
 // ---------------------------------------------------------------- opening
 
-bool SettingsStore::openStore(const std::filesystem::path &path)
+Result<void> SettingsStore::openStore(const std::filesystem::path &path)
 {
-    const std::string where = gbk("配置文件") + inQuotes(pathForMessage(path));
-    auto refuse = [&](const std::string &why) {
-        fail(where + why);
-        return false;
-    };
+    const std::string where = "配置文件" + inQuotes(path.string());
+    auto refuse = [&](const std::string &why) { return fail(where + why); };
 
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int err = errno;
-        return refuse(gbk("无法打开(") + std::strerror(err) + ")");
+        return refuse("无法打开(" + std::string(std::strerror(err)) + ")");
     }
     in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
     in.seekg(0, std::ios::beg);
     if (end < 0 || !in)
-        return refuse(gbk("无法读取"));
+        return refuse("无法读取");
     const auto size = static_cast<std::uint64_t>(end);
 
     // The header first: a large file that is not a store is refused without reading it all.
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, layout::HeaderSize)), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     if (static_cast<std::size_t>(in.gcount()) != head.size())
-        return refuse(gbk("无法读取"));
+        return refuse("无法读取");
     if (head.size() < 4 || head.compare(0, 4, "WEDB") != 0)
-        return refuse(gbk("不是配置库文件（文件标识不是WEDB）"));
+        return refuse("不是配置库文件（文件标识不是WEDB）");
     if (head.size() < layout::HeaderSize)
-        return refuse(gbk("不完整：文件头需要") + num(std::uint64_t {layout::HeaderSize}) + gbk("字节，文件只有")
-            + num(size) + gbk("字节"));
+        return refuse(
+            "不完整：文件头需要" + num(std::uint64_t {layout::HeaderSize}) + "字节，文件只有" + num(size) + "字节");
 
     const std::uint64_t fieldCount = getU32(head, layout::FieldCountOffset);
     if (fieldCount != layout::FieldCount)
-        return refuse(gbk("的字段数为") + num(fieldCount) + gbk("，应为") + num(std::uint64_t {layout::FieldCount}));
+        return refuse("的字段数为" + num(fieldCount) + "，应为" + num(std::uint64_t {layout::FieldCount}));
     const std::uint64_t recordLength = getU32(head, layout::RecordLengthOffset);
     if (recordLength < layout::NumberSize + layout::FieldCount || recordLength > kMaxRecordLength)
-        return refuse(gbk("的记录长度") + num(recordLength) + gbk("不合理"));
+        return refuse("的记录长度" + num(recordLength) + "不合理");
 
     std::array<FieldLayout, layout::FieldCount> fields;
     std::uint64_t usedUpTo = layout::NumberSize; // fields follow the record number, in order, without overlap
     for (std::size_t f = 0; f < layout::FieldCount; ++f) {
         const std::size_t d = layout::FieldTableOffset + f * layout::DescriptorSize;
         const std::uint64_t type = getU32(head, d + 20), offset = getU32(head, d + 24), width = getU32(head, d + 28);
-        const std::string label = gbk("的字段") + num(std::uint64_t {f + 1});
+        const std::string label = "的字段" + num(std::uint64_t {f + 1});
         if (type != layout::TextFieldType)
-            return refuse(label + gbk("不是文本字段（类型") + num(type) + gbk("）"));
+            return refuse(label + "不是文本字段（类型" + num(type) + "）");
         if (width == 0 || offset < usedUpTo || offset + width > recordLength)
-            return refuse(label + gbk("的位置（偏移") + num(offset) + gbk("，宽度") + num(width) + gbk("）与记录长度")
-                + num(recordLength) + gbk("或其它字段不符"));
+            return refuse(label + "的位置（偏移" + num(offset) + "，宽度" + num(width) + "）与记录长度"
+                + num(recordLength) + "或其它字段不符");
         usedUpTo = offset + width;
         fields[f].offset = static_cast<std::uint32_t>(offset);
         fields[f].width = static_cast<std::uint32_t>(width);
@@ -164,25 +167,22 @@ bool SettingsStore::openStore(const std::filesystem::path &path)
     const std::uint64_t count = getU32(head, layout::RecordCountOffset);
     const std::uint64_t expected = layout::HeaderSize + count * recordLength; // no overflow: both < 2^32
     if (size < expected)
-        return refuse(gbk("不完整：") + num(count) + gbk("条记录需要") + num(expected) + gbk("字节，文件只有")
-            + num(size) + gbk("字节"));
+        return refuse("不完整：" + num(count) + "条记录需要" + num(expected) + "字节，文件只有" + num(size) + "字节");
     if (size > expected)
-        return refuse(gbk("的长度") + num(size) + gbk("字节与记录数") + num(count) + gbk("不符（应为") + num(expected)
-            + gbk("字节）"));
+        return refuse("的长度" + num(size) + "字节与记录数" + num(count) + "不符（应为" + num(expected) + "字节）");
 
     std::string bytes = std::move(head);
     bytes.resize(static_cast<std::size_t>(size));
     in.read(bytes.data() + layout::HeaderSize, static_cast<std::streamsize>(size - layout::HeaderSize));
     if (static_cast<std::uint64_t>(in.gcount()) != size - layout::HeaderSize)
-        return refuse(gbk("无法读取"));
+        return refuse("无法读取");
 
     // goTo relies on ascending numbers; a store that breaks this would find the wrong records.
     std::int64_t previous = 0;
     for (std::uint64_t r = 0; r < count; ++r) {
         const auto n = static_cast<std::int32_t>(getU32(bytes, layout::HeaderSize + r * recordLength));
         if (magnitude(n) <= previous)
-            return refuse(gbk("的记录编号不是递增的（第") + num(r + 1) + gbk("条记录的编号为") + num(std::int64_t {n})
-                + gbk("）"));
+            return refuse("的记录编号不是递增的（第" + num(r + 1) + "条记录的编号为" + num(std::int64_t {n}) + "）");
         previous = magnitude(n);
     }
 
@@ -193,7 +193,7 @@ bool SettingsStore::openStore(const std::filesystem::path &path)
     m_count = static_cast<std::size_t>(count);
     m_fields = std::move(fields);
     m_cursor = 0;
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------- cursor
@@ -244,11 +244,11 @@ bool SettingsStore::findNext(const Predicate &predicate)
 std::string SettingsStore::readField(int fieldNumber) const
 {
     if (fieldNumber < 1 || fieldNumber > static_cast<int>(layout::FieldCount)) {
-        fail(gbk("没有第") + std::to_string(fieldNumber) + gbk("个字段（字段号为1到6）"));
+        fail("没有第" + std::to_string(fieldNumber) + "个字段（字段号为1到6）");
         return std::string();
     }
     if (isPastEnd()) {
-        fail(gbk("读取字段失败：当前没有记录（已在最后一条记录之后）"));
+        fail("读取字段失败：当前没有记录（已在最后一条记录之后）");
         return std::string();
     }
     return std::string(fieldView(m_cursor, fieldNumber));
@@ -273,7 +273,7 @@ bool SettingsStore::goTo(std::int32_t recordNumber)
         m_cursor = lo;
         return true;
     }
-    fail(gbk("没有编号为") + std::to_string(recordNumber) + gbk("的记录"));
+    fail("没有编号为" + std::to_string(recordNumber) + "的记录");
     return false;
 }
 
@@ -290,33 +290,25 @@ std::uint32_t SettingsStore::nextRecordNumber() const
 
 // ---------------------------------------------------------------- changes
 
-bool SettingsStore::requireRecord(std::string_view operation)
+Result<void> SettingsStore::requireRecord(std::string_view operation)
 {
-    if (!m_open) {
-        fail(std::string(operation) + gbk("失败：配置文件没有打开"));
-        return false;
-    }
-    if (isPastEnd()) {
-        fail(std::string(operation) + gbk("失败：当前没有记录（已在最后一条记录之后）"));
-        return false;
-    }
-    return true;
+    if (!m_open)
+        return fail(std::string(operation) + "失败：配置文件没有打开");
+    if (isPastEnd())
+        return fail(std::string(operation) + "失败：当前没有记录（已在最后一条记录之后）");
+    return {};
 }
 
-bool SettingsStore::checkFits(int fieldNumber, std::string_view text)
+Result<void> SettingsStore::checkFits(int fieldNumber, std::string_view text)
 {
     const FieldLayout &f = m_fields[static_cast<std::size_t>(fieldNumber - 1)];
-    if (text.size() > f.width) {
-        fail(gbk("字段") + inQuotes(f.name) + gbk("的内容太长：最多") + std::to_string(f.width) + gbk("字节，实际")
-            + std::to_string(text.size()) + gbk("字节，超出") + std::to_string(text.size() - f.width) + gbk("字节"));
-        return false;
-    }
-    if (text.find('\0') != std::string_view::npos) {
-        // Reading stops at the first zero byte, so the rest would be lost without a word.
-        fail(gbk("字段") + inQuotes(f.name) + gbk("的内容含有零字节"));
-        return false;
-    }
-    return true;
+    if (text.size() > f.width)
+        return fail("字段" + inQuotesFromGbk(f.name) + "的内容太长：最多" + std::to_string(f.width) + "字节，实际"
+            + std::to_string(text.size()) + "字节，超出" + std::to_string(text.size() - f.width) + "字节");
+    // Reading stops at the first zero byte, so the rest would be lost without a word.
+    if (text.find('\0') != std::string_view::npos)
+        return fail("字段" + inQuotesFromGbk(f.name) + "的内容含有零字节");
+    return {};
 }
 
 void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t width, std::string_view text)
@@ -325,23 +317,24 @@ void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t wi
     std::memset(bytes.data() + at + text.size(), 0, width - text.size());
 }
 
-bool SettingsStore::commit(std::string bytes, std::size_t cursor)
+Result<void> SettingsStore::commit(std::string bytes, std::size_t cursor)
 {
-    std::string error;
-    if (!replaceFileAtomically(m_path, bytes, error)) {
-        fail(error);
-        return false;
-    }
+    if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
+        return fail(written.error());
     m_bytes = std::move(bytes);
     m_count = getU32(m_bytes, layout::RecordCountOffset);
     m_cursor = cursor;
-    return true;
+    return {};
 }
 
-bool SettingsStore::modifyInfoAndNote(std::string_view info, std::string_view note)
+Result<void> SettingsStore::modifyInfoAndNote(std::string_view info, std::string_view note)
 {
-    if (!requireRecord(gbk("修改记录")) || !checkFits(field::Info, info) || !checkFits(field::Note, note))
-        return false;
+    if (auto ready = requireRecord("修改记录"); !ready)
+        return ready;
+    for (auto [f, t] : {std::pair {field::Info, info}, std::pair {field::Note, note}}) {
+        if (auto fits = checkFits(f, t); !fits)
+            return fits;
+    }
     std::string bytes = m_bytes;
     const std::size_t at = recordOffset(m_cursor);
     for (auto [f, t] : {std::pair {field::Info, info}, std::pair {field::Note, note}}) {
@@ -351,23 +344,20 @@ bool SettingsStore::modifyInfoAndNote(std::string_view info, std::string_view no
     return commit(std::move(bytes), m_cursor);
 }
 
-bool SettingsStore::append(std::string_view kind, std::string_view info, std::string_view note, std::string_view extra1)
+Result<void> SettingsStore::append(
+    std::string_view kind, std::string_view info, std::string_view note, std::string_view extra1)
 {
-    if (!m_open) {
-        fail(gbk("添加记录失败：配置文件没有打开"));
-        return false;
-    }
+    if (!m_open)
+        return fail("添加记录失败：配置文件没有打开");
     const std::string_view texts[] = {kind, info, note, extra1};
     for (int f = 1; f <= 4; ++f) {
-        if (!checkFits(f, texts[f - 1]))
-            return false;
+        if (auto fits = checkFits(f, texts[f - 1]); !fits)
+            return fits;
     }
     const std::uint32_t number = nextRecordNumber();
     if (number > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
-        || m_count >= std::numeric_limits<std::uint32_t>::max()) {
-        fail(gbk("添加记录失败：记录编号已用完"));
-        return false;
-    }
+        || m_count >= std::numeric_limits<std::uint32_t>::max())
+        return fail("添加记录失败：记录编号已用完");
     std::string bytes = m_bytes;
     const std::size_t at = bytes.size();
     bytes.resize(at + m_recordLength, '\0');
@@ -381,13 +371,13 @@ bool SettingsStore::append(std::string_view kind, std::string_view info, std::st
     return commit(std::move(bytes), m_count);
 }
 
-bool SettingsStore::markDeleted()
+Result<void> SettingsStore::markDeleted()
 {
-    if (!requireRecord(gbk("删除记录")))
-        return false;
+    if (auto ready = requireRecord("删除记录"); !ready)
+        return ready;
     const std::int32_t n = numberAt(m_cursor);
     if (n < 0)
-        return true; // negating again would bring it back
+        return {}; // negating again would bring it back
     std::string bytes = m_bytes;
     setU32(bytes, recordOffset(m_cursor), static_cast<std::uint32_t>(-n));
     return commit(std::move(bytes), m_cursor);
@@ -412,17 +402,15 @@ void SettingsStore::purgeInto(std::string &bytes, std::size_t recordLength, std:
     setU32(bytes, layout::RecordCountOffset, static_cast<std::uint32_t>(kept));
 }
 
-bool SettingsStore::purgeDeleted()
+Result<void> SettingsStore::purgeDeleted()
 {
-    if (!m_open) {
-        fail(gbk("清除已删除记录失败：配置文件没有打开"));
-        return false;
-    }
+    if (!m_open)
+        return fail("清除已删除记录失败：配置文件没有打开");
     std::string bytes = m_bytes;
     std::size_t cursor = m_cursor;
     purgeInto(bytes, m_recordLength, cursor);
     if (bytes.size() == m_bytes.size())
-        return true; // nothing was marked
+        return {}; // nothing was marked
     return commit(std::move(bytes), cursor);
 }
 
@@ -434,21 +422,24 @@ bool SettingsStore::findKind(std::string_view key)
     return findNext(kindIs(std::string(key)));
 }
 
-std::optional<PlanSettings> SettingsStore::readPlanSettings(std::string_view kind)
+Result<void> SettingsStore::goToKind(std::string_view kind)
 {
-    if (!findKind(kind)) {
-        fail(gbk("没有找到") + inQuotes(kind) + gbk("的设置记录"));
-        return std::nullopt;
-    }
+    if (!findKind(kind))
+        return fail("没有找到" + inQuotesFromGbk(kind) + "的设置记录");
+    return {};
+}
+
+Result<PlanSettings> SettingsStore::readPlanSettings(std::string_view kind)
+{
+    if (auto found = goToKind(kind); !found)
+        return Error {found.error()};
     std::vector<std::string> parts = text::splitValues(readField(field::Info));
-    if (parts.size() <= 9) {
-        fail(inQuotes(kind) + gbk("的设置记录只有") + std::to_string(parts.size()) + gbk("项，至少需要10项"));
-        return std::nullopt;
-    }
+    if (parts.size() < PlanSettings::ValueCount)
+        return fail(inQuotesFromGbk(kind) + "的设置记录只有" + std::to_string(parts.size()) + "项，至少需要10项");
     return PlanSettings::fromParts(parts, readField(field::Note));
 }
 
-bool SettingsStore::writePlanSettings(const PlanSettings &settings)
+Result<void> SettingsStore::writePlanSettings(const PlanSettings &settings)
 {
     const auto v = settings.values();
     return modifyInfoAndNote(text::joinValues(std::vector<std::string>(v.begin(), v.end())), settings.note);
@@ -467,17 +458,17 @@ std::vector<FavouriteEntry> SettingsStore::listFavourites(std::string_view kind)
     return out;
 }
 
-std::optional<FavouriteDetail> SettingsStore::readFavourite(std::int32_t recordNumber)
+Result<FavouriteDetail> SettingsStore::readFavourite(std::int32_t recordNumber)
 {
     if (!goTo(recordNumber))
-        return std::nullopt;
+        return Error {m_lastError};
     return FavouriteDetail {readField(field::Info), readField(field::Note), readField(field::Extra1)};
 }
 
-bool SettingsStore::deleteFavourite(std::int32_t recordNumber)
+Result<void> SettingsStore::deleteFavourite(std::int32_t recordNumber)
 {
     if (!goTo(recordNumber))
-        return false;
+        return Error {m_lastError};
     // Marking and purging go to the disk as one replacement, so no deleted record can be left
     // behind by a crash in between.
     std::string bytes = m_bytes;

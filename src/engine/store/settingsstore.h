@@ -7,15 +7,16 @@
 // atomically, so the file on disk is always a complete store. When writing fails, the change
 // is dropped in memory too and the call reports failure.
 //
-// All texts are GBK; lastError() is a Chinese GBK text that names what failed.
+// Record texts are GBK, as in the file. A failure's message (UTF-8, Chinese) names what failed;
+// lastError() keeps the latest one.
 
+#include "result.h"
 #include "store/storeformat.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,11 +84,11 @@ public:
     // Reads and checks the whole file; on success it becomes the current store (the cursor on
     // the first record). A file that is not a consistent store is refused and the store
     // previously open, if any, stays.
-    bool openStore(const std::filesystem::path &path);
+    Result<void> openStore(const std::filesystem::path &path);
     bool isOpen() const { return m_open; }
     const std::filesystem::path &path() const { return m_path; }
 
-    // Description of the last failure (GBK); empty when nothing has failed yet.
+    // The message of the last failure (UTF-8); empty when nothing has failed yet.
     const std::string &lastError() const { return m_lastError; }
 
     // ---- the cursor ----
@@ -109,32 +110,34 @@ public:
 
     // ---- changes, each written through at once ----
     // Rewrites fields 信息 and 备注 of the current record.
-    bool modifyInfoAndNote(std::string_view info, std::string_view note);
+    Result<void> modifyInfoAndNote(std::string_view info, std::string_view note);
     // Adds a record with the next record number at the end (备2 and 备3 empty); the cursor moves
     // to it, so bookmark() gives its number.
-    bool append(std::string_view kind, std::string_view info, std::string_view note, std::string_view extra1);
+    Result<void> append(std::string_view kind, std::string_view info, std::string_view note, std::string_view extra1);
     // Marks the current record deleted (its number stored negated); the record stays in place.
-    bool markDeleted();
+    Result<void> markDeleted();
     // Removes every record marked deleted. The cursor stays on its record when that survives,
     // else moves to the next surviving one.
-    bool purgeDeleted();
+    Result<void> purgeDeleted();
 
     // ---- composites ----
     // goFirst, then findNext for field 识别 equal to `key`.
     bool findKind(std::string_view key);
-    // findKind(kind), then field 信息 split at "⊕" and field 备注. nullopt when the kind has no
+    // findKind(kind), failing with a message that names the kind when it has no record.
+    Result<void> goToKind(std::string_view kind);
+    // findKind(kind), then field 信息 split at "⊕" and field 备注. An error when the kind has no
     // record or its 信息 splits into nine parts or fewer. The cursor stays on the record (where
     // writePlanSettings writes).
-    std::optional<PlanSettings> readPlanSettings(std::string_view kind);
+    Result<PlanSettings> readPlanSettings(std::string_view kind);
     // The ten values joined, each followed by "⊕", and the note, into the current record.
-    bool writePlanSettings(const PlanSettings &settings);
+    Result<void> writePlanSettings(const PlanSettings &settings);
     // Every record with 识别 = "收" + kind, in file order. The cursor ends past the end.
     std::vector<FavouriteEntry> listFavourites(std::string_view kind);
-    // goTo(recordNumber), then fields 信息, 备注 and 备1. nullopt when there is no such record.
-    std::optional<FavouriteDetail> readFavourite(std::int32_t recordNumber);
+    // goTo(recordNumber), then fields 信息, 备注 and 备1. An error when there is no such record.
+    Result<FavouriteDetail> readFavourite(std::int32_t recordNumber);
     // goTo(recordNumber); when found, marks it deleted and purges, written as one change.
-    // False when there is no such record or writing failed (lastError tells which).
-    bool deleteFavourite(std::int32_t recordNumber);
+    // An error when there is no such record or writing failed.
+    Result<void> deleteFavourite(std::int32_t recordNumber);
 
     // Count of records in the file, deleted ones included.
     std::size_t recordCount() const { return m_count; }
@@ -144,20 +147,25 @@ private:
     struct FieldLayout {
         std::uint32_t offset = 0;
         std::uint32_t width = 0;
-        std::string name; // GBK, for messages
+        std::string name; // GBK, as in the file; for messages
     };
 
     std::int32_t numberAt(std::size_t index) const;
     std::string_view fieldView(std::size_t index, int fieldNumber) const;
     std::size_t recordOffset(std::size_t index) const;
-    bool requireRecord(std::string_view operation);
-    // Checks that `text` fits field `fieldNumber`; sets lastError when it does not.
-    bool checkFits(int fieldNumber, std::string_view text);
+    Result<void> requireRecord(std::string_view operation);
+    // Checks that `text` fits field `fieldNumber`.
+    Result<void> checkFits(int fieldNumber, std::string_view text);
     static void putText(std::string &bytes, std::size_t at, std::uint32_t width, std::string_view text);
     // Writes `bytes` as the whole file; on success they become the store's content.
-    bool commit(std::string bytes, std::size_t cursor);
+    Result<void> commit(std::string bytes, std::size_t cursor);
     static void purgeInto(std::string &bytes, std::size_t recordLength, std::size_t &cursor);
-    void fail(std::string messageGbk) const { m_lastError = std::move(messageGbk); }
+    // Keeps the message for lastError() and hands it back as the failure to return.
+    Error fail(std::string message) const
+    {
+        m_lastError = message;
+        return Error {std::move(message)};
+    }
 
     bool m_open = false;
     std::filesystem::path m_path;

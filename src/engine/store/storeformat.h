@@ -3,6 +3,9 @@
 // descriptors, then fixed-length records. Little-endian throughout. Files written by other
 // installations use exactly this layout, so it is kept byte for byte.
 
+#include "files/atomicfile.h"
+#include "result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,10 +49,8 @@ constexpr double DefaultCreated = 42252.69464120371;
 // number is 28.
 const std::string &defaultStoreBytes();
 
-enum class DefaultWrite { Written, AlreadyExists, Failed };
-
 // Writes the default store to `path` when nothing exists there; an existing file is never
-// touched. On failure `errorGbk` (when given) says why, in GBK.
-DefaultWrite writeDefaultStoreIfMissing(const std::filesystem::path &path, std::string *errorGbk = nullptr);
+// touched.
+Result<files::CreateOutcome> writeDefaultStoreIfMissing(const std::filesystem::path &path);
 
 } // namespace ql::engine::store

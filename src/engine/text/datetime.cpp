@@ -39,14 +39,17 @@ int daysInMonth(int y, int m)
     return days[m - 1];
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-}  // namespace
+} // namespace
 
 std::int64_t toSeconds(const DateTime &t)
 {
-    return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400
-           + t.hour * 3600 + t.minute * 60 + t.second;
+    return daysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 + t.hour * 3600
+        + t.minute * 60 + t.second;
 }
 
 DateTime fromSeconds(std::int64_t s)
@@ -64,14 +67,14 @@ DateTime fromSeconds(std::int64_t s)
 bool isValidDateTime(const DateTime &t)
 {
     return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1
-           && t.day <= daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0
-           && t.minute <= 59 && t.second >= 0 && t.second <= 59;
+        && t.day <= daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59
+        && t.second >= 0 && t.second <= 59;
 }
 
 std::string formatDateTimeText(const DateTime &t)
 {
-    static const std::string nian = gbk("年"), yue = gbk("月"), ri = gbk("日"), shi = gbk("时"),
-                             fen = gbk("分"), miao = gbk("秒");
+    static const std::string nian = gbk("年"), yue = gbk("月"), ri = gbk("日"), shi = gbk("时"), fen = gbk("分"),
+                             miao = gbk("秒");
     std::string s = std::to_string(t.year) + nian + std::to_string(t.month) + yue + std::to_string(t.day) + ri;
     if (t.second != 0)
         s += std::to_string(t.hour) + shi + std::to_string(t.minute) + fen + std::to_string(t.second) + miao;
@@ -132,9 +135,9 @@ std::optional<DateTime> parseDateTimeText(std::string_view in)
 DateTime localNow()
 {
     std::time_t now = std::time(nullptr);
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&now, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

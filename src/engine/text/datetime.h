@@ -25,8 +25,14 @@ struct DateTime {
 // Seconds since 1970-01-01 00:00:00 of the same civil calendar (no time zone involved).
 std::int64_t toSeconds(const DateTime &t);
 DateTime fromSeconds(std::int64_t seconds);
-inline DateTime addSeconds(const DateTime &t, std::int64_t s) { return fromSeconds(toSeconds(t) + s); }
-inline std::int64_t secondsBetween(const DateTime &from, const DateTime &to) { return toSeconds(to) - toSeconds(from); }
+inline DateTime addSeconds(const DateTime &t, std::int64_t s)
+{
+    return fromSeconds(toSeconds(t) + s);
+}
+inline std::int64_t secondsBetween(const DateTime &from, const DateTime &to)
+{
+    return toSeconds(to) - toSeconds(from);
+}
 
 bool isValidDateTime(const DateTime &t);
 
@@ -42,4 +48,4 @@ std::optional<DateTime> parseDateTimeText(std::string_view gbk);
 DateTime localNow();
 using Clock = std::function<DateTime()>;
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

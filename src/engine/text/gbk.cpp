@@ -11,8 +11,8 @@ namespace {
 
 // Runs iconv over the whole input. `replacement` is appended for every undecodable
 // sequence when set; otherwise the conversion fails on the first one.
-std::optional<std::string> convert(const char *to, const char *from, std::string_view in,
-                                   const char *replacement, size_t badStep)
+std::optional<std::string> convert(
+    const char *to, const char *from, std::string_view in, const char *replacement, size_t badStep)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -26,8 +26,8 @@ std::optional<std::string> convert(const char *to, const char *from, std::string
     while (true) {
         char *outPtr = buf.data();
         size_t outLeft = buf.size();
-        size_t rc = inLeft ? iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft)
-                           : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        size_t rc
+            = inLeft ? iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
         out.append(buf.data(), buf.size() - outLeft);
         if (rc != static_cast<size_t>(-1)) {
             if (inLeft == 0)
@@ -44,9 +44,8 @@ std::optional<std::string> convert(const char *to, const char *from, std::string
         out += replacement;
         size_t step = std::min(inLeft, badStep);
         if (errno == EILSEQ && std::string_view(from) == "GBK" && inLeft >= 2
-            && gbkLeadLength(static_cast<unsigned char>(*inPtr)) == 2
-            && static_cast<unsigned char>(inPtr[1]) >= 0x40)
-            step = 2;  // an unassigned double-byte code: skip the whole pair
+            && gbkLeadLength(static_cast<unsigned char>(*inPtr)) == 2 && static_cast<unsigned char>(inPtr[1]) >= 0x40)
+            step = 2; // an unassigned double-byte code: skip the whole pair
         inPtr += step;
         inLeft -= step;
     }
@@ -67,7 +66,7 @@ bool isAscii(std::string_view s)
     return any < 0x80;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> utf8ToGbk(std::string_view utf8)
 {
@@ -99,11 +98,11 @@ std::string toHalfWidth(std::string_view in)
         if (gbkLeadLength(b) == 2 && i + 1 < in.size()) {
             auto t = static_cast<unsigned char>(in[i + 1]);
             if (b == 0xA3 && t >= 0xA1 && t <= 0xFE && t != 0xA4) {
-                out += static_cast<char>(t - 0x80);  // full-width ASCII block
+                out += static_cast<char>(t - 0x80); // full-width ASCII block
             } else if (b == 0xA1 && t == 0xA1) {
-                out += ' ';  // ideographic space
+                out += ' '; // ideographic space
             } else if (b == 0xA1 && t == 0xE7) {
-                out += '$';  // full-width dollar lives outside the block in GBK
+                out += '$'; // full-width dollar lives outside the block in GBK
             } else {
                 out += static_cast<char>(b);
                 out += static_cast<char>(t);
@@ -125,4 +124,4 @@ bool isWholeGbk(std::string_view s)
     return i == s.size();
 }
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

@@ -20,7 +20,10 @@ std::string gbk(std::string_view utf8);
 
 // Byte length of the GBK character that starts with `lead` when followed by another byte:
 // 2 for a lead byte of a double-byte character, else 1.
-inline int gbkLeadLength(unsigned char lead) { return (lead >= 0x81 && lead <= 0xFE) ? 2 : 1; }
+inline int gbkLeadLength(unsigned char lead)
+{
+    return (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+}
 
 // Half-width forms of GBK's full-width ASCII (Ａ→A, １→1, ＄→$) and of the ideographic space.
 // Other characters, "。" included, are kept.
@@ -29,4 +32,4 @@ std::string toHalfWidth(std::string_view gbk);
 // True when `gbk` consists of whole characters (no double-byte character cut at the end).
 bool isWholeGbk(std::string_view gbk);
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

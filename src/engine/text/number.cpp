@@ -9,8 +9,14 @@
 namespace ql::engine::text {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Decimal exponent of the first non-zero digit of a well-formed number text.
 long long decimalMagnitude(std::string_view n)
@@ -37,7 +43,7 @@ long long decimalMagnitude(std::string_view n)
     return fz == std::string_view::npos ? -1 : exponent - static_cast<long long>(fz) - 1;
 }
 
-}  // namespace
+} // namespace
 
 double halfWidthTextToNumber(std::string_view s)
 {
@@ -120,4 +126,4 @@ long long textToWhole(std::string_view gbk)
     return static_cast<long long>(std::trunc(v));
 }
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

@@ -21,7 +21,10 @@ double halfWidthTextToNumber(std::string_view s);
 std::string formatSignificant(double value, int significant);
 
 // Formula results travel with 13 significant digits.
-inline std::string format13(double value) { return formatSignificant(value, 13); }
+inline std::string format13(double value)
+{
+    return formatSignificant(value, 13);
+}
 
 // Whole number of a text, truncated toward zero (the controls' whole-number inputs).
 long long textToWhole(std::string_view gbk);
@@ -29,4 +32,4 @@ long long textToWhole(std::string_view gbk);
 // The comparison tolerance of computed values.
 inline constexpr double kTolerance = 1e-7;
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

@@ -65,13 +65,20 @@ std::string formatDateStamp(std::string_view dateTimeText, int style, const Date
     }
     char buf[32];
     switch (style) {
-    case 1: std::snprintf(buf, sizeof buf, "%04d0101", t.year); break;
-    case 2: std::snprintf(buf, sizeof buf, "%04d%02d01", t.year, t.month); break;
-    case 3: std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day); break;
-    case 4: std::snprintf(buf, sizeof buf, "%02d%02d%02d", t.hour, t.minute, t.second); break;
+    case 1:
+        std::snprintf(buf, sizeof buf, "%04d0101", t.year);
+        break;
+    case 2:
+        std::snprintf(buf, sizeof buf, "%04d%02d01", t.year, t.month);
+        break;
+    case 3:
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
+        break;
+    case 4:
+        std::snprintf(buf, sizeof buf, "%02d%02d%02d", t.hour, t.minute, t.second);
+        break;
     default:
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                      t.second);
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
         break;
     }
     return buf;
@@ -114,4 +121,4 @@ std::vector<std::string> splitValues(std::string_view joined)
     return parts;
 }
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

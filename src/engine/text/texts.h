@@ -39,4 +39,4 @@ std::string joinValues(const std::vector<std::string> &values);
 // empty first value.
 std::vector<std::string> splitValues(std::string_view joined);
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

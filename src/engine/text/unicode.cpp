@@ -78,7 +78,7 @@ char32_t nextUtf16(std::u16string_view s, std::size_t &i)
     return u;
 }
 
-}  // namespace
+} // namespace
 
 std::u16string utf8ToUtf16(std::string_view utf8)
 {
@@ -98,7 +98,10 @@ std::string utf16ToUtf8(std::u16string_view units)
     return out;
 }
 
-std::u16string gbkToUtf16(std::string_view gbkText) { return utf8ToUtf16(gbkToUtf8(gbkText)); }
+std::u16string gbkToUtf16(std::string_view gbkText)
+{
+    return utf8ToUtf16(gbkToUtf8(gbkText));
+}
 
 std::string utf16ToGbk(std::u16string_view units)
 {
@@ -119,4 +122,4 @@ std::string utf16ToGbk(std::u16string_view units)
     return out;
 }
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

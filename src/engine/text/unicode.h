@@ -16,4 +16,4 @@ std::string utf16ToUtf8(std::u16string_view units);
 std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf16ToGbk(std::u16string_view units);
 
-}  // namespace ql::engine::text
+} // namespace ql::engine::text

@@ -16,4 +16,4 @@ Services Services::real()
     return s;
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -24,4 +24,4 @@ struct Services {
     static Services real();
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

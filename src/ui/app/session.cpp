@@ -12,9 +12,10 @@ namespace {
 // slow source from holding up the others.
 constexpr int kBlockingThreads = 8;
 
-}  // namespace
+} // namespace
 
-Session::Session(platform::ProgramPaths paths) : m_paths(std::move(paths))
+Session::Session(platform::ProgramPaths paths)
+    : m_paths(std::move(paths))
 {
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
 }
@@ -23,15 +24,15 @@ bool Session::openStore(QString *errorText)
 {
     const QByteArray encoded = QFile::encodeName(m_paths.storePath());
     const std::filesystem::path path(std::string(encoded.constData(), static_cast<size_t>(encoded.size())));
-    std::string error;
-    if (engine::store::writeDefaultStoreIfMissing(path, &error) == engine::store::DefaultWrite::Failed) {
+    const auto written = engine::store::writeDefaultStoreIfMissing(path);
+    if (!written) {
         if (errorText)
-            *errorText = fromGbk(error);
+            *errorText = QString::fromStdString(written.error());
         return false;
     }
     if (!m_store.openStore(path)) {
         if (errorText)
-            *errorText = fromGbk(m_store.lastError());
+            *errorText = QString::fromStdString(m_store.lastError());
         return false;
     }
     return true;
@@ -45,4 +46,4 @@ void Session::loadProgramConfig()
         m_config = std::move(*config);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

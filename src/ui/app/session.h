@@ -43,4 +43,4 @@ private:
     QThreadPool m_blockingPool;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -8,7 +8,8 @@
 
 namespace ql::ui {
 
-BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
+BoardPage::BoardPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("信息发布页"));
     m_grid = named(new QTableWidget(this), QStringLiteral("信息表格"));
@@ -19,7 +20,7 @@ BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
         QString header;
         int width;
     } columns[] = {{QStringLiteral("序号"), 30}, {QStringLiteral("顶"), 26}, {QStringLiteral("标题"), 210},
-                   {QStringLiteral("浏览数"), 50}, {QStringLiteral("发起人"), 0}};
+        {QStringLiteral("浏览数"), 50}, {QStringLiteral("发起人"), 0}};
     constexpr int count = static_cast<int>(std::size(columns));
     m_grid->setColumnCount(count);
     m_grid->verticalHeader()->setVisible(false);
@@ -31,4 +32,4 @@ BoardPage::BoardPage(QWidget *parent) : QWidget(parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -17,4 +17,4 @@ private:
     QTableWidget *m_grid;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -7,7 +7,8 @@
 
 namespace ql::ui {
 
-ChatPage::ChatPage(QWidget *parent) : QWidget(parent)
+ChatPage::ChatPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("QQ群发页"));
     auto *layout = new QVBoxLayout(this);
@@ -15,4 +16,4 @@ ChatPage::ChatPage(QWidget *parent) : QWidget(parent)
     layout->addStretch(1);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

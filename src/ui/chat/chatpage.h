@@ -12,4 +12,4 @@ public:
     explicit ChatPage(QWidget *parent = nullptr);
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

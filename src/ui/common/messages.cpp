@@ -12,7 +12,10 @@ Messages::Handler &Messages::handler()
     return h;
 }
 
-void Messages::setHandler(Handler h) { handler() = std::move(h); }
+void Messages::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
 
 void Messages::show(QWidget *parent, const QString &text, std::function<void()> then)
 {
@@ -23,8 +26,8 @@ void Messages::show(QWidget *parent, const QString &text, std::function<void()> 
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
-    auto *box = new QMessageBox(QMessageBox::Information, owner ? owner->windowTitle() : QString(), text,
-                                QMessageBox::Ok, owner);
+    auto *box = new QMessageBox(
+        QMessageBox::Information, owner ? owner->windowTitle() : QString(), text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // A hidden owner (the main window before it is shown) cannot hold a window-modal box.
     box->setWindowModality(owner && owner->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
@@ -33,4 +36,4 @@ void Messages::show(QWidget *parent, const QString &text, std::function<void()> 
     box->show();
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

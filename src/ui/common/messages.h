@@ -24,4 +24,4 @@ private:
     static Handler &handler();
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -8,7 +8,8 @@
 
 namespace ql::ui {
 
-PositionBoxes::PositionBoxes(const QString &nameSuffix, QWidget *parent) : QWidget(parent)
+PositionBoxes::PositionBoxes(const QString &nameSuffix, QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,4 +41,4 @@ void PositionBoxes::setBoxesEnabled(bool enabled)
         box->setEnabled(enabled);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -30,4 +30,4 @@ private:
     std::array<QCheckBox *, 5> m_boxes {};
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

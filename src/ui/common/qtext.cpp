@@ -16,4 +16,4 @@ std::string toGbk(const QString &text)
     return engine::text::gbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

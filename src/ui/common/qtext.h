@@ -12,4 +12,4 @@ QString fromGbk(std::string_view gbk);
 // Characters GBK cannot hold become "?" (a user typing one into a formula gets that back).
 std::string toGbk(const QString &text);
 
-}  // namespace ql::ui
+} // namespace ql::ui

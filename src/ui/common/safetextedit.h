@@ -34,4 +34,4 @@ protected:
     }
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

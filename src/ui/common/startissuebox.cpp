@@ -5,7 +5,8 @@
 namespace ql::ui {
 
 StartIssueBox::StartIssueBox(const engine::draws::DrawTable &draws, QWidget *parent)
-    : QComboBox(parent), m_draws(draws)
+    : QComboBox(parent)
+    , m_draws(draws)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -27,4 +28,4 @@ void StartIssueBox::reset()
     resolve();
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -23,4 +23,4 @@ private:
     const engine::draws::DrawTable &m_draws;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -6,11 +6,10 @@
 namespace ql::ui {
 
 // Gives a new widget its name from the window definitions (tests find controls by it).
-template <typename W>
-W *named(W *widget, const QString &name)
+template <typename W> W *named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

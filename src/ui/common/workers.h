@@ -7,8 +7,8 @@
 #include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
-#include <QString>
 #include <QPromise>
+#include <QString>
 #include <QThreadPool>
 
 #include <exception>
@@ -28,12 +28,11 @@ QFuture<void> runBlocking(QThreadPool *pool, QObject *context, Work work, Done d
     auto promise = std::make_shared<QPromise<Result>>();
     // The continuations are in place before the work can start: a continuation attached to a
     // future already finished would run at once, inside the caller.
-    QFuture<void> chained = promise->future()
-                                .then(context, std::move(done))
-                                .onFailed(context, [failed](const std::exception &e) {
-                                    failed(QString::fromLocal8Bit(e.what()));
-                                })
-                                .onFailed(context, [failed] { failed(QStringLiteral("unknown failure")); });
+    QFuture<void> chained
+        = promise->future()
+              .then(context, std::move(done))
+              .onFailed(context, [failed](const std::exception &e) { failed(QString::fromLocal8Bit(e.what())); })
+              .onFailed(context, [failed] { failed(QStringLiteral("unknown failure")); });
     promise->start();
     pool->start([promise, work = std::move(work)]() mutable {
         try {
@@ -52,8 +51,7 @@ QFuture<void> runBlocking(QThreadPool *pool, QObject *context, Work work, Done d
 
 // Runs `f` on the UI thread soon, unless `receiver` is gone by then. Callable from any thread:
 // for what a worker reports while it runs.
-template <typename T, typename F>
-void postToUi(const QPointer<T> &receiver, F f)
+template <typename T, typename F> void postToUi(const QPointer<T> &receiver, F f)
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -64,4 +62,4 @@ void postToUi(const QPointer<T> &receiver, F f)
         Qt::QueuedConnection);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

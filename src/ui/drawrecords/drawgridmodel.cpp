@@ -9,31 +9,47 @@ namespace ql::ui {
 
 using engine::draws::DrawTable;
 
-DrawGridModel::DrawGridModel(DrawTable &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
+DrawGridModel::DrawGridModel(DrawTable &table, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_table(table)
 {
     m_table.setListener([this](DrawTable::Change c, std::size_t i) { onTableChanged(c, i); });
 }
 
-DrawGridModel::~DrawGridModel() { m_table.setListener(nullptr); }
+DrawGridModel::~DrawGridModel()
+{
+    m_table.setListener(nullptr);
+}
 
 int DrawGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_table.drawCount());
 }
 
-int DrawGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int DrawGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QString DrawGridModel::headerText(int column)
 {
     switch (column) {
-    case Issue: return QStringLiteral("开奖期号");
-    case Result: return QStringLiteral("开奖号");
-    case Parity: return QStringLiteral("单双");
-    case Shape: return QStringLiteral("后三");
-    case Sum: return QStringLiteral(" 和");
-    case Span: return QStringLiteral("跨");
-    case Plan: return QStringLiteral("计划");
-    case Verdict: return QStringLiteral("验");
+    case Issue:
+        return QStringLiteral("开奖期号");
+    case Result:
+        return QStringLiteral("开奖号");
+    case Parity:
+        return QStringLiteral("单双");
+    case Shape:
+        return QStringLiteral("后三");
+    case Sum:
+        return QStringLiteral(" 和");
+    case Span:
+        return QStringLiteral("跨");
+    case Plan:
+        return QStringLiteral("计划");
+    case Verdict:
+        return QStringLiteral("验");
     }
     return QString();
 }
@@ -59,13 +75,20 @@ QVariant DrawGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case Issue: return fromGbk(rec.issue);
-        case Result: return fromGbk(rec.result);
-        case Parity: return fromGbk(engine::draws::parityText(rec.derived));
-        case Shape: return fromGbk(engine::draws::shapeText(rec.derived));
-        case Sum: return rec.derived.sum;
-        case Span: return rec.derived.span;
-        case Plan: return fromGbk(rec.planCell);
+        case Issue:
+            return fromGbk(rec.issue);
+        case Result:
+            return fromGbk(rec.result);
+        case Parity:
+            return fromGbk(engine::draws::parityText(rec.derived));
+        case Shape:
+            return fromGbk(engine::draws::shapeText(rec.derived));
+        case Sum:
+            return rec.derived.sum;
+        case Span:
+            return rec.derived.span;
+        case Plan:
+            return fromGbk(rec.planCell);
         case Verdict:
             if (rec.verdict == engine::draws::Verdict::Hit)
                 return QStringLiteral("√");
@@ -128,4 +151,4 @@ void DrawGridModel::onTableChanged(DrawTable::Change change, std::size_t index)
     }
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

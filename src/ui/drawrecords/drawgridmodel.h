@@ -31,4 +31,4 @@ private:
     engine::draws::DrawTable &m_table;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -17,9 +17,10 @@ namespace {
 
 const QString kLoadingText = QStringLiteral("青鸾计划通正在读入开奖记录中  [ %1 ]");
 
-}  // namespace
+} // namespace
 
-DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent) : QWidget(parent)
+DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("开奖记录页"));
     auto *layout = new QVBoxLayout(this);
@@ -43,9 +44,9 @@ DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent) : QWidge
     // The widths are the grid's design; a wider font still gets room for a whole issue, a
     // whole result and the two-character texts.
     const QFontMetrics fm(m_grid->font());
-    const QString samples[DrawGridModel::ColumnCount] = {
-        QStringLiteral("20150101042"), QStringLiteral("88888"), QStringLiteral("单"), QStringLiteral("组六"),
-        QStringLiteral("27"),          QStringLiteral("9"),     QStringLiteral("01234"), QStringLiteral("√")};
+    const QString samples[DrawGridModel::ColumnCount]
+        = {QStringLiteral("20150101042"), QStringLiteral("88888"), QStringLiteral("单"), QStringLiteral("组六"),
+            QStringLiteral("27"), QStringLiteral("9"), QStringLiteral("01234"), QStringLiteral("√")};
     for (int c = 0; c < DrawGridModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, std::max(DrawGridModel::columnWidth(c), fm.horizontalAdvance(samples[c]) + 10));
 }
@@ -57,7 +58,10 @@ void DrawRecordsPage::showLoading()
     m_loading->setVisible(true);
 }
 
-void DrawRecordsPage::showLoadingIssue(const QString &issue) { m_loading->setText(kLoadingText.arg(issue)); }
+void DrawRecordsPage::showLoadingIssue(const QString &issue)
+{
+    m_loading->setText(kLoadingText.arg(issue));
+}
 
 void DrawRecordsPage::showGrid()
 {
@@ -65,4 +69,4 @@ void DrawRecordsPage::showGrid()
     m_grid->setVisible(true);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -26,4 +26,4 @@ private:
     QTableView *m_grid;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

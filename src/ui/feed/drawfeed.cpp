@@ -14,7 +14,7 @@
 
 namespace ql::ui {
 
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 namespace {
 
@@ -32,12 +32,16 @@ QString hostOf(const std::string &url)
     return u.port() > 0 ? u.host() + QLatin1Char(':') + QString::number(u.port()) : u.host();
 }
 
-}  // namespace
+} // namespace
 
 DrawFeed::DrawFeed(engine::draws::DrawTable &table, Services::FetcherFactory fetchers, engine::text::Clock clock,
-                   QThreadPool *pool, QObject *parent)
-    : QObject(parent), m_table(table), m_fetchers(std::move(fetchers)), m_clock(std::move(clock)), m_pool(pool),
-      m_timer(new QTimer(this))
+    QThreadPool *pool, QObject *parent)
+    : QObject(parent)
+    , m_table(table)
+    , m_fetchers(std::move(fetchers))
+    , m_clock(std::move(clock))
+    , m_pool(pool)
+    , m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("时钟1"));
     connect(m_timer, &QTimer::timeout, this, &DrawFeed::tick);
@@ -62,7 +66,7 @@ QFuture<void> DrawFeed::startLoad(LotteryKind kind, const QString &recordCount)
 
     // The fetcher tells which source the load waits for, before each request.
     engine::feed::Fetcher fetch = [inner = m_fetchers(&job->cancel, kHistoryLoadBudget),
-                                   self = QPointer<DrawFeed>(this)](const std::string &url) {
+                                      self = QPointer<DrawFeed>(this)](const std::string &url) {
         postToUi(self, [host = hostOf(url)](DrawFeed *feed) { emit feed->sourceAwaited(host); });
         return inner(url);
     };
@@ -83,8 +87,8 @@ QFuture<void> DrawFeed::startLoad(LotteryKind kind, const QString &recordCount)
         });
 }
 
-void DrawFeed::finishLoad(const std::shared_ptr<Job> &job, LotteryKind kind,
-                          const std::vector<engine::draws::DrawLine> &records)
+void DrawFeed::finishLoad(
+    const std::shared_ptr<Job> &job, LotteryKind kind, const std::vector<engine::draws::DrawLine> &records)
 {
     if (job == m_load)
         m_load.reset();
@@ -117,18 +121,22 @@ void DrawFeed::tick()
     check(m_lottery, true);
 }
 
-void DrawFeed::checkNow(LotteryKind kind) { check(kind, false); }
+void DrawFeed::checkNow(LotteryKind kind)
+{
+    check(kind, false);
+}
 
 void DrawFeed::check(LotteryKind kind, bool fromTimer)
 {
-    const auto line = (kind == LotteryKind::Chongqing && m_line2) ? engine::feed::CheckLine::Line2
-                                                                  : engine::feed::CheckLine::Line1;
+    const auto line
+        = (kind == LotteryKind::Chongqing && m_line2) ? engine::feed::CheckLine::Line2 : engine::feed::CheckLine::Line1;
     if (auto progress = engine::feed::checkProgressText(kind, line))
         emit lineTextChanged(fromGbk(*progress));
     auto job = std::make_shared<Job>();
     m_checks.push_back(job);
-    auto work = [job, fetch = m_fetchers(&job->cancel, std::chrono::milliseconds(0)), kind, line,
-                 sources = m_sources] { return engine::feed::readLatestDraw(kind, line, sources, fetch); };
+    auto work = [job, fetch = m_fetchers(&job->cancel, std::chrono::milliseconds(0)), kind, line, sources = m_sources] {
+        return engine::feed::readLatestDraw(kind, line, sources, fetch);
+    };
     // A check started by the countdown that found nothing looks again every few seconds; one
     // started by hand leaves the countdown alone.
     auto lookAgain = [this, fromTimer] {
@@ -171,4 +179,4 @@ bool DrawFeed::applyAdjustment(const QString &checkTimeText)
     return true;
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -7,7 +7,7 @@
 #include "ui/app/services.h"
 
 #include "draws/drawtable.h"
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 #include "feed/sources.h"
 #include "feed/watcher.h"
 #include "text/datetime.h"
@@ -30,23 +30,23 @@ class DrawFeed : public QObject {
     Q_OBJECT
 public:
     DrawFeed(engine::draws::DrawTable &table, Services::FetcherFactory fetchers, engine::text::Clock clock,
-             QThreadPool *pool, QObject *parent = nullptr);
+        QThreadPool *pool, QObject *parent = nullptr);
     // Cancels the load and the checks in flight; they end on their own and report nothing.
     ~DrawFeed() override;
 
     void setSources(engine::feed::Sources sources) { m_sources = std::move(sources); }
 
     // What the user set, read when the feed acts.
-    void setLottery(engine::feed::LotteryKind kind) { m_lottery = kind; }
+    void setLottery(engine::draws::LotteryKind kind) { m_lottery = kind; }
     void setAdjustmentText(const QString &text) { m_adjustment = text; }
     void setUseLine2(bool line2) { m_line2 = line2; }
 
     // A full load of `kind` with the record count as typed: the table is emptied now and
     // refilled when the load ends; a newer load replaces this one. The future ends once the
     // records are in (none when every source failed).
-    QFuture<void> startLoad(engine::feed::LotteryKind kind, const QString &recordCount);
+    QFuture<void> startLoad(engine::draws::LotteryKind kind, const QString &recordCount);
     // One look for the latest draw of `kind` now, outside the countdown (测试开奖).
-    void checkNow(engine::feed::LotteryKind kind);
+    void checkNow(engine::draws::LotteryKind kind);
     // 执行调整: the next-check text as a date-time plus the adjustment; false (and nothing
     // changes) when the text is not a date-time.
     bool applyAdjustment(const QString &checkTimeText);
@@ -55,15 +55,15 @@ public:
     bool loading() const { return m_load != nullptr; }
 
 signals:
-    void loadStarted(engine::feed::LotteryKind kind);
+    void loadStarted(engine::draws::LotteryKind kind);
     // A load waits for this source (host and port).
     void sourceAwaited(const QString &host);
     // The newest issue of a load, while the table fills.
     void loadingIssue(const QString &issue);
     // A full load is in the table (maybe empty).
-    void historyLoaded(engine::feed::LotteryKind kind);
+    void historyLoaded(engine::draws::LotteryKind kind);
     // A new draw is on top of the table and the next check time is set.
-    void newDrawAdded(engine::feed::LotteryKind kind);
+    void newDrawAdded(engine::draws::LotteryKind kind);
     // Every second of the countdown.
     void secondTicked();
     void countdownChanged(const QString &text);
@@ -78,10 +78,10 @@ private:
     };
 
     void tick();
-    void check(engine::feed::LotteryKind kind, bool fromTimer);
-    void finishLoad(const std::shared_ptr<Job> &job, engine::feed::LotteryKind kind,
-                    const std::vector<engine::draws::DrawLine> &records);
-    void finishCheck(const engine::feed::LatestCheck &found, engine::feed::LotteryKind kind);
+    void check(engine::draws::LotteryKind kind, bool fromTimer);
+    void finishLoad(const std::shared_ptr<Job> &job, engine::draws::LotteryKind kind,
+        const std::vector<engine::draws::DrawLine> &records);
+    void finishCheck(const engine::feed::LatestCheck &found, engine::draws::LotteryKind kind);
     void setNextCheckTime(const engine::text::DateTime &t);
 
     engine::draws::DrawTable &m_table;
@@ -91,7 +91,7 @@ private:
     engine::feed::Sources m_sources;
     QTimer *m_timer;
 
-    engine::feed::LotteryKind m_lottery = engine::feed::LotteryKind::Chongqing;
+    engine::draws::LotteryKind m_lottery = engine::draws::LotteryKind::Chongqing;
     QString m_adjustment = QStringLiteral("0");
     bool m_line2 = false;
 
@@ -101,4 +101,4 @@ private:
     std::vector<std::shared_ptr<Job>> m_checks;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

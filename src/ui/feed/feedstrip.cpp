@@ -15,9 +15,10 @@
 
 namespace ql::ui {
 
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
-FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
+FeedStrip::FeedStrip(QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("状态框"));
     auto *grid = new QVBoxLayout(this);
@@ -40,7 +41,8 @@ FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
     // check box from moving with it.
     const QFontMetrics fm(m_countdown->font());
     m_countdown->setFixedWidth(
-        std::max(fm.horizontalAdvance(QStringLiteral("刷新记录中")), fm.horizontalAdvance(QStringLiteral("88：88"))) + 4);
+        std::max(fm.horizontalAdvance(QStringLiteral("刷新记录中")), fm.horizontalAdvance(QStringLiteral("88：88")))
+        + 4);
     row2->addWidget(m_countdown);
     row2->addStretch(1);
     row2->addWidget(named(new QLabel(QStringLiteral("检测下期：")), QStringLiteral("标签1")));
@@ -56,18 +58,30 @@ FeedStrip::FeedStrip(QWidget *parent) : QFrame(parent)
     connect(m_nextCheck, &QLineEdit::textChanged, this, &FeedStrip::nextCheckChanged);
 }
 
-LotteryKind FeedStrip::lottery() const { return engine::feed::lotteryKindFromIndex(m_lottery->currentIndex()); }
+LotteryKind FeedStrip::lottery() const
+{
+    return engine::draws::lotteryKindFromIndex(m_lottery->currentIndex());
+}
 
 void FeedStrip::selectLottery(LotteryKind kind)
 {
     m_lottery->setCurrentIndex(kind == LotteryKind::Chongqing ? 0 : 1);
 }
 
-QString FeedStrip::nextCheckText() const { return m_nextCheck->text(); }
+QString FeedStrip::nextCheckText() const
+{
+    return m_nextCheck->text();
+}
 
-void FeedStrip::setLoading(bool loading) { m_update->setEnabled(!loading); }
+void FeedStrip::setLoading(bool loading)
+{
+    m_update->setEnabled(!loading);
+}
 
-void FeedStrip::setCountdown(const QString &text) { m_countdown->setText(text); }
+void FeedStrip::setCountdown(const QString &text)
+{
+    m_countdown->setText(text);
+}
 
 void FeedStrip::writeNextCheck(const QString &text)
 {
@@ -77,4 +91,4 @@ void FeedStrip::writeNextCheck(const QString &text)
         m_nextCheck->setText(text);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

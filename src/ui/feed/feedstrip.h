@@ -2,7 +2,7 @@
 // The strip above the draw records: the lottery choice, 手动更新, the countdown and the next
 // check time (编辑框5). A view: the main window connects it to the draw feed.
 
-#include "feed/lotterykind.h"
+#include "draws/lotterykind.h"
 
 #include <QFrame>
 
@@ -18,9 +18,9 @@ class FeedStrip : public QFrame {
 public:
     explicit FeedStrip(QWidget *parent = nullptr);
 
-    engine::feed::LotteryKind lottery() const;
+    engine::draws::LotteryKind lottery() const;
     // Selects a lottery without it counting as the user's pick (lotteryChanged still comes).
-    void selectLottery(engine::feed::LotteryKind kind);
+    void selectLottery(engine::draws::LotteryKind kind);
     QString nextCheckText() const;
 
     void setLoading(bool loading);
@@ -30,9 +30,9 @@ public:
 
 signals:
     // The user picked a lottery (also the one already shown).
-    void lotteryPicked(engine::feed::LotteryKind kind);
+    void lotteryPicked(engine::draws::LotteryKind kind);
     // The shown lottery changed, by the user or by selectLottery.
-    void lotteryChanged(engine::feed::LotteryKind kind);
+    void lotteryChanged(engine::draws::LotteryKind kind);
     void manualUpdateClicked();
     // 编辑框5 was written or edited.
     void nextCheckChanged();
@@ -44,4 +44,4 @@ private:
     QLineEdit *m_nextCheck;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -2,7 +2,9 @@
 
 namespace ql::ui {
 
-AttentionFrame::AttentionFrame(QWidget *parent) : QFrame(parent), m_colours(std::random_device {}())
+AttentionFrame::AttentionFrame(QWidget *parent)
+    : QFrame(parent)
+    , m_colours(std::random_device {}())
 {
     setObjectName(QStringLiteral("外形框12"));
     setAutoFillBackground(true);
@@ -15,9 +17,10 @@ void AttentionFrame::flicker()
     std::uniform_int_distribution<unsigned> pick(1, 10000);
     const unsigned value = pick(m_colours) * pick(m_colours);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
-                                        static_cast<int>((value >> 16) & 0xFFu)));
+    p.setColor(QPalette::Window,
+        QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+            static_cast<int>((value >> 16) & 0xFFu)));
     setPalette(p);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

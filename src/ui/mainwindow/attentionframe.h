@@ -19,4 +19,4 @@ private:
     std::mt19937 m_colours;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -11,16 +11,21 @@ namespace {
 
 constexpr std::chrono::seconds kPageTimeout {15};
 
-}  // namespace
+} // namespace
 
 LiveDrawView::LiveDrawView(QThreadPool *pool, QWidget *parent)
-    : QTextBrowser(parent), m_pool(pool), m_closing(std::make_shared<std::atomic<bool>>(false))
+    : QTextBrowser(parent)
+    , m_pool(pool)
+    , m_closing(std::make_shared<std::atomic<bool>>(false))
 {
     setOpenLinks(false);
     setFrameShape(QFrame::StyledPanel);
 }
 
-LiveDrawView::~LiveDrawView() { m_closing->store(true); }
+LiveDrawView::~LiveDrawView()
+{
+    m_closing->store(true);
+}
 
 void LiveDrawView::navigate(const QString &url)
 {
@@ -42,4 +47,4 @@ void LiveDrawView::navigate(const QString &url)
         [](const QString &what) { qWarning("live-draw page failed: %s", qPrintable(what)); });
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

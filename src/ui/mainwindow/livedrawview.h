@@ -28,4 +28,4 @@ private:
     std::shared_ptr<std::atomic<bool>> m_closing;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -38,7 +38,7 @@
 namespace ql::ui {
 
 namespace plans = engine::plans;
-using engine::feed::LotteryKind;
+using engine::draws::LotteryKind;
 
 namespace {
 
@@ -53,10 +53,12 @@ QWidget *laterPage(const QString &name)
 const QString kVersion = QStringLiteral("2.2.1");
 const QString kLoadingStatus = QStringLiteral("正在导入开奖记录....");
 
-}  // namespace
+} // namespace
 
 MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_services(std::move(services))
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("MainWindow"));
     m_drawModel = new DrawGridModel(m_session.draws(), this);
@@ -112,8 +114,8 @@ QWidget *MainWindow::buildRightColumn()
     right->setSpacing(2);
 
     m_upperTabs = named(new QTabWidget, QStringLiteral("选择夹2"));
-    const QString planCaptions[kPlanTabCount] = {QStringLiteral("定胆计划"), QStringLiteral("杀胆计划"),
-                                                 QStringLiteral("其它计划")};
+    const QString planCaptions[kPlanTabCount]
+        = {QStringLiteral("定胆计划"), QStringLiteral("杀胆计划"), QStringLiteral("其它计划")};
     for (int tab = 0; tab < kPlanTabCount; ++tab) {
         m_planPanels[static_cast<std::size_t>(tab)] = new PlanPanel(tab, m_session.store(), m_session.draws());
         m_upperTabs->insertTab(tab, m_planPanels[static_cast<std::size_t>(tab)], planCaptions[tab]);
@@ -185,8 +187,7 @@ void MainWindow::wireFeed()
         m_strip->setLoading(true);
         // The report spoke of the table now gone.
         m_resultPage->clear();
-        m_liveDraw->navigate(
-            QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
+        m_liveDraw->navigate(QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
     });
     connect(m_feed, &DrawFeed::loadingIssue, m_records, &DrawRecordsPage::showLoadingIssue);
     connect(m_feed, &DrawFeed::historyLoaded, this, [this] {
@@ -235,7 +236,10 @@ void MainWindow::onUpperTabChanged(int index)
         m_lowerTabs->setCurrentIndex(HomeTab);
 }
 
-void MainWindow::startManualUpdate() { m_feed->startLoad(m_strip->lottery(), m_settingsPage->recordCount()); }
+void MainWindow::startManualUpdate()
+{
+    m_feed->startLoad(m_strip->lottery(), m_settingsPage->recordCount());
+}
 
 void MainWindow::runCurrentPlan()
 {
@@ -259,13 +263,13 @@ void MainWindow::runCurrentPlan()
         Messages::show(this, fromGbk(plans::messages::noPositionTicked()));
         break;
     case plans::RunStatus::Done:
-        m_resultPage->showReport(fromGbk(out.run.text), static_cast<int>(out.run.runningLine),
-                                 static_cast<int>(out.run.summaryLine));
+        m_resultPage->showReport(
+            fromGbk(out.run.text), static_cast<int>(out.run.runningLine), static_cast<int>(out.run.summaryLine));
         m_resultPage->setStatistics(fromGbk(plans::statisticsLine(out.run.statistics)));
         break;
     }
-    if (out.storeTried && !out.stored)
-        Messages::show(this, fromGbk(out.storeError));
+    if (out.stored && !out.stored->ok())
+        Messages::show(this, QString::fromStdString(out.stored->error()));
 }
 
 void MainWindow::start()
@@ -303,8 +307,9 @@ void MainWindow::openStartWindow()
         *awaited = connect(m_feed, &DrawFeed::sourceAwaited, sequence, [sequence](const QString &host) {
             sequence->showStatus(kLoadingStatus + QStringLiteral("（等待 ") + host + QStringLiteral(" 应答）"));
         });
-        return m_feed->startLoad(LotteryKind::Chongqing, m_settingsPage->recordCount())
-            .then(sequence, [awaited] { QObject::disconnect(*awaited); });
+        return m_feed->startLoad(LotteryKind::Chongqing, m_settingsPage->recordCount()).then(sequence, [awaited] {
+            QObject::disconnect(*awaited);
+        });
     });
     sequence->addStatus(QStringLiteral("初始化完成，请登陆"));
     sequence->addStage(QStringLiteral("enable buttons"), [window] {
@@ -325,4 +330,4 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QApplication::quit();
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

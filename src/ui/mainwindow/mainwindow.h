@@ -73,4 +73,4 @@ private:
     SearchPage *m_searchPage = nullptr;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

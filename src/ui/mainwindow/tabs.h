@@ -7,7 +7,10 @@ namespace ql::ui {
 // page here.
 enum UpperTab : int { PositionPlansTab, KillPlansTab, OtherPlansTab, ShrinkTab, ChatTab, SettingsTab, AdsTab };
 inline constexpr int kPlanTabCount = 3;
-inline bool isPlanTab(int index) { return index >= PositionPlansTab && index < kPlanTabCount; }
+inline bool isPlanTab(int index)
+{
+    return index >= PositionPlansTab && index < kPlanTabCount;
+}
 
 // 选择夹3.
 enum LowerTab : int { ResultsTab, SearchTab, DirectTab, HomeTab };
@@ -15,4 +18,4 @@ enum LowerTab : int { ResultsTab, SearchTab, DirectTab, HomeTab };
 // 高级选择夹1.
 enum LeftTab : int { DrawRecordsTab, ChartsTab, BoardTab, RecommendTab };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -41,8 +41,10 @@ const PanelDefaults &defaultsOf(int tab)
 {
     static const PanelDefaults defaults[3] = {
         {QStringLiteral("定胆计划页"), QStringLiteral("计划开始期号："), QStringLiteral("2"), QStringLiteral("青鸾")},
-        {QStringLiteral("杀胆计划页"), QStringLiteral("计划开始期数："), QStringLiteral("3"), QStringLiteral("青鸾时时彩")},
-        {QStringLiteral("其它计划页"), QStringLiteral("计划开始期数："), QStringLiteral("3"), QStringLiteral("青鸾时时彩")},
+        {QStringLiteral("杀胆计划页"), QStringLiteral("计划开始期数："), QStringLiteral("3"),
+            QStringLiteral("青鸾时时彩")},
+        {QStringLiteral("其它计划页"), QStringLiteral("计划开始期数："), QStringLiteral("3"),
+            QStringLiteral("青鸾时时彩")},
     };
     return defaults[tab];
 }
@@ -55,13 +57,20 @@ void fillChoices(QComboBox *box, const std::vector<std::string> &choices)
 }
 
 // The note box shows lines; the store and the report keep CRLF.
-QString noteForBox(const std::string &gbk) { return fromGbk(gbk).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString noteForBox(const std::string &gbk)
+{
+    return fromGbk(gbk).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
-}  // namespace
+} // namespace
 
-PlanPanel::PlanPanel(int tab, engine::store::SettingsStore &store, const engine::draws::DrawTable &draws,
-                     QWidget *parent)
-    : QWidget(parent), m_tab(tab), m_store(store), m_draws(draws), m_kinds(plans::kindsOfTab(tab))
+PlanPanel::PlanPanel(
+    int tab, engine::store::SettingsStore &store, const engine::draws::DrawTable &draws, QWidget *parent)
+    : QWidget(parent)
+    , m_tab(tab)
+    , m_store(store)
+    , m_draws(draws)
+    , m_kinds(plans::kindsOfTab(tab))
 {
     setObjectName(defaultsOf(tab).page);
     buildControls();
@@ -228,9 +237,15 @@ void PlanPanel::visit()
         loadKindSettings(checkedKind());
 }
 
-void PlanPanel::resolveStartIssue() { m_startIssue->resolve(); }
+void PlanPanel::resolveStartIssue()
+{
+    m_startIssue->resolve();
+}
 
-void PlanPanel::resetStartIssue() { m_startIssue->reset(); }
+void PlanPanel::resetStartIssue()
+{
+    m_startIssue->reset();
+}
 
 void PlanPanel::onPositionBoxClicked(int box)
 {
@@ -276,33 +291,30 @@ void PlanPanel::takeFormula(const engine::search::FormulaHandOver &handOver)
 
 void PlanPanel::requestSearch()
 {
-    emit searchRequested(engine::search::searchSeed(
-        checkedKind(), toGbk(m_startIssue->currentText()), toGbk(m_periods->text()), toGbk(m_codeCount->text()),
-        m_position ? m_position->currentIndex() : 0, m_boxes ? m_boxes->positions() : plans::Positions {}));
+    emit searchRequested(engine::search::searchSeed(checkedKind(), toGbk(m_startIssue->currentText()),
+        toGbk(m_periods->text()), toGbk(m_codeCount->text()), m_position ? m_position->currentIndex() : 0,
+        m_boxes ? m_boxes->positions() : plans::Positions {}));
 }
 
 void PlanPanel::saveFavourite()
 {
-    const auto outcome = plans::saveFavourite(m_store, checkedKind(), toGbk(m_formula->currentText()),
-                                              toGbk(m_periods->text()), toGbk(m_codeCount->text()));
-    switch (outcome.status) {
-    case plans::SaveFavouriteStatus::AlreadyKept:
+    const auto outcome = plans::saveFavourite(
+        m_store, checkedKind(), toGbk(m_formula->currentText()), toGbk(m_periods->text()), toGbk(m_codeCount->text()));
+    if (!outcome) {
+        Messages::show(this, QString::fromStdString(outcome.error()));
+        return;
+    }
+    if (outcome->status == plans::SaveFavouriteStatus::AlreadyKept) {
         Messages::show(this, fromGbk(plans::messages::favouriteAlreadyKept()));
-        break;
-    case plans::SaveFavouriteStatus::StoreRefused:
-        Messages::show(this, fromGbk(outcome.error));
-        break;
-    case plans::SaveFavouriteStatus::Saved: {
-        Messages::show(this, fromGbk(plans::messages::favouriteKept()));
-        // Adding an entry must not change what the edit shows.
-        const QString shown = m_formula->currentText();
-        const int current = m_formula->currentIndex();
-        m_formula->addItem(shown, outcome.recordNumber);
-        m_formula->setCurrentIndex(current);
-        m_formula->setEditText(shown);
-        break;
+        return;
     }
-    }
+    Messages::show(this, fromGbk(plans::messages::favouriteKept()));
+    // Adding an entry must not change what the edit shows.
+    const QString shown = m_formula->currentText();
+    const int current = m_formula->currentIndex();
+    m_formula->addItem(shown, outcome->recordNumber);
+    m_formula->setCurrentIndex(current);
+    m_formula->setEditText(shown);
 }
 
 void PlanPanel::deleteChosenFavourite()
@@ -330,4 +342,4 @@ void PlanPanel::pickFavourite(int listIndex)
     }
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

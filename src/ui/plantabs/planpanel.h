@@ -31,15 +31,15 @@ class StartIssueBox;
 struct PlanInputs {
     engine::plans::PlanKind kind = engine::plans::PlanKind::Position;
     std::string startIssue;
-    engine::store::PlanSettings values;  // the position: the choice text, or the mask on tab 2
+    engine::store::PlanSettings values; // the position: the choice text, or the mask on tab 2
 };
 
 class PlanPanel : public QWidget {
     Q_OBJECT
 public:
     // `tab` is 0, 1 or 2: the panel shows that tab's kinds, and its control names end in tab + 1.
-    PlanPanel(int tab, engine::store::SettingsStore &store, const engine::draws::DrawTable &draws,
-              QWidget *parent = nullptr);
+    PlanPanel(
+        int tab, engine::store::SettingsStore &store, const engine::draws::DrawTable &draws, QWidget *parent = nullptr);
 
     int tab() const { return m_tab; }
     engine::plans::PlanKind checkedKind() const;
@@ -80,8 +80,8 @@ private:
     StartIssueBox *m_startIssue = nullptr;
     QLineEdit *m_periods = nullptr;
     QLineEdit *m_codeCount = nullptr;
-    QComboBox *m_position = nullptr;     // tabs 0 and 1
-    PositionBoxes *m_boxes = nullptr;    // tab 2
+    QComboBox *m_position = nullptr; // tabs 0 and 1
+    PositionBoxes *m_boxes = nullptr; // tab 2
     QLineEdit *m_signature = nullptr;
     QLineEdit *m_left = nullptr;
     QLineEdit *m_right = nullptr;
@@ -91,4 +91,4 @@ private:
     SafePlainTextEdit *m_note = nullptr;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

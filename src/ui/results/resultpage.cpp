@@ -17,7 +17,8 @@
 
 namespace ql::ui {
 
-ResultPage::ResultPage(QWidget *parent) : QWidget(parent)
+ResultPage::ResultPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("显结果页"));
     auto *layout = new QVBoxLayout(this);
@@ -59,7 +60,10 @@ void ResultPage::scrollToLine(int line)
     m_box->ensureCursorVisible();
 }
 
-void ResultPage::setStatistics(const QString &line) { m_stats->setText(line); }
+void ResultPage::setStatistics(const QString &line)
+{
+    m_stats->setText(line);
+}
 
 void ResultPage::clear()
 {
@@ -74,4 +78,4 @@ void ResultPage::copyReport()
     Messages::show(this, fromGbk(engine::plans::messages::reportCopied()));
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

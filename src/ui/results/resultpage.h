@@ -31,4 +31,4 @@ private:
     QString m_report;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -36,10 +36,12 @@ const QString kStop = QStringLiteral("停止搜索");
 // How often 测试公式标签 shows the formula under test while a search runs.
 constexpr int kFormulaRefreshMs = 100;
 
-}  // namespace
+} // namespace
 
 SearchPage::SearchPage(engine::store::SettingsStore &store, const engine::draws::DrawTable &draws, QWidget *parent)
-    : QWidget(parent), m_store(store), m_draws(draws)
+    : QWidget(parent)
+    , m_store(store)
+    , m_draws(draws)
 {
     setObjectName(QStringLiteral("找公式页"));
     buildControls();
@@ -138,8 +140,8 @@ void SearchPage::buildControls()
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
     right->addWidget(m_list, 1);
-    m_testing =
-        named(new QLabel(QStringLiteral("搜索的公式有可能会有一期的计算误差。")), QStringLiteral("测试公式标签"));
+    m_testing
+        = named(new QLabel(QStringLiteral("搜索的公式有可能会有一期的计算误差。")), QStringLiteral("测试公式标签"));
     right->addWidget(m_testing);
     columns->addLayout(right, 1);
 
@@ -147,11 +149,11 @@ void SearchPage::buildControls()
     connect(m_position, &QComboBox::activated, this, &SearchPage::applySearchPosition);
     connect(m_toggle, &QPushButton::clicked, this, &SearchPage::toggleSearch);
     connect(use, &QPushButton::clicked, this, &SearchPage::useCurrentFormula);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    m_chosen->setText(m_results->index(current.row(), SearchResultsModel::Formula).data().toString());
-            });
+    connect(
+        m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            if (current.isValid())
+                m_chosen->setText(m_results->index(current.row(), SearchResultsModel::Formula).data().toString());
+        });
     connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         m_list->setCurrentIndex(index);
         useCurrentFormula();
@@ -192,7 +194,10 @@ void SearchPage::showTestedPositions(const engine::plans::Positions &tested)
     }
 }
 
-void SearchPage::resetStartIssue() { m_startIssue->reset(); }
+void SearchPage::resetStartIssue()
+{
+    m_startIssue->reset();
+}
 
 search::SearchSettings SearchPage::settingsShown() const
 {
@@ -240,7 +245,8 @@ void SearchPage::toggleSearch()
 void SearchPage::startLoop(const search::SearchSettings &settings)
 {
     search::SearchOptions options;
-    options.wake = [self = QPointer<SearchPage>(this)] { postToUi(self, [](SearchPage *page) { page->drainResults(); }); };
+    options.wake
+        = [self = QPointer<SearchPage>(this)] { postToUi(self, [](SearchPage *page) { page->drainResults(); }); };
     if (!m_loop.start(m_draws, settings, std::move(options))) {
         endSearch();
         Messages::show(this, QStringLiteral("无法启动搜索线程。"));
@@ -254,8 +260,8 @@ void SearchPage::drainResults()
     search::SearchEvents events = m_loop.takeEvents();
     if (!m_dropUntilEnd && !events.rows.empty()) {
         m_results->addRows(std::move(events.rows));
-        m_progress->setText(fromGbk(search::progressText(static_cast<std::uint64_t>(m_results->rowCount()),
-                                                          toGbk(m_wanted->text()))));
+        m_progress->setText(
+            fromGbk(search::progressText(static_cast<std::uint64_t>(m_results->rowCount()), toGbk(m_wanted->text()))));
     }
     if (!events.end)
         return;
@@ -320,9 +326,8 @@ void SearchPage::useCurrentFormula()
     }
     // The selected row's formula; a formula typed into the box when no row is selected.
     const QModelIndex row = m_list->currentIndex();
-    const QString formula = row.isValid()
-                                ? m_results->index(row.row(), SearchResultsModel::Formula).data().toString()
-                                : m_chosen->text();
+    const QString formula
+        = row.isValid() ? m_results->index(row.row(), SearchResultsModel::Formula).data().toString() : m_chosen->text();
     search::FormulaHandOver handOver;
     handOver.kind = *entry.kind;
     handOver.formula = toGbk(formula);
@@ -352,4 +357,4 @@ void SearchPage::seedFrom(const search::SearchSeed &seed)
     m_codeCount->setText(fromGbk(seed.codeCount));
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

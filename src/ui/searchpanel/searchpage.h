@@ -97,4 +97,4 @@ private:
     engine::search::SortDirection m_sort;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

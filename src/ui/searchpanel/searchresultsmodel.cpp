@@ -6,14 +6,20 @@
 
 namespace ql::ui {
 
-SearchResultsModel::SearchResultsModel(QObject *parent) : QAbstractTableModel(parent) {}
+SearchResultsModel::SearchResultsModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int SearchResultsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int SearchResultsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 {
@@ -30,11 +36,16 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case Formula: return QStringLiteral("公式");
-    case Rate: return QStringLiteral("准确率");
-    case Plan: return QStringLiteral("下期计划");
-    case Opened: return QStringLiteral("已开");
-    default: return {};
+    case Formula:
+        return QStringLiteral("公式");
+    case Rate:
+        return QStringLiteral("准确率");
+    case Plan:
+        return QStringLiteral("下期计划");
+    case Opened:
+        return QStringLiteral("已开");
+    default:
+        return {};
     }
 }
 
@@ -83,4 +94,4 @@ void SearchResultsModel::sortBy(int column, bool ascending)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -32,7 +32,7 @@ public:
     static int columnWidth(int column);
 
 private:
-    std::deque<engine::search::SearchRow> m_rows;  // as shown, top first
+    std::deque<engine::search::SearchRow> m_rows; // as shown, top first
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

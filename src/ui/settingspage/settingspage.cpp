@@ -23,9 +23,10 @@ QLabel *note(const QString &text, const QString &name)
     return l;
 }
 
-}  // namespace
+} // namespace
 
-SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
+SettingsPage::SettingsPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("软件设定页"));
     auto *layout = new QGridLayout(this);
@@ -36,12 +37,12 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_recordCount = named(new QLineEdit(QStringLiteral("361")), QStringLiteral("读入开奖期数编辑框"));
     m_recordCount->setMaximumWidth(80);
     rg->addWidget(m_recordCount, 0, 1);
-    auto *reimport =
-        named(new QPushButton(QStringLiteral("开始重新导入开奖记录")), QStringLiteral("开始重新导入开奖记录按钮"));
+    auto *reimport
+        = named(new QPushButton(QStringLiteral("开始重新导入开奖记录")), QStringLiteral("开始重新导入开奖记录按钮"));
     rg->addWidget(reimport, 1, 0, 1, 2);
-    rg->addWidget(note(QStringLiteral("在号码缩水中，导入更多期数可以分析更详细的内容，默认361期。"),
-                       QStringLiteral("标签62")),
-                  2, 0, 1, 2);
+    rg->addWidget(
+        note(QStringLiteral("在号码缩水中，导入更多期数可以分析更详细的内容，默认361期。"), QStringLiteral("标签62")),
+        2, 0, 1, 2);
     layout->addWidget(records, 0, 0);
 
     auto *timing = new QGroupBox(QStringLiteral("检测时间"));
@@ -54,8 +55,8 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     tg->addWidget(apply, 1, 0, 1, 2);
     tg->addWidget(note(QStringLiteral("    如果电脑时间与网络时间不一致会导致自动检测开奖结果达不到最实时的情况，"
                                       "根据你的电脑时间可以对软件检测时间进行调整。"),
-                       QStringLiteral("标签63")),
-                  2, 0, 1, 2);
+                      QStringLiteral("标签63")),
+        2, 0, 1, 2);
     layout->addWidget(timing, 0, 1);
 
     auto *line = new QGroupBox(QStringLiteral("开奖线路"));
@@ -84,11 +85,26 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     connect(m_line2, &QCheckBox::toggled, this, &SettingsPage::useLine2Toggled);
 }
 
-QString SettingsPage::recordCount() const { return m_recordCount->text(); }
-QString SettingsPage::adjustment() const { return m_adjustment->text(); }
-bool SettingsPage::useLine2() const { return m_line2->isChecked(); }
-bool SettingsPage::popupWanted() const { return !m_noPopup->isChecked(); }
+QString SettingsPage::recordCount() const
+{
+    return m_recordCount->text();
+}
+QString SettingsPage::adjustment() const
+{
+    return m_adjustment->text();
+}
+bool SettingsPage::useLine2() const
+{
+    return m_line2->isChecked();
+}
+bool SettingsPage::popupWanted() const
+{
+    return !m_noPopup->isChecked();
+}
 
-void SettingsPage::setLineText(const QString &text) { m_lineLabel->setText(text); }
+void SettingsPage::setLineText(const QString &text)
+{
+    m_lineLabel->setText(text);
+}
 
-}  // namespace ql::ui
+} // namespace ql::ui

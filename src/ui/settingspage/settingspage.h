@@ -16,12 +16,12 @@ class SettingsPage : public QWidget {
 public:
     explicit SettingsPage(QWidget *parent = nullptr);
 
-    QString recordCount() const;  // 读入开奖期数编辑框
-    QString adjustment() const;   // 编辑框2
-    bool useLine2() const;        // 使用备用线路检测最新开奖
-    bool popupWanted() const;     // not 不显示开奖提示小窗口
+    QString recordCount() const; // 读入开奖期数编辑框
+    QString adjustment() const; // 编辑框2
+    bool useLine2() const; // 使用备用线路检测最新开奖
+    bool popupWanted() const; // not 不显示开奖提示小窗口
 
-    void setLineText(const QString &text);  // 标签61
+    void setLineText(const QString &text); // 标签61
 
 signals:
     void reimportClicked();
@@ -38,4 +38,4 @@ private:
     QCheckBox *m_noPopup;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

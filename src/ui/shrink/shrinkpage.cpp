@@ -8,7 +8,9 @@
 
 namespace ql::ui {
 
-ShrinkPage::ShrinkPage(QAbstractItemModel *draws, QWidget *parent) : QWidget(parent), m_draws(draws)
+ShrinkPage::ShrinkPage(QAbstractItemModel *draws, QWidget *parent)
+    : QWidget(parent)
+    , m_draws(draws)
 {
     setObjectName(QStringLiteral("号码缩水页"));
     auto *layout = new QHBoxLayout(this);
@@ -24,6 +26,9 @@ ShrinkPage::ShrinkPage(QAbstractItemModel *draws, QWidget *parent) : QWidget(par
     });
 }
 
-void ShrinkPage::showCount() { m_count->setText(QString::number(m_draws->rowCount())); }
+void ShrinkPage::showCount()
+{
+    m_count->setText(QString::number(m_draws->rowCount()));
+}
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -21,4 +21,4 @@ private:
     QLabel *m_count;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

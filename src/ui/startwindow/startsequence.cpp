@@ -2,9 +2,15 @@
 
 namespace ql::ui {
 
-StartSequence::StartSequence(QObject *parent) : QObject(parent) {}
+StartSequence::StartSequence(QObject *parent)
+    : QObject(parent)
+{
+}
 
-void StartSequence::addStage(QString name, Stage run) { m_stages.push_back({std::move(name), std::move(run)}); }
+void StartSequence::addStage(QString name, Stage run)
+{
+    m_stages.push_back({std::move(name), std::move(run)});
+}
 
 void StartSequence::addStatus(const QString &text)
 {
@@ -45,4 +51,4 @@ void StartSequence::runFrom(std::size_t index)
         emit finished(true);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

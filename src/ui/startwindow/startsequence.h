@@ -48,4 +48,4 @@ private:
     bool m_cancelled = false;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

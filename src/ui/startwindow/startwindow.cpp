@@ -22,9 +22,11 @@ QFrame *browserBox(const QString &name, QWidget *parent)
     return f;
 }
 
-}  // namespace
+} // namespace
 
-StartWindow::StartWindow(StartSequence &sequence, QWidget *parent) : QDialog(parent), m_sequence(sequence)
+StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
+    : QDialog(parent)
+    , m_sequence(sequence)
 {
     setObjectName(QStringLiteral("StartWindow"));
     setWindowTitle(QStringLiteral("登陆青鸾计划通"));
@@ -46,7 +48,7 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent) : QDialog(par
 
     auto *buttons = new QHBoxLayout;
     auto *link = named(new QLabel(QStringLiteral("<a href=\"https://qingluan.invalid/\">青鸾计划通网站</a>"), this),
-                       QStringLiteral("超级链接框1"));
+        QStringLiteral("超级链接框1"));
     link->setOpenExternalLinks(true);
     buttons->addWidget(link);
     buttons->addStretch(1);
@@ -89,4 +91,4 @@ void StartWindow::done(int result)
     emit closed(result == QDialog::Accepted);
 }
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -37,4 +37,4 @@ private:
     bool m_started = false;
 };
 
-}  // namespace ql::ui
+} // namespace ql::ui

@@ -26,9 +26,9 @@ bool isUpperHex(const std::string &s)
 
 } // namespace
 
-// Expected values worked out from the transform's description with a separate implementation,
-// not with this code. Textbook RC4 gives BBF316E8D940AF0AD3 for the second case: the stream
-// must differ from it.
+// Expected values worked out with a separate implementation of the transform, not with this
+// code. Textbook RC4 gives BBF316E8D940AF0AD3 for the second case: the stream must differ
+// from it.
 TEST(TextCipher, KnownStreams)
 {
     EXPECT_EQ(bytesToHex(streamTransform("", "abc")), "70E909");

@@ -62,14 +62,18 @@ TEST(ProgramConfig, CreatesAMissingFileAndReadsItBack)
     // Only the file itself is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1);
 
-    writeAll(file, "[sources]\nsite2 = http://10.0.0.2:8080\n");
+    const std::string mine = "[sources]\nsite2 = http://10.0.0.2:8080\n";
+    writeAll(file, mine);
     auto again = loadOrCreateConfig(file.string());
     ASSERT_TRUE(again);
+    EXPECT_EQ(readAll(file), mine) << "an existing file is read, never replaced";
     EXPECT_EQ(again->sources.site2, "http://10.0.0.2:8080");
     EXPECT_EQ(again->sources.chart, "http://127.0.0.1:18631"); // missing key: default
 
     EXPECT_FALSE(readConfig((dir.path / "none.ini").string()));
-    EXPECT_FALSE(loadOrCreateConfig((dir.path / "no-such-dir" / "q.ini").string()));
+    const auto uncreatable = loadOrCreateConfig((dir.path / "no-such-dir" / "q.ini").string());
+    ASSERT_FALSE(uncreatable);
+    EXPECT_NE(uncreatable.error().find("no-such-dir"), std::string::npos) << uncreatable.error();
 }
 
 TEST(ProgramConfig, BadLinesAndValuesFallBackSilently)
@@ -134,6 +138,10 @@ TEST(ProgramConfig, RewriteKeepsWhatItDoesNotKnow)
         "[chat]\n"
         "class=窗口\n");
     EXPECT_EQ(configFromText(after).document.sections(), (std::vector<std::string> {"gateway", "sources", "chat"}));
+
+    const auto unwritable = writeConfig((dir.path / "no-such-dir" / "q.ini").string(), *c);
+    ASSERT_FALSE(unwritable);
+    EXPECT_NE(unwritable.error().find("no-such-dir"), std::string::npos) << unwritable.error();
 }
 
 TEST(IniDocument, SetValueAddsSectionsAndKeepsLinesOneEach)

@@ -14,6 +14,8 @@ using namespace ql::engine;
 using namespace ql::engine::feed;
 using draws::DrawLine;
 using draws::DrawTable;
+using draws::LotteryKind;
+using draws::lotteryKindFromIndex;
 using feedfixtures::Row;
 
 namespace {

@@ -10,6 +10,7 @@
 using namespace ql::engine;
 using namespace ql::engine::feed;
 using draws::DrawLine;
+using draws::LotteryKind;
 
 namespace {
 

@@ -23,27 +23,69 @@ struct EvalCase {
 TEST(FormulaEvaluator, EvaluatesEdgeCases)
 {
     const EvalCase cases[] = {
-        {"23-2655", "-2632", false}, {"7/3", "2.333333333333", false},
+        {"23-2655", "-2632", false},
+        {"7/3", "2.333333333333", false},
         {"1/3*3", "0.9999999999999", false}, // the intermediate result is rounded to 13 digits
-        {"99999999*99999999", "9.9999998e+15", false}, {"2+3*4", "14", false}, {"10-2-3", "5", false},
-        {"8/2/2", "2", false}, {"2*(3+4)", "14", false}, {"[2+3]*{4}", "20", false}, {"3*-2", "-6", false},
-        {"2--3", "5", false}, {"-7%3", "-1", false}, {"10\\3", "3", false}, {"-10\\3", "-3", false},
-        {"5/0+1", "1", false}, {"3%0", "", false}, {"5/0", "", false}, {"5\\0.00000001", "", false},
-        {"007", "007", false}, {"2^3", "2^3", false}, {"", "", false}, {"1.0==1", "0", false}, {"2>1>0", "1", false},
-        {"1||0&&0", "0", false}, {"\"ab\"$\"cd\"", "abcd", false}, {"1+2$3", "33", false},
-        {"\"abc\"?=\"ab\"", "1", false}, {"\"ab\"?=\"abc\"", "0", false}, {"\"ab\"?=\"\"", "1", false},
-        {"!0", "1", false}, {"!!1", "", true}, {"x+1", "1", false}, {"f(2)", "", false}, {"a=5", "", false},
-        {"1+", "", true}, {".5", "", true}, {"1,2", "", true}, {"+1", "", true}, {"12 3", "123", false},
-        {"１２+3", "15", false}, {"4。5+1", "5.5", false}, {"1-0", "1", false}, {"-0", "-0", false},
-        {"0-0", "0", false}, {"1e3+1", "1001", false}, {"3>=3", "1", false}, {"3<=2", "0", false},
+        {"99999999*99999999", "9.9999998e+15", false},
+        {"2+3*4", "14", false},
+        {"10-2-3", "5", false},
+        {"8/2/2", "2", false},
+        {"2*(3+4)", "14", false},
+        {"[2+3]*{4}", "20", false},
+        {"3*-2", "-6", false},
+        {"2--3", "5", false},
+        {"-7%3", "-1", false},
+        {"10\\3", "3", false},
+        {"-10\\3", "-3", false},
+        {"5/0+1", "1", false},
+        {"3%0", "", false},
+        {"5/0", "", false},
+        {"5\\0.00000001", "", false},
+        {"007", "007", false},
+        {"2^3", "2^3", false},
+        {"", "", false},
+        {"1.0==1", "0", false},
+        {"2>1>0", "1", false},
+        {"1||0&&0", "0", false},
+        {"\"ab\"$\"cd\"", "abcd", false},
+        {"1+2$3", "33", false},
+        {"\"abc\"?=\"ab\"", "1", false},
+        {"\"ab\"?=\"abc\"", "0", false},
+        {"\"ab\"?=\"\"", "1", false},
+        {"!0", "1", false},
+        {"!!1", "", true},
+        {"x+1", "1", false},
+        {"f(2)", "", false},
+        {"a=5", "", false},
+        {"1+", "", true},
+        {".5", "", true},
+        {"1,2", "", true},
+        {"+1", "", true},
+        {"12 3", "123", false},
+        {"１２+3", "15", false},
+        {"4。5+1", "5.5", false},
+        {"1-0", "1", false},
+        {"-0", "-0", false},
+        {"0-0", "0", false},
+        {"1e3+1", "1001", false},
+        {"3>=3", "1", false},
+        {"3<=2", "0", false},
         {"3<3.00000001", "0", false}, // within the tolerance
-        {"3!=3", "0", false}, {">==", "==", false}, // one token, returned as written
+        {"3!=3", "0", false},
+        {">==", "==", false}, // one token, returned as written
         {"1>==1", "1", false}, // ">==" is the single token "=="
-        {"“a”$1", "a1", false}, {"\"a b\"$ 1", "a b1", false}, {"E/D", "", false},
+        {"“a”$1", "a1", false},
+        {"\"a b\"$ 1", "a b1", false},
+        {"E/D", "", false},
         {"/", "/", false}, // a lone operator comes back as written
         // The whole quotient has no negative zero; the remainder keeps the sign of x.
-        {"-7\\12", "0", false}, {"7\\-12", "0", false}, {"-0\\3", "0", false}, {"-0%3.5", "-0", false},
-        {"0%-3.5", "0", false}, {"-7%7", "0", false}, {"-7.5%2", "-1.5", false},
+        {"-7\\12", "0", false},
+        {"7\\-12", "0", false},
+        {"-0\\3", "0", false},
+        {"-0%3.5", "-0", false},
+        {"0%-3.5", "0", false},
+        {"-7%7", "0", false},
+        {"-7.5%2", "-1.5", false},
     };
     for (const auto &c : cases) {
         FormulaEvaluator ev;
@@ -202,9 +244,9 @@ TEST(FormulaEvaluator, UserFunctionHook)
 
 namespace {
 
-// The reduction transcribed literally, erasing and inserting tokens in place as the
-// description does; the evaluator does the same passes in one sweep each.
-std::string transcribedReduce(FormulaEvaluator &ev, TokenList &tokens)
+// The reduction done the plain way, erasing and inserting tokens in place; the evaluator does
+// the same passes in one sweep each.
+std::string inPlaceReduce(FormulaEvaluator &ev, TokenList &tokens)
 {
     auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
     auto eraseAt = [&tokens](std::size_t p) { tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(p - 1)); };
@@ -311,7 +353,7 @@ std::string transcribedReduce(FormulaEvaluator &ev, TokenList &tokens)
 
 } // namespace
 
-TEST(FormulaEvaluator, SweepsMatchTheStepByStepTranscription)
+TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
 {
     std::mt19937_64 rng(17);
     const std::string alphabet = "0123456789012345+-*/\\%$!=<>?|&()[],.\"xAb -+-!";
@@ -324,7 +366,7 @@ TEST(FormulaEvaluator, SweepsMatchTheStepByStepTranscription)
         TokenList tokens, copy;
         ev.tokenize(text, tokens);
         copy = tokens;
-        const std::string expected = transcribedReduce(reference, copy);
+        const std::string expected = inPlaceReduce(reference, copy);
         ASSERT_EQ(ev.reduce(tokens), expected) << text;
         ASSERT_EQ(ev.errorText(), reference.errorText()) << text;
         ASSERT_EQ(tokens, copy) << text;

@@ -1,5 +1,6 @@
 // The fast path against the literal evaluator: the same bytes for every formula and draw.
 
+#include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 #include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"

@@ -1,3 +1,4 @@
+#include "formula/evaluatorkind.h"
 #include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 #include "formula/planspan.h"

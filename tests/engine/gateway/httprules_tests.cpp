@@ -38,7 +38,8 @@ TEST(GatewayHttpRules, HeadersAreCompletedOnce)
     EXPECT_EQ(plain.find("Content-"), std::string::npos);
 
     // Named already, in any letter case: not added again.
-    const std::string own = completeHeaders("accept: text/plain\r\nREFERER: x\r\naccept-language: en\r\n", url, "GET", "");
+    const std::string own
+        = completeHeaders("accept: text/plain\r\nREFERER: x\r\naccept-language: en\r\n", url, "GET", "");
     EXPECT_EQ(own, "accept: text/plain\r\nREFERER: x\r\naccept-language: en\r\n");
 
     // Only a POST with a body says what it sends.

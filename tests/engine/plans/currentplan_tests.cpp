@@ -10,9 +10,9 @@ namespace {
 
 class CurrentPlan : public plantest::DefaultStore {
 protected:
-    ql::engine::draws::DrawTable table = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11119"},
-        {"20150101041", "56781"}, {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"},
-        {"20150101045", "11117"}});
+    ql::engine::draws::DrawTable table
+        = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11119"}, {"20150101041", "56781"},
+            {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"}, {"20150101045", "11117"}});
 
     ql::engine::store::PlanSettings panel(PlanKind kind, const std::string &position)
     {
@@ -28,18 +28,20 @@ protected:
 
 TEST_F(CurrentPlan, APositionalRunShowsItsPositionsFillsTheGridAndStores)
 {
-    const CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::ThreeStar, "20150101041", panel(PlanKind::ThreeStar, g("中三")));
+    const CurrentPlanRun out
+        = runCurrentPlan(table, store, PlanKind::ThreeStar, "20150101041", panel(PlanKind::ThreeStar, g("中三")));
     ASSERT_EQ(out.run.status, RunStatus::Done);
     EXPECT_EQ(positionsToMask(out.searchBoxes), "01110");
     EXPECT_FALSE(table.at(4).planCell.empty());
-    EXPECT_TRUE(out.stored);
+    ASSERT_TRUE(out.stored);
+    EXPECT_TRUE(out.stored->ok());
     EXPECT_EQ(store.readPlanSettings(g("三星计划"))->periods, "4");
 }
 
 TEST_F(CurrentPlan, OtherRunsLeaveNoSearchPosition)
 {
-    for (const auto &[kind, position] :
-        {std::pair {PlanKind::FivePoison, g("五星毒胆")}, {PlanKind::ThreeStarKill, g("后三")}, {PlanKind::OddEven, std::string("01000")}}) {
+    for (const auto &[kind, position] : {std::pair {PlanKind::FivePoison, g("五星毒胆")},
+             {PlanKind::ThreeStarKill, g("后三")}, {PlanKind::OddEven, std::string("01000")}}) {
         const CurrentPlanRun out = runCurrentPlan(table, store, kind, "20150101041", panel(kind, position));
         EXPECT_EQ(out.run.status, RunStatus::Done) << kindInfo(kind).tab;
         EXPECT_EQ(positionsToMask(out.searchBoxes), "00000");
@@ -51,13 +53,14 @@ TEST_F(CurrentPlan, RefusalsAndWhatIsStoredWithThem)
     // No start issue: nothing runs and nothing is stored.
     CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::Position, "", panel(PlanKind::Position, g("个位")));
     EXPECT_EQ(out.run.status, RunStatus::NoStartIssue);
-    EXPECT_FALSE(out.storeTried);
+    EXPECT_FALSE(out.stored);
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->periods, "3");
 
     // No position ticked: refused, but the values are stored.
     out = runCurrentPlan(table, store, PlanKind::AnyPosition, "20150101041", panel(PlanKind::AnyPosition, "00000"));
     EXPECT_EQ(out.run.status, RunStatus::NoPositionTicked);
-    EXPECT_TRUE(out.stored);
+    ASSERT_TRUE(out.stored);
+    EXPECT_TRUE(out.stored->ok());
     EXPECT_EQ(store.readPlanSettings(g("任选计划"))->position, "00000");
 }
 
@@ -67,8 +70,8 @@ TEST_F(CurrentPlan, AFormulaTooLongToStoreRunsAndSaysWhyItWasNotStored)
     values.formula = "A+" + std::string(600, '1');
     const CurrentPlanRun out = runCurrentPlan(table, store, PlanKind::Position, "20150101041", values);
     EXPECT_EQ(out.run.status, RunStatus::Done);
-    EXPECT_TRUE(out.storeTried);
-    EXPECT_FALSE(out.stored);
-    EXPECT_FALSE(out.storeError.empty());
+    ASSERT_TRUE(out.stored);
+    EXPECT_FALSE(out.stored->ok());
+    EXPECT_FALSE(out.stored->error().empty());
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->formula, g("BC-26EE"));
 }

@@ -51,7 +51,7 @@ protected:
             const std::string &bytes = ql::engine::store::defaultStoreBytes();
             f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
-        ASSERT_TRUE(store.openStore(path)) << u(store.lastError());
+        ASSERT_TRUE(store.openStore(path)) << store.lastError();
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 

@@ -90,4 +90,3 @@ TEST(PlanKinds, LabelsAndCodeCounts)
     EXPECT_EQ(effectiveCodeCount(PlanKind::Position, "-4"), 0);
     EXPECT_EQ(effectiveCodeCount(PlanKind::Position, "99999999999999"), 1000);
 }
-

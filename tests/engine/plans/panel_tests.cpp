@@ -43,10 +43,6 @@ TEST(PanelRules, MasksAndBoxes)
     EXPECT_TRUE(codeCountEditable(PlanKind::FiveStar));
     EXPECT_TRUE(positionBoxesEnabled(PlanKind::OddEven));
     EXPECT_FALSE(positionBoxesEnabled(PlanKind::LastThreeSum));
-    EXPECT_EQ(kindForTabVisit(0), PlanKind::Position);
-    EXPECT_EQ(kindForTabVisit(1), PlanKind::PositionKill);
-    EXPECT_EQ(kindForTabVisit(2), PlanKind::AnyPosition);
-    EXPECT_FALSE(kindForTabVisit(3).has_value());
 }
 
 TEST(PanelRules, JoinAndSplitSettings)
@@ -147,4 +143,14 @@ TEST_F(PanelStore, DamagedRecordLoadsNoValuesButStillItsLists)
     EXPECT_FALSE(st.settings.has_value());
     EXPECT_EQ(st.favourites.size(), 2u);
     EXPECT_EQ(st.positionChoices.size(), 5u);
+}
+
+TEST_F(PanelStore, SavingAKindWithoutARecordNamesTheKind)
+{
+    const PlanSettings values = *loadKindSettings(store, PlanKind::Position).settings;
+    ASSERT_TRUE(store.goTo(1));
+    ASSERT_TRUE(store.markDeleted());
+    const auto saved = saveKindSettings(store, PlanKind::Position, values);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().find("“定位计划”"), std::string::npos) << saved.error();
 }

@@ -58,8 +58,7 @@ TEST(SpecialPlan, DrawValues)
 TEST(SpecialPlan, BigSmallReport)
 {
     const auto t = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "11111"}, {"20150101041", "56781"}});
-    const PlanRun run
-        = runSpecialPlan(t, specialInputs(WalkRule::BigSmall, "56789", {false, false, false, true, false}));
+    const PlanRun run = walkPlan(t, specialInputs(WalkRule::BigSmall, "56789", {false, false, false, true, false}));
     EXPECT_EQ(u(run.text),
         "040-042|青鸾时时彩十位【大】041期 [56781] 对√ [2]\r\n"
         "042-044|青鸾时时彩十位【大】未开 [1] \r\n"
@@ -77,13 +76,11 @@ TEST(SpecialPlan, OddEvenAndLastThreeSumReports)
 {
     const auto t = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "12340"}, {"20150101041", "12345"}});
     // Plan digits 01234 give "双"; 个 of 12340 is even: a hit on the first period.
-    const PlanRun oddEven
-        = runSpecialPlan(t, specialInputs(WalkRule::OddEven, "01234", {false, false, false, false, true}));
+    const PlanRun oddEven = walkPlan(t, specialInputs(WalkRule::OddEven, "01234", {false, false, false, false, true}));
     EXPECT_NE(u(oddEven.text).find("040-042|青鸾时时彩个位【双】040期 [12340] 对√ [1]\r\n"), std::string::npos);
 
     // 后三和尾 writes its own label and the plan digits; 12340 gives 7 (miss), 12345 gives 2.
-    const PlanRun sum
-        = runSpecialPlan(t, specialInputs(WalkRule::LastThreeSum, "01234", {false, false, true, true, true}));
+    const PlanRun sum = walkPlan(t, specialInputs(WalkRule::LastThreeSum, "01234", {false, false, true, true, true}));
     EXPECT_NE(u(sum.text).find("040-042|青鸾时时彩后三和尾【01234】041期 [12345] 对√ [2]\r\n"), std::string::npos);
     EXPECT_EQ(sum.cells[0].planText, "01234");
 }
@@ -92,5 +89,5 @@ TEST(SpecialPlan, NoTickedPositionIsRefused)
 {
     const auto t = plantest::makeTable({{"20150101039", "99999"}, {"20150101040", "12340"}});
     for (WalkRule rule : {WalkRule::OddEven, WalkRule::BigSmall, WalkRule::LastThreeSum})
-        EXPECT_EQ(runSpecialPlan(t, specialInputs(rule, "01234", {})).status, RunStatus::NoPositionTicked);
+        EXPECT_EQ(walkPlan(t, specialInputs(rule, "01234", {})).status, RunStatus::NoPositionTicked);
 }

@@ -85,8 +85,9 @@ TEST(PlanStatistics, ComeWithEveryRun)
     const PlanRun run = walkPlan(t, in);
     EXPECT_EQ(run.statistics.decidedPlans, 2);
     // The formula reads no draw: its plan is 01234 whatever comes, and the line says so first.
-    EXPECT_EQ(u(statisticsLine(run.statistics)), "公式中没有A–E，计划不随开奖变化；"
-                                                 "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
+    EXPECT_EQ(u(statisticsLine(run.statistics)),
+        "公式中没有A–E，计划不随开奖变化；"
+        "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
     in.formula = "01234+e-e";
     EXPECT_TRUE(walkPlan(t, in).statistics.formulaReadsDraws);
 }
@@ -100,7 +101,9 @@ TEST(PlanStatistics, FormulaLettersAreTheOnlyPartDrawsChange)
         {"", false},
         {"FGH", false},
         {"\xb0\x41", false}, // a double-byte character whose trail byte is "A"
-        {"\xb0\x41" "E", true},
+        {"\xb0\x41"
+         "E",
+            true},
     };
     for (const auto &[formula, reads] : cases)
         EXPECT_EQ(readsDrawLetters(formula), reads) << formula;

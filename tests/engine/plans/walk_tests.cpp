@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "formula/evaluatorkind.h"
 #include "plans/panelrules.h"
 #include "plans/planwalk.h"
 

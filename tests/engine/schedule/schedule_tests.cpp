@@ -6,6 +6,7 @@
 
 using namespace ql::engine;
 using namespace ql::engine::schedule;
+using draws::LotteryKind;
 using text::DateTime;
 
 namespace {

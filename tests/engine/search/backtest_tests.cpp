@@ -1,5 +1,6 @@
 #include "searchfixture.h"
 
+#include "formula/evaluatorkind.h"
 #include "plans/planwalk.h"
 #include "search/backtest.h"
 #include "search/formulagenerator.h"
@@ -224,7 +225,8 @@ TEST(BackTest, AgreesWithThePlanWalk)
         const char *mask;
     };
     const Case cases[] = {
-        {table.issueAt(99), "4", 4, "00001"}, {table.issueAt(39), "3", 5, "00011"},
+        {table.issueAt(99), "4", 4, "00001"},
+        {table.issueAt(39), "3", 5, "00011"},
         {table.issueAt(149), "2", 6, "00100"}, // the oldest draw: no draw before it
         {table.issueAt(0), "5", 5, "00001"}, // the newest draw
         {table.issueAt(60), "0", 5, "00001"}, // periods below 1 run as 1

@@ -10,6 +10,17 @@ using namespace ql::engine::search;
 
 namespace {
 
+// The rows in the order the list shows them after a header click.
+void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
+{
+    const auto order = sortOrder(
+        rows.size(), [&](std::size_t i) -> std::string_view { return cellText(rows[i], column); }, ascending);
+    std::vector<SearchRow> sorted;
+    for (std::size_t i : order)
+        sorted.push_back(rows[i]);
+    rows = std::move(sorted);
+}
+
 TEST(SortResults, KeysToFourDecimals)
 {
     EXPECT_EQ(sortKey("66.67"), 666700.0); // 666699.99999… reads back as 666700

@@ -1,5 +1,6 @@
 #include "searchfixture.h"
 
+#include "formula/evaluatorkind.h"
 #include "search/formulagenerator.h"
 #include "search/searchloop.h"
 
@@ -239,7 +240,8 @@ TEST_F(Fixture, GivingUpBelowTheLimitNeverDropsAListedCandidate)
     std::mt19937_64 rng(7);
     int listed = 0, givenUp = 0;
     for (const char *limit : {"50", "66.67", "87.5", "90", "95", "100"}) {
-        for (const auto &[kind, mask] : {std::pair{"定位计划", "00001"}, {"三星杀胆", "01110"}, {"单双计划", "00010"}}) {
+        for (const auto &[kind, mask] :
+            {std::pair {"定位计划", "00001"}, {"三星杀胆", "01110"}, {"单双计划", "00010"}}) {
             const auto snapshot = SearchSnapshot::take(table, settings(limit, "100", kind, mask));
             BackTester tester(snapshot);
             for (int i = 0; i < 300; ++i) {
@@ -274,8 +276,8 @@ TEST_F(Fixture, PairedBackTestsAgreeWithSingleOnes)
             && x.startIssue == y.startIssue;
     };
     for (const char *limit : {"0", "90"}) {
-        for (const auto &[kind, mask] : {std::pair{"定位计划", "00001"}, {"三星杀胆", "01110"}, {"大小计划", "10000"},
-                 {"五星毒胆", "00000"}}) {
+        for (const auto &[kind, mask] :
+            {std::pair {"定位计划", "00001"}, {"三星杀胆", "01110"}, {"大小计划", "10000"}, {"五星毒胆", "00000"}}) {
             const auto snapshot = SearchSnapshot::take(table, settings(limit, "100", kind, mask));
             BackTester tester(snapshot);
             for (int i = 0; i < 60; ++i) {

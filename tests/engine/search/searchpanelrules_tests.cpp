@@ -1,5 +1,5 @@
-#include "searchfixture.h"
 #include "../plans/fixture.h"
+#include "searchfixture.h"
 
 #include "search/searchpanelrules.h"
 
@@ -117,11 +117,9 @@ TEST(SearchPanelRules, SearchesThatCannotMeanAnythingAreRefused)
         std::optional<std::string> refusal;
     };
     const Case cases[] = {
-        {&table, "20150101001", "定位计划", "00001", std::nullopt},
-        {&empty, "", "定位计划", "00001", noStart},
+        {&table, "20150101001", "定位计划", "00001", std::nullopt}, {&empty, "", "定位计划", "00001", noStart},
         {&table, "20150101099", "定位计划", "00001", noStart}, // not held, e.g. the other lottery's
-        {&table, "", "定位计划", "00001", noStart},
-        {&table, "20150101001", "定位计划", "00000", noPosition},
+        {&table, "", "定位计划", "00001", noStart}, {&table, "20150101001", "定位计划", "00000", noPosition},
         {&table, "20150101001", "五星杀胆", "00000", noPosition}, // would list everything at 100
         {&table, "20150101001", "单双计划", "00000", noPosition},
         {&table, "20150101001", "五星毒胆", "00000", std::nullopt}, // tests all five anyway

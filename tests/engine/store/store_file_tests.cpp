@@ -13,14 +13,8 @@
 
 using namespace ql::engine::store;
 using ql::engine::text::gbk;
-using ql::engine::text::gbkToUtf8;
 
 namespace {
-
-std::string u8(const std::string &gbkText)
-{
-    return gbkToUtf8(gbkText);
-}
 
 std::string repeat(const std::string &piece, std::size_t times)
 {
@@ -35,14 +29,14 @@ protected:
     void SetUp() override
     {
         path = scratch / "PLANBASE.ini";
-        ASSERT_EQ(writeDefaultStoreIfMissing(path), DefaultWrite::Written);
-        ASSERT_TRUE(store.openStore(path)) << u8(store.lastError());
+        ASSERT_TRUE(createDefaultStore(path));
+        ASSERT_TRUE(store.openStore(path)) << store.lastError();
     }
 
     SettingsStore reopened()
     {
         SettingsStore s;
-        EXPECT_TRUE(s.openStore(path)) << u8(s.lastError());
+        EXPECT_TRUE(s.openStore(path)) << s.lastError();
         return s;
     }
 
@@ -183,24 +177,33 @@ TEST_F(StoreFile, TextLongerThanItsFieldIsRefused)
     ASSERT_TRUE(store.modifyInfoAndNote(full, "note"));
     EXPECT_EQ(store.readField(field::Info), full) << "a full field has no terminator and still reads back";
     EXPECT_EQ(store.readField(field::Note), "note") << "no spill into the next field";
-    EXPECT_EQ(reopened().readPlanSettings(gbk("定位计划")), std::nullopt);
+    EXPECT_FALSE(reopened().readPlanSettings(gbk("定位计划")));
 
     const std::string afterFull = readBytes(path);
-    EXPECT_FALSE(store.modifyInfoAndNote(full + gbk("鸾"), "x"));
-    const std::string e = u8(store.lastError());
+    const auto refused = store.modifyInfoAndNote(full + gbk("鸾"), "x");
+    ASSERT_FALSE(refused);
+    const std::string &e = refused.error();
+    EXPECT_EQ(store.lastError(), e);
     EXPECT_NE(e.find("信息"), std::string::npos) << e;
     EXPECT_NE(e.find("510"), std::string::npos) << e;
     EXPECT_NE(e.find("超出2字节"), std::string::npos) << e;
     EXPECT_EQ(readBytes(path), afterFull) << "a refused change leaves the file alone";
     EXPECT_EQ(store.readField(field::Note), "note");
 
-    EXPECT_FALSE(store.modifyInfoAndNote("ok", std::string(511, 'n')));
-    EXPECT_NE(u8(store.lastError()).find("备注"), std::string::npos);
-    EXPECT_FALSE(store.append(repeat(gbk("收"), 26), "", "", "")); // 52 bytes into 识别's 50
-    EXPECT_NE(u8(store.lastError()).find("识别"), std::string::npos);
-    EXPECT_FALSE(store.append(gbk("收定位计划"), "f", "", std::string(61, '9')));
-    EXPECT_NE(u8(store.lastError()).find("备1"), std::string::npos);
-    EXPECT_FALSE(store.append(gbk("收定位计划"), std::string("a\0b", 3), "", ""));
+    // The field names come from the file in GBK; messages name them in UTF-8.
+    const struct {
+        ql::engine::Result<void> result;
+        const char *names;
+    } refusals[] = {
+        {store.modifyInfoAndNote("ok", std::string(511, 'n')), "备注"},
+        {store.append(repeat(gbk("收"), 26), "", "", ""), "识别"}, // 52 bytes into 识别's 50
+        {store.append(gbk("收定位计划"), "f", "", std::string(61, '9')), "备1"},
+        {store.append(gbk("收定位计划"), std::string("a\0b", 3), "", ""), "零字节"},
+    };
+    for (const auto &r : refusals) {
+        ASSERT_FALSE(r.result) << r.names;
+        EXPECT_NE(r.result.error().find(r.names), std::string::npos) << r.result.error();
+    }
     EXPECT_EQ(store.recordCount(), 23u);
     EXPECT_EQ(readBytes(path), afterFull);
 }
@@ -210,14 +213,17 @@ TEST_F(StoreFile, ChangesNeedACurrentRecord)
     store.goFirst();
     while (!store.isPastEnd())
         store.skip();
-    EXPECT_FALSE(store.modifyInfoAndNote("x", "y"));
-    EXPECT_NE(u8(store.lastError()).find("当前没有记录"), std::string::npos);
+    const auto refused = store.modifyInfoAndNote("x", "y");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("当前没有记录"), std::string::npos) << refused.error();
     EXPECT_FALSE(store.markDeleted());
     EXPECT_FALSE(store.writePlanSettings(PlanSettings {}));
     EXPECT_EQ(readBytes(path), defaultStoreBytes());
 
     SettingsStore closed;
-    EXPECT_FALSE(closed.append("a", "b", "c", "d"));
+    const auto appended = closed.append("a", "b", "c", "d");
+    ASSERT_FALSE(appended);
+    EXPECT_NE(appended.error().find("没有打开"), std::string::npos) << appended.error();
     EXPECT_FALSE(closed.modifyInfoAndNote("a", "b"));
     EXPECT_TRUE(closed.isPastEnd());
     EXPECT_EQ(closed.listFavourites(gbk("定位计划")), std::vector<FavouriteEntry> {});
@@ -229,8 +235,9 @@ TEST_F(StoreFile, WriteFailureKeepsMemoryAndFileAsTheyWere)
     const auto moved = scratch.dir().string() + "-moved";
     std::filesystem::rename(scratch.dir(), moved);
     ASSERT_TRUE(store.findKind(gbk("定位计划")));
-    EXPECT_FALSE(store.modifyInfoAndNote("changed", "changed"));
-    EXPECT_NE(u8(store.lastError()).find("PLANBASE.ini"), std::string::npos) << u8(store.lastError());
+    const auto refused = store.modifyInfoAndNote("changed", "changed");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("“" + path.string() + "”"), std::string::npos) << refused.error();
     EXPECT_EQ(store.readField(field::Note), gbk("青鸾计划通"));
     EXPECT_FALSE(store.append("a", "b", "c", "d"));
     EXPECT_EQ(store.recordCount(), 23u);
@@ -309,8 +316,10 @@ TEST(StoreOpen, RefusesFilesThatAreNotWholeStores)
     for (const Case &c : cases) {
         const auto p = scratch / "PLANBASE.ini";
         writeBytes(p, c.bytes);
-        EXPECT_FALSE(store.openStore(p)) << c.name;
-        const std::string e = u8(store.lastError());
+        const auto opened = store.openStore(p);
+        ASSERT_FALSE(opened) << c.name;
+        const std::string &e = opened.error();
+        EXPECT_EQ(store.lastError(), e) << "the start message reads lastError";
         EXPECT_NE(e.find("PLANBASE.ini"), std::string::npos) << c.name << ": " << e;
         EXPECT_NE(e.find(c.says), std::string::npos) << c.name << ": " << e;
         EXPECT_FALSE(store.isOpen());
@@ -318,7 +327,7 @@ TEST(StoreOpen, RefusesFilesThatAreNotWholeStores)
     }
 
     EXPECT_FALSE(store.openStore(scratch / "missing.ini"));
-    EXPECT_NE(u8(store.lastError()).find("无法打开"), std::string::npos) << u8(store.lastError());
+    EXPECT_NE(store.lastError().find("无法打开"), std::string::npos) << store.lastError();
     EXPECT_FALSE(store.openStore(scratch.dir()));
     EXPECT_FALSE(store.lastError().empty());
 }
@@ -326,7 +335,7 @@ TEST(StoreOpen, RefusesFilesThatAreNotWholeStores)
 TEST(StoreOpen, FailedOpenKeepsTheStoreThatIsOpen)
 {
     ScratchDir scratch;
-    ASSERT_EQ(writeDefaultStoreIfMissing(scratch / "a.ini"), DefaultWrite::Written);
+    ASSERT_TRUE(createDefaultStore(scratch / "a.ini"));
     writeBytes(scratch / "b.ini", "junk");
     SettingsStore store;
     ASSERT_TRUE(store.openStore(scratch / "a.ini"));
@@ -342,7 +351,7 @@ TEST(StoreOpen, AnEmptyStoreAndAFullRecordReadBack)
     setU32At(b, 16, 0);
     writeBytes(scratch / "empty.ini", b);
     SettingsStore store;
-    ASSERT_TRUE(store.openStore(scratch / "empty.ini")) << u8(store.lastError());
+    ASSERT_TRUE(store.openStore(scratch / "empty.ini")) << store.lastError();
     store.goFirst();
     EXPECT_TRUE(store.isPastEnd());
     EXPECT_FALSE(store.findKind("x"));

@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         path = scratch / "PLANBASE.ini";
-        ASSERT_EQ(writeDefaultStoreIfMissing(path), DefaultWrite::Written);
-        ASSERT_TRUE(store.openStore(path)) << u8(store.lastError());
+        ASSERT_TRUE(createDefaultStore(path));
+        ASSERT_TRUE(store.openStore(path)) << store.lastError();
     }
 
     ScratchDir scratch;
@@ -79,7 +79,8 @@ TEST(DefaultBytes, HeaderAndFieldTable)
     }
 }
 
-// FNV-1a digest of the default file as built separately, straight from the format's description.
+// FNV-1a digest of the default file as built separately, byte by byte from the file layout, not
+// with this code.
 TEST(DefaultBytes, WholeFileDigest)
 {
     std::uint64_t h = 0xcbf29ce484222325u;
@@ -235,19 +236,19 @@ TEST_F(DefaultStore, GoToByNumber)
         EXPECT_FALSE(store.goTo(n)) << n;
         EXPECT_EQ(store.bookmark(), 21) << "a failed goTo leaves the cursor";
     }
-    EXPECT_NE(u8(store.lastError()).find("没有编号为"), std::string::npos);
+    EXPECT_NE(store.lastError().find("没有编号为"), std::string::npos);
 }
 
 TEST_F(DefaultStore, ReadFieldOutsideRange)
 {
     store.goFirst();
     EXPECT_EQ(store.readField(0), "");
-    EXPECT_NE(u8(store.lastError()).find("字段"), std::string::npos);
+    EXPECT_NE(store.lastError().find("字段"), std::string::npos);
     EXPECT_EQ(store.readField(7), "");
     while (!store.isPastEnd())
         store.skip();
     EXPECT_EQ(store.readField(field::Kind), "");
-    EXPECT_NE(u8(store.lastError()).find("当前没有记录"), std::string::npos);
+    EXPECT_NE(store.lastError().find("当前没有记录"), std::string::npos);
 }
 
 TEST(DefaultWriteOnlyWhenMissing, NeverOverwrites)
@@ -255,15 +256,17 @@ TEST(DefaultWriteOnlyWhenMissing, NeverOverwrites)
     ScratchDir scratch;
     const auto path = scratch / "PLANBASE.ini";
     writeBytes(path, "mine");
-    EXPECT_EQ(writeDefaultStoreIfMissing(path), DefaultWrite::AlreadyExists);
+    const auto kept = writeDefaultStoreIfMissing(path);
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(*kept, ql::engine::files::CreateOutcome::AlreadyExists);
     EXPECT_EQ(readBytes(path), "mine");
 
     std::filesystem::remove(path);
-    EXPECT_EQ(writeDefaultStoreIfMissing(path), DefaultWrite::Written);
+    ASSERT_TRUE(createDefaultStore(path));
     EXPECT_EQ(readBytes(path), defaultStoreBytes());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.dir()), {}), 1) << "no temporary file left";
 
-    std::string error;
-    EXPECT_EQ(writeDefaultStoreIfMissing(scratch / "no-such-dir/PLANBASE.ini", &error), DefaultWrite::Failed);
-    EXPECT_NE(u8(error).find("no-such-dir"), std::string::npos) << u8(error);
+    const auto failed = writeDefaultStoreIfMissing(scratch / "no-such-dir/PLANBASE.ini");
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.error().find("no-such-dir"), std::string::npos) << failed.error();
 }

@@ -1,6 +1,10 @@
 #pragma once
 // A scratch directory per test and raw file access, for the store tests.
 
+#include "store/storeformat.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +33,17 @@ public:
 private:
     std::filesystem::path m_dir;
 };
+
+// Writes the default store where nothing exists yet.
+inline ::testing::AssertionResult createDefaultStore(const std::filesystem::path &p)
+{
+    const auto written = ql::engine::store::writeDefaultStoreIfMissing(p);
+    if (!written)
+        return ::testing::AssertionFailure() << written.error();
+    if (*written != ql::engine::files::CreateOutcome::Created)
+        return ::testing::AssertionFailure() << p << " already exists";
+    return ::testing::AssertionSuccess();
+}
 
 inline std::string readBytes(const std::filesystem::path &p)
 {

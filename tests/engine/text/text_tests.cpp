@@ -18,7 +18,7 @@ TEST(Gbk, RoundTripsAndRefusesWhatGbkLacks)
     EXPECT_EQ(gbk("⊕"), "\xA8\x92");
     EXPECT_EQ(gbkToUtf8(gbk("青鸾计划通 ⊕ 对√ 错Ｘ")), "青鸾计划通 ⊕ 对√ 错Ｘ");
     EXPECT_FALSE(utf8ToGbk("emoji 😀").has_value());
-    EXPECT_FALSE(utf8ToGbk("\xFF\xFE").has_value());  // not UTF-8
+    EXPECT_FALSE(utf8ToGbk("\xFF\xFE").has_value()); // not UTF-8
     // Broken GBK shows as replacement characters instead of failing.
     EXPECT_EQ(gbkToUtf8("a\x81"), "a\xEF\xBF\xBD");
     EXPECT_TRUE(isWholeGbk(gbk("计划")));
@@ -28,17 +28,40 @@ TEST(Gbk, RoundTripsAndRefusesWhatGbkLacks)
 TEST(Gbk, HalfWidth)
 {
     EXPECT_EQ(toHalfWidth(gbk("１２＋３　ＡＢ＄")), "12+3 AB$");
-    EXPECT_EQ(toHalfWidth(gbk("4。5")), gbk("4。5"));  // the full stop is the formula's own business
+    EXPECT_EQ(toHalfWidth(gbk("4。5")), gbk("4。5")); // the full stop is the formula's own business
     EXPECT_EQ(toHalfWidth(gbk("青鸾")), gbk("青鸾"));
 }
 
 TEST(Number, TextToNumberRule)
 {
-    struct Case { const char *utf8; double value; } cases[] = {
-        {"", 0}, {"abc", 0}, {"12A", 12}, {"1.5e3", 1500}, {".5", 0.5}, {"-.5x", -0.5},
-        {"  +7", 7}, {"\t-3.25", -3.25}, {"1e", 1}, {"1e+", 1}, {"2E-2", 0.02}, {"1.", 1},
-        {".", 0}, {"-", 0}, {"inf", 0}, {"nan", 0}, {"0x10", 0}, {"１２", 12}, {"－５", -5},
-        {"1,5", 1}, {"361", 361}, {"1e999", INFINITY}, {"-1e999", -INFINITY}, {"1e-999", 0},
+    struct Case {
+        const char *utf8;
+        double value;
+    } cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"12A", 12},
+        {"1.5e3", 1500},
+        {".5", 0.5},
+        {"-.5x", -0.5},
+        {"  +7", 7},
+        {"\t-3.25", -3.25},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2E-2", 0.02},
+        {"1.", 1},
+        {".", 0},
+        {"-", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"0x10", 0},
+        {"１２", 12},
+        {"－５", -5},
+        {"1,5", 1},
+        {"361", 361},
+        {"1e999", INFINITY},
+        {"-1e999", -INFINITY},
+        {"1e-999", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(textToNumber(gbk(c.utf8)), c.value) << c.utf8;
@@ -68,7 +91,7 @@ TEST(Number, MatchesPrintfAndStrtod)
         ASSERT_EQ(halfWidthTextToNumber(ref), std::strtod(ref, nullptr)) << ref;
     };
     for (double v : {0.0, -0.0, 1.0, -1.0, 0.1, 1e13, 9999999999999.0, 99999999999995.0, 1e-4, 9.9999e-5,
-                     0.9999999999999, 123456789012345678.0, 5e-324, 1.7976931348623157e308, 66.67f + 0.0})
+             0.9999999999999, 123456789012345678.0, 5e-324, 1.7976931348623157e308, 66.67f + 0.0})
         check(v);
     for (int i = 0; i < 200000; ++i) {
         double v = mant(rng) * std::pow(10.0, expo(rng));
@@ -98,7 +121,7 @@ TEST(Texts, FindAndCut)
 
 TEST(Texts, DateStamps)
 {
-    DateTime now{2015, 3, 7, 9, 5, 2};
+    DateTime now {2015, 3, 7, 9, 5, 2};
     EXPECT_EQ(formatDateStamp("", 1, now), "20150101");
     EXPECT_EQ(formatDateStamp("", 2, now), "20150301");
     EXPECT_EQ(formatDateStamp("", 3, now), "20150307");
@@ -111,8 +134,8 @@ TEST(Texts, Values)
 {
     const std::string s = valueSeparator();
     EXPECT_EQ(joinValues({"a", "", "b"}), "a" + s + s + "b" + s);
-    EXPECT_EQ(splitValues("a" + s + s + "b" + s), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(splitValues(s + "a"), (std::vector<std::string>{"", "a"}));
+    EXPECT_EQ(splitValues("a" + s + s + "b" + s), (std::vector<std::string> {"a", "", "b"}));
+    EXPECT_EQ(splitValues(s + "a"), (std::vector<std::string> {"", "a"}));
     EXPECT_TRUE(splitValues("").empty());
     // A trail byte followed by a lead byte that together look like the separator is no split.
     std::string fake = "\xB0\xA8\x92\x40";
@@ -121,7 +144,10 @@ TEST(Texts, Values)
 
 TEST(DateTimeText, FormatAndParse)
 {
-    struct Case { DateTime t; const char *text; } cases[] = {
+    struct Case {
+        DateTime t;
+        const char *text;
+    } cases[] = {
         {{2015, 10, 10, 10, 20, 0}, "2015年10月10日10时20分"},
         {{2015, 10, 10, 0, 0, 0}, "2015年10月10日"},
         {{2015, 1, 2, 3, 0, 0}, "2015年1月2日3时"},
@@ -131,16 +157,16 @@ TEST(DateTimeText, FormatAndParse)
         EXPECT_EQ(gbkToUtf8(formatDateTimeText(c.t)), c.text);
         EXPECT_EQ(parseDateTimeText(gbk(c.text)), c.t);
     }
-    EXPECT_EQ(parseDateTimeText("20151010102000"), (DateTime{2015, 10, 10, 10, 20, 0}));
+    EXPECT_EQ(parseDateTimeText("20151010102000"), (DateTime {2015, 10, 10, 10, 20, 0}));
     for (const char *bad : {"", "abc", "2015101010200", "20151310102000", "2015年2月30日", "2015年10月",
-                            "2015年10月10日25时", "2015年10月10日10时20分5秒x"})
+             "2015年10月10日25时", "2015年10月10日10时20分5秒x"})
         EXPECT_FALSE(parseDateTimeText(gbk(bad)).has_value()) << bad;
 }
 
 TEST(DateTimeText, Arithmetic)
 {
-    EXPECT_EQ(addSeconds({2015, 12, 31, 23, 56, 0}, 240), (DateTime{2016, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(addSeconds({2016, 3, 1, 0, 0, 10}, -20), (DateTime{2016, 2, 29, 23, 59, 50}));
+    EXPECT_EQ(addSeconds({2015, 12, 31, 23, 56, 0}, 240), (DateTime {2016, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(addSeconds({2016, 3, 1, 0, 0, 10}, -20), (DateTime {2016, 2, 29, 23, 59, 50}));
     EXPECT_EQ(secondsBetween({2015, 1, 1, 0, 0, 0}, {2015, 1, 2, 0, 2, 5}), 86400 + 125);
-    EXPECT_EQ(fromSeconds(toSeconds({1969, 12, 31, 23, 59, 59})), (DateTime{1969, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(fromSeconds(toSeconds({1969, 12, 31, 23, 59, 59})), (DateTime {1969, 12, 31, 23, 59, 59}));
 }

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace ql::engine::feed {
+namespace ql::engine::draws {
 
 enum class LotteryKind { Chongqing, Jiangxi };
 
@@ -19,4 +19,4 @@ inline std::string_view shortName(LotteryKind kind)
     return kind == LotteryKind::Chongqing ? "cq" : "jx";
 }
 
-} // namespace ql::engine::feed
+} // namespace ql::engine::draws

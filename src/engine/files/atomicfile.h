@@ -3,23 +3,22 @@
 // temporary file in the target's directory, are flushed to the disk, and only then take the
 // target's name.
 
+#include "result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace ql::engine::store {
+namespace ql::engine::files {
 
 // Replaces (or creates) `path` with `bytes`. An existing file keeps its permission bits.
-// On failure the old file is untouched and `errorGbk` says what failed.
-bool replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk);
+// On failure the old file is untouched.
+Result<void> replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes);
 
-enum class CreateOutcome { Created, AlreadyExists, Failed };
+enum class CreateOutcome { Created, AlreadyExists };
 
 // Creates `path` with `bytes` only when nothing exists under that name; never overwrites,
 // even when another process creates the file meanwhile. The file appears complete or not at all.
-CreateOutcome createFileExclusively(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk);
+Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes);
 
-// A path as GBK text for messages (characters GBK lacks become "?").
-std::string pathForMessage(const std::filesystem::path &path);
-
-} // namespace ql::engine::store
+} // namespace ql::engine::files

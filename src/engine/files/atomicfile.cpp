@@ -1,6 +1,4 @@
-#include "store/atomicfile.h"
-
-#include "text/gbk.h"
+#include "files/atomicfile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,16 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ql::engine::store {
+namespace ql::engine::files {
 namespace {
 
-using text::gbk;
-
 // "<what>“<path>”<after>(<system reason>)". Takes errno before anything else can change it.
-std::string failure(std::string_view what, const std::filesystem::path &path, std::string_view after = {})
+Error failure(std::string_view what, const std::filesystem::path &path, std::string_view after = {})
 {
     const int err = errno;
-    return gbk(what) + gbk("“") + gbk(path.string()) + gbk("”") + gbk(after) + "(" + std::strerror(err) + ")";
+    std::string message(what);
+    message += "“" + path.string() + "”";
+    message += after;
+    message += "(" + std::string(std::strerror(err)) + ")";
+    return Error {std::move(message)};
 }
 
 // Closes the descriptor and removes the temporary file unless released.
@@ -104,48 +104,33 @@ void syncDirectory(const std::filesystem::path &target)
 
 } // namespace
 
-std::string pathForMessage(const std::filesystem::path &path)
-{
-    return gbk(path.string());
-}
-
-bool replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk)
+Result<void> replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes)
 {
     TempFile tmp;
-    if (!tmp.create(path)) {
-        errorGbk = failure("无法在文件", path, "所在的目录中创建临时文件");
-        return false;
-    }
+    if (!tmp.create(path))
+        return failure("无法在文件", path, "所在的目录中创建临时文件");
     struct stat st { };
     if (::stat(path.c_str(), &st) == 0)
         ::fchmod(tmp.fd(), st.st_mode & 07777);
-    if (!tmp.writeAndSync(bytes)) {
-        errorGbk = failure("写入文件", path, "失败");
-        return false;
-    }
-    if (::rename(tmp.path().c_str(), path.c_str()) != 0) {
-        errorGbk = failure("无法替换文件", path);
-        return false;
-    }
+    if (!tmp.writeAndSync(bytes))
+        return failure("写入文件", path, "失败");
+    if (::rename(tmp.path().c_str(), path.c_str()) != 0)
+        return failure("无法替换文件", path);
     tmp.release();
     syncDirectory(path);
-    return true;
+    return {};
 }
 
-CreateOutcome createFileExclusively(const std::filesystem::path &path, std::string_view bytes, std::string &errorGbk)
+Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes)
 {
     struct stat st { };
     if (::lstat(path.c_str(), &st) == 0)
         return CreateOutcome::AlreadyExists;
     TempFile tmp;
-    if (!tmp.create(path)) {
-        errorGbk = failure("无法在文件", path, "所在的目录中创建临时文件");
-        return CreateOutcome::Failed;
-    }
-    if (!tmp.writeAndSync(bytes)) {
-        errorGbk = failure("写入文件", path, "失败");
-        return CreateOutcome::Failed;
-    }
+    if (!tmp.create(path))
+        return failure("无法在文件", path, "所在的目录中创建临时文件");
+    if (!tmp.writeAndSync(bytes))
+        return failure("写入文件", path, "失败");
     // link() refuses an existing name, so a file created meanwhile is never replaced.
     if (::link(tmp.path().c_str(), path.c_str()) != 0) {
         int err = errno;
@@ -163,11 +148,10 @@ CreateOutcome createFileExclusively(const std::filesystem::path &path, std::stri
             err = errno;
         }
         errno = err;
-        errorGbk = failure("无法创建文件", path);
-        return CreateOutcome::Failed;
+        return failure("无法创建文件", path);
     }
     syncDirectory(path);
     return CreateOutcome::Created;
 }
 
-} // namespace ql::engine::store
+} // namespace ql::engine::files
