@@ -115,21 +115,27 @@ std::string toUtf8(std::string_view gbk)
     return engine::text::gbkToUtf8(gbk);
 }
 
-void forEachInputLine(const std::function<std::string(const std::string &, std::size_t)> &perLine)
+void forEachRawLine(const std::function<std::string(const std::string &)> &perLine)
 {
     std::string line;
-    std::size_t lineNo = 0;
     std::string out;
     while (std::getline(std::cin, line)) {
-        ++lineNo;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::string g = toGbk(line, "line " + std::to_string(lineNo));
-        out = toUtf8(perLine(g, lineNo));
+        out = perLine(line);
         out += '\n';
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
     std::cout.flush();
+}
+
+void forEachInputLine(const std::function<std::string(const std::string &, std::size_t)> &perLine)
+{
+    std::size_t lineNo = 0;
+    forEachRawLine([&](const std::string &line) {
+        ++lineNo;
+        return toUtf8(perLine(toGbk(line, "line " + std::to_string(lineNo)), lineNo));
+    });
 }
 
 std::string escapeLineText(std::string_view text)

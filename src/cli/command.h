@@ -60,6 +60,9 @@ std::string toUtf8(std::string_view gbk);
 // is not valid in GBK stops with a UsageError naming its number.
 void forEachInputLine(const std::function<std::string(const std::string &gbkLine, std::size_t lineNo)> &perLine);
 
+// The same over the raw UTF-8 lines, for subcommands whose texts need not fit GBK.
+void forEachRawLine(const std::function<std::string(const std::string &utf8Line)> &perLine);
+
 // A text on the line-oriented interface: line breaks are written as \n and \r, a TAB as \t
 // and a backslash as \\, so a record or a board post with line breaks stays one line. Other
 // backslashes stand for themselves when read back.

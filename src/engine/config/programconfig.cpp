@@ -1,6 +1,7 @@
 #include "config/programconfig.h"
 
 #include "files/atomicfile.h"
+#include "gateway/protocol.h"
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,18 @@ constexpr std::string_view kSources = "sources";
 struct SourceKey {
     std::string_view key;
     std::string feed::Sources::*member;
+};
+
+constexpr std::string_view kGateway = "gateway";
+
+struct GatewayUrlKey {
+    std::string_view key;
+    std::string GatewaySettings::*member;
+};
+
+constexpr GatewayUrlKey kGatewayUrlKeys[] = {
+    {"url", &GatewaySettings::url},
+    {"site_url", &GatewaySettings::siteUrl},
 };
 
 constexpr SourceKey kSourceKeys[] = {
@@ -58,6 +71,22 @@ feed::Sources defaultSources()
     return {base, base, base, base, base};
 }
 
+GatewaySettings defaultGatewaySettings()
+{
+    const std::string base = "http://127.0.0.1:" + std::to_string(kDefaultGatewayPort);
+    return {base, base, gateway::kDefaultRequestKey, gateway::kDefaultResponseKey};
+}
+
+std::string GatewaySettings::primaryGatewayUrl() const
+{
+    return feed::joinUrl(url, gateway::kPrimaryPath);
+}
+
+std::string GatewaySettings::secondaryGatewayUrl() const
+{
+    return feed::joinUrl(siteUrl, gateway::kSecondaryPath);
+}
+
 std::string defaultConfigText()
 {
     const feed::Sources d = defaultSources();
@@ -67,6 +96,13 @@ std::string defaultConfigText()
                        "[sources]\n";
     for (const auto &k : kSourceKeys)
         text += std::string(k.key) + "=" + d.*(k.member) + "\n";
+    const GatewaySettings g = defaultGatewaySettings();
+    text += "\n; The maker's gateway (qingluan-gateway on this machine) and the keys it shares.\n"
+            "[gateway]\n";
+    for (const auto &k : kGatewayUrlKeys)
+        text += std::string(k.key) + "=" + g.*(k.member) + "\n";
+    text += "request_key=" + std::to_string(g.requestKey) + "\n";
+    text += "response_key=" + std::to_string(g.responseKey) + "\n";
     return text;
 }
 
@@ -80,6 +116,16 @@ ProgramConfig configFromText(std::string_view utf8)
         if (v && isUsableBaseUrl(*v))
             config.sources.*(k.member) = *v;
     }
+    config.gateway = defaultGatewaySettings();
+    for (const auto &k : kGatewayUrlKeys) {
+        auto v = config.document.value(kGateway, k.key);
+        if (v && isUsableBaseUrl(*v))
+            config.gateway.*(k.member) = *v;
+    }
+    if (auto v = config.document.value(kGateway, "request_key"))
+        config.gateway.requestKey = gateway::requestKeyFromText(*v);
+    if (auto v = config.document.value(kGateway, "response_key"))
+        config.gateway.responseKey = gateway::responseKeyFromText(*v);
     return config;
 }
 
@@ -107,6 +153,10 @@ Result<void> writeConfig(const std::string &path, ProgramConfig config)
 {
     for (const auto &k : kSourceKeys)
         config.document.setValue(kSources, k.key, config.sources.*(k.member));
+    for (const auto &k : kGatewayUrlKeys)
+        config.document.setValue(kGateway, k.key, config.gateway.*(k.member));
+    config.document.setValue(kGateway, "request_key", std::to_string(config.gateway.requestKey));
+    config.document.setValue(kGateway, "response_key", std::to_string(config.gateway.responseKey));
     return files::replaceFileAtomically(path, config.document.text());
 }
 

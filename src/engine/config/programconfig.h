@@ -9,12 +9,23 @@
 //   site2=http://127.0.0.1:18631          second draw site, latest-draw files (line 1, Jiangxi)
 //   video=http://127.0.0.1:18631          live-draw pages
 //
-// The defaults point at qingluan-drawsim, the draw-source stand-in, on this machine. Later
-// sections (the gateway, the chat windows) live in the same file; everything this code does
-// not know is kept when it rewrites the file.
+// Section [gateway] holds the maker's gateway: its host (`url`, where the primary gateway
+// and the pages live), the host of the site copy of board posts (`site_url`), and the two
+// keys both ends share:
+//
+//   [gateway]
+//   url=http://127.0.0.1:18632
+//   site_url=http://127.0.0.1:18632
+//   request_key=357
+//   response_key=233
+//
+// The defaults point at qingluan-drawsim, the draw-source stand-in, and qingluan-gateway on
+// this machine. Later sections (the chat windows) live in the same file; everything this
+// code does not know is kept when it rewrites the file.
 //
 // Silent fallback: a missing key, an empty value, a value that is not an http:// or https://
-// URL, and lines that are not INI all leave the default in force. Nothing is reported.
+// URL, a key text outside its range, and lines that are not INI all leave the default in
+// force. Nothing is reported.
 
 #include "config/inidocument.h"
 #include "feed/sources.h"
@@ -27,13 +38,26 @@ namespace ql::engine::config {
 
 inline constexpr std::string_view kConfigFileName = "qingluan.ini";
 inline constexpr int kDefaultDrawSimPort = 18631;
+inline constexpr int kDefaultGatewayPort = 18632;
+
+struct GatewaySettings {
+    std::string url; // base URL of the primary gateway's host
+    std::string siteUrl; // base URL of the secondary gateway's host
+    int requestKey = 0;
+    int responseKey = 0;
+
+    std::string primaryGatewayUrl() const;
+    std::string secondaryGatewayUrl() const;
+};
 
 struct ProgramConfig {
     feed::Sources sources;
+    GatewaySettings gateway;
     IniDocument document; // the file as read, with every section, for the other areas
 };
 
 feed::Sources defaultSources();
+GatewaySettings defaultGatewaySettings();
 std::string defaultConfigText(); // UTF-8
 
 // Never fails: whatever the text holds, the result has a usable value for every key.
@@ -46,7 +70,8 @@ Result<ProgramConfig> readConfig(const std::string &path);
 // new file is written whole or not at all, and never over one that appeared meanwhile.
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path);
 
-// Writes the sources into the document and the document to `path`, atomically.
+// Writes the sources and the gateway settings into the document and the document to `path`,
+// atomically.
 Result<void> writeConfig(const std::string &path, ProgramConfig config);
 
 } // namespace ql::engine::config

@@ -51,6 +51,23 @@ TEST(ProgramConfig, DefaultsPointAtTheStandIn)
     EXPECT_EQ(fromDefaultText.document.value("sources", "site1_history"), "http://127.0.0.1:18631");
 }
 
+TEST(ProgramConfig, GatewayDefaultsAndFallbacks)
+{
+    const auto d = configFromText(defaultConfigText()).gateway;
+    EXPECT_EQ(d.url, "http://127.0.0.1:18632");
+    EXPECT_EQ(d.primaryGatewayUrl(), "http://127.0.0.1:18632/SSC/REved2.asp");
+    EXPECT_EQ(d.secondaryGatewayUrl(), "http://127.0.0.1:18632/REved2.asp");
+    EXPECT_EQ(d.requestKey, 357);
+    EXPECT_EQ(d.responseKey, 233);
+
+    const auto c = configFromText("[gateway]\nurl=http://gate.example:8080/\nsite_url=ftp://x\n"
+                                  "request_key=601\nresponse_key=400\n");
+    EXPECT_EQ(c.gateway.primaryGatewayUrl(), "http://gate.example:8080/SSC/REved2.asp");
+    EXPECT_EQ(c.gateway.siteUrl, "http://127.0.0.1:18632"); // not http(s)
+    EXPECT_EQ(c.gateway.requestKey, 357); // out of range: the default
+    EXPECT_EQ(c.gateway.responseKey, 400);
+}
+
 TEST(ProgramConfig, CreatesAMissingFileAndReadsItBack)
 {
     TempDir dir;
@@ -124,6 +141,9 @@ TEST(ProgramConfig, RewriteKeepsWhatItDoesNotKnow)
         "; my hosts\n"
         "[gateway]\n"
         "url=http://gw:1\n"
+        "site_url=http://127.0.0.1:18632\n"
+        "request_key=357\n"
+        "response_key=233\n"
         "\n"
         "[sources]\n"
         "chart=http://changed:2\n"

@@ -1,0 +1,56 @@
+#pragma once
+// The client of the maker's gateway: the server's clock and the caller's address, and SQL
+// statements sent with a fresh one-use token, escaped and scrambled, with their answers read
+// back. Every call blocks its calling thread (a worker) until the answer or a failure; a
+// failure reads as an empty answer (0 rows, result 0), as the callers expect. Each query
+// returns its own rows, so calls from different threads never see each other's.
+
+#include "net/requestlayer.h"
+
+#include "gateway/protocol.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ql::net {
+
+struct GatewayEndpoint {
+    std::string url; // the gateway script, e.g. "http://127.0.0.1:18632/SSC/REved2.asp"
+    std::string database; // the database name the script serves
+    int requestKey = engine::gateway::kDefaultRequestKey;
+    int responseKey = engine::gateway::kDefaultResponseKey;
+};
+
+class RemoteGateway {
+public:
+    // `cookies` is shared with the program's other requests; `cancel` (may be null) outlives
+    // the gateway and ends a running request.
+    RemoteGateway(GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies,
+        const std::atomic<bool> *cancel = nullptr);
+
+    const GatewayEndpoint &endpoint() const { return m_endpoint; }
+
+    // "?a=3": the server's current date-time text.
+    std::string serverTime() const;
+    // "?a=4": the caller's address as the server sees it.
+    std::string clientAddress() const;
+
+    // Kind B: the rows of a query (GBK), or a negative result from the server.
+    engine::gateway::QueryAnswer query(std::string_view sql, std::string_view kindText = "2") const;
+    // Kind D: the same, with the answer scrambled on the way.
+    engine::gateway::QueryAnswer queryScrambled(std::string_view sql, std::string_view kindText = "2") const;
+    // Kind Z: a statement without rows; 1 means done.
+    long long execute(std::string_view sql, std::string_view kindText = "2") const;
+
+private:
+    std::string get(std::string_view query) const;
+    std::string post(engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
+
+    GatewayEndpoint m_endpoint;
+    std::shared_ptr<CookieJar> m_cookies;
+    const std::atomic<bool> *m_cancel;
+};
+
+} // namespace ql::net

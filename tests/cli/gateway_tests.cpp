@@ -1,0 +1,53 @@
+#include "clirun.h"
+
+#include <gtest/gtest.h>
+
+TEST(CliGateway, EscapeAndUnescapeAreInverseOnCodeUnits)
+{
+    auto e = runCli({"escape"}, "a b\n中\n😀\n");
+    ASSERT_EQ(e.exitCode, 0) << e.err;
+    EXPECT_EQ(e.out, "a%20b\n%u4E2D\n%uD83D%uDE00\n");
+    auto u = runCli({"unescape"}, e.out + "%E9\n%uDC00\n%zz%4\n");
+    ASSERT_EQ(u.exitCode, 0) << u.err;
+    EXPECT_EQ(u.out, "a b\n中\n😀\né\n\xEF\xBF\xBD\n%zz%4\n");
+}
+
+TEST(CliGateway, UrlParts)
+{
+    auto r = runCli({"url-parts"}, "http://Gate.Example:8080/SSC/REved2.asp?a=5\nhttp://h\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "gate.example\t8080\t/SSC/REved2.asp?a=5\nh\t80\t/\n");
+}
+
+TEST(CliGateway, ScrambleAndPayload)
+{
+    // One escaped character: the offset, then its value + key + offset reversed.
+    auto s = runCli({"gateway", "scramble", "--key", "300", "--offset", "120"}, "A\n");
+    ASSERT_EQ(s.exitCode, 0) << s.err;
+    EXPECT_EQ(s.out, "120584\n"); // 65 + 300 + 120 = 485, reversed
+    // A key outside 100-600 is the default one (357): 65 + 357 + 120 = 542.
+    EXPECT_EQ(runCli({"gateway", "scramble", "--key", "601", "--offset", "120"}, "A\n").out, "120245\n");
+    EXPECT_EQ(runCli({"gateway", "scramble", "--offset", "99"}, "A\n").exitCode, 2);
+    EXPECT_EQ(runCli({"gateway", "scramble"}, "not escaped\n").exitCode, 2);
+
+    auto p = runCli({"gateway", "payload", "--db", "#ISIEJ-1#.ewx", "--token", "", "--as", "D", "--offset", "150"},
+        "select * from 配置 where id=1\n");
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.out.substr(0, 9), "a=D&m=150");
+    EXPECT_EQ(runCli({"gateway", "payload", "--db", "x", "--token", "t", "--as", "Q"}, "x\n").exitCode, 2);
+}
+
+TEST(CliGateway, Answers)
+{
+    // "1жa" then "2жb": escaped rows ended by ф.
+    const std::string rows = "1%u0436a%u04442%u0436b%u0444";
+    auto b = runCli({"gateway", "answer", "--as", "B"}, rows + "\n-1\n\n");
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(b.out, "2\t1жa\t2жb\n-1\n0\n");
+    // Kind D: scrambled with the response key; a leftover digit is ignored.
+    auto d = runCli({"gateway", "answer", "--as", "D", "--key", "100"}, "271\n7271\n");
+    ASSERT_EQ(d.exitCode, 0) << d.err;
+    EXPECT_EQ(d.out, "1\tH\n1\tH\n"); // 172 − 100 = 72 = "H"
+    EXPECT_EQ(runCli({"gateway", "unscramble", "--key", "100"}, "271\n").out, "H\n");
+    EXPECT_EQ(runCli({"gateway", "unscramble"}, "84x\n").exitCode, 2);
+}

@@ -1,0 +1,108 @@
+#include "localservers.h"
+
+#include "net/remotegateway.h"
+
+#include "gateway/protocol.h"
+#include "text/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+
+using namespace ql::net;
+using namespace ql::engine::gateway;
+using ql::engine::text::gbk;
+using testservers::LocalServer;
+
+namespace {
+
+// A gateway that hands out one-use tokens and answers every statement it can decode with one
+// row: the statement, the token and the kind text it read.
+struct FakeGateway {
+    std::mutex mutex;
+    std::set<std::string> tokens;
+    int issued = 0;
+    LocalServer server {[this](httplib::Server &s) {
+        s.Get("/SSC/REved2.asp", [this](const httplib::Request &q, httplib::Response &r) {
+            const std::string a = q.get_param_value("a");
+            if (a == "3")
+                r.set_content("20261213083000", "text/plain");
+            else if (a == "4")
+                r.set_content(q.remote_addr, "text/plain");
+            else if (a == "5") {
+                std::lock_guard lock(mutex);
+                const std::string token = "t" + std::to_string(++issued) + "xxxxxxxxxxxxxxx";
+                tokens.insert(token);
+                r.set_content(token, "text/plain");
+            }
+        });
+        s.Post("/SSC/REved2.asp", [this](const httplib::Request &q, httplib::Response &r) {
+            const auto request = decodeRequestBody(q.body, kDefaultRequestKey);
+            if (!request) {
+                r.set_content("-2", "text/plain");
+                return;
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (tokens.erase(request->token) != 1) {
+                    r.set_content("-1", "text/plain");
+                    return;
+                }
+            }
+            const std::string rows = rowsAnswer({{request->sql, request->database, request->kindText}});
+            switch (request->kind) {
+            case RequestKind::Query:
+                r.set_content(rows, "text/plain");
+                break;
+            case RequestKind::ScrambledQuery:
+                r.set_content(scrambleAnswer(rows, kDefaultResponseKey), "text/plain");
+                break;
+            case RequestKind::Execute:
+                r.set_content("1", "text/plain");
+                break;
+            }
+        });
+    }};
+
+    GatewayEndpoint endpoint() { return {server.url("/SSC/REved2.asp"), std::string(kPrimaryDatabase)}; }
+};
+
+} // namespace
+
+TEST(RemoteGateway, QueriesTravelScrambledWithAFreshToken)
+{
+    FakeGateway fake;
+    RemoteGateway gateway(fake.endpoint(), std::make_shared<CookieJar>());
+    EXPECT_EQ(gateway.serverTime(), "20261213083000");
+    EXPECT_EQ(gateway.clientAddress(), "127.0.0.1");
+
+    const std::string sql = gbk("select * from 配置 where 版本='AD'");
+    for (const QueryAnswer &answer : {gateway.query(sql), gateway.queryScrambled(sql)}) {
+        ASSERT_EQ(answer.result, 1);
+        EXPECT_EQ(answerField(answer.rows, 1, 1), sql);
+        EXPECT_EQ(answerField(answer.rows, 1, 2), std::string(kPrimaryDatabase));
+        EXPECT_EQ(answerField(answer.rows, 1, 3), "2");
+    }
+    EXPECT_EQ(gateway.execute("update x"), 1);
+    EXPECT_EQ(fake.issued, 3); // one token per statement, each used once
+}
+
+TEST(RemoteGateway, FailuresReadAsEmptyAnswers)
+{
+    // Nobody listening: no token, no rows, result 0.
+    RemoteGateway down({"http://127.0.0.1:1/SSC/REved2.asp", std::string(kPrimaryDatabase)},
+        std::make_shared<CookieJar>());
+    EXPECT_EQ(down.query("select 1").result, 0);
+    EXPECT_TRUE(down.query("select 1").rows.empty());
+    EXPECT_EQ(down.execute("x"), 0);
+    EXPECT_EQ(down.serverTime(), "");
+
+    // Another request key than the server's: the server cannot read it and says so.
+    FakeGateway fake;
+    GatewayEndpoint wrongKey = fake.endpoint();
+    wrongKey.requestKey = 358;
+    const QueryAnswer refused = RemoteGateway(wrongKey, std::make_shared<CookieJar>()).query("select 1");
+    EXPECT_EQ(refused.result, -2);
+    EXPECT_TRUE(refused.rows.empty());
+}

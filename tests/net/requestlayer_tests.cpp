@@ -1,0 +1,123 @@
+#include "localservers.h"
+
+#include "net/requestlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace ql::net;
+using namespace std::chrono_literals;
+using testservers::LocalServer;
+using testservers::SilentServer;
+
+namespace {
+
+// Answers every request with the headers it came with; remembers how many came.
+struct EchoServer {
+    std::atomic<int> requests {0};
+    std::mutex mutex;
+    std::string lastBody;
+    LocalServer server {[this](httplib::Server &s) {
+        // A POST without a body has no Content-Length, and this server waits for a body
+        // until its read timeout: keep that short.
+        s.set_read_timeout(0, 200000);
+        auto echo = [this](const httplib::Request &q, httplib::Response &r) {
+            ++requests;
+            std::string all;
+            for (const auto &[name, value] : q.headers)
+                all += name + ": " + value + "\n";
+            {
+                std::lock_guard lock(mutex);
+                lastBody = q.body;
+            }
+            r.set_content(all, "text/plain");
+        };
+        s.Get("/echo", echo);
+        s.Post("/echo", echo);
+        s.Get("/cookies", [this](const httplib::Request &, httplib::Response &r) {
+            ++requests;
+            r.set_header("Set-Cookie", "session=abc; path=/");
+            r.headers.emplace("Set-Cookie", "lang=zh");
+            r.set_content("set", "text/plain");
+        });
+        s.Get("/missing", [](const httplib::Request &, httplib::Response &r) {
+            r.status = 404;
+            r.set_content("no such page", "text/plain");
+        });
+    }};
+};
+
+bool has(const std::string &headers, const std::string &line) { return headers.find(line + "\n") != std::string::npos; }
+
+} // namespace
+
+TEST(RequestLayer, SendsTheLayersHeaders)
+{
+    EchoServer echo;
+    CookieJar jar;
+    LayerRequest get;
+    get.url = echo.server.url("/echo");
+    const std::string headers = layerRequest(get, jar);
+    EXPECT_TRUE(has(headers, "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)")) << headers;
+    EXPECT_TRUE(has(headers, "Referer: " + get.url)) << headers;
+    EXPECT_TRUE(has(headers, "Accept-Language: zh-cn")) << headers;
+    EXPECT_TRUE(has(headers, "Cache-Control: no-cache")) << headers;
+    EXPECT_NE(headers.find("Accept: image/gif"), std::string::npos) << headers;
+
+    // A caller's own Accept line, in any case, is the only one.
+    get.extraHeaders = "ACCEPT: text/plain\r\n";
+    const std::string own = layerRequest(get, jar);
+    EXPECT_EQ(own.find("image/gif"), std::string::npos) << own;
+
+    LayerRequest post;
+    post.url = echo.server.url("/echo");
+    post.method = "POST";
+    post.body = "a=B&m=123";
+    const std::string withBody = layerRequest(post, jar);
+    EXPECT_TRUE(has(withBody, "Content-Type: application/x-www-form-urlencoded")) << withBody;
+    EXPECT_TRUE(has(withBody, "Content-Length: 9")) << withBody;
+    post.body.clear();
+    const std::string empty = layerRequest(post, jar);
+    EXPECT_EQ(empty.find("Content-Type"), std::string::npos) << empty;
+    EXPECT_EQ(empty.find("Content-Length"), std::string::npos) << empty;
+}
+
+TEST(RequestLayer, CookiesGoBackToTheirHost)
+{
+    EchoServer echo;
+    CookieJar jar;
+    LayerRequest request;
+    request.url = echo.server.url("/cookies");
+    EXPECT_EQ(layerRequest(request, jar), "set");
+    EXPECT_EQ(jar.headerFor("127.0.0.1"), "Cookie: lang=zh; session=abc");
+    request.url = echo.server.url("/echo");
+    EXPECT_TRUE(has(layerRequest(request, jar), "Cookie: lang=zh; session=abc"));
+    EXPECT_EQ(jar.headerFor("other.example"), "");
+}
+
+TEST(RequestLayer, FailuresAreEmptyAndErrorPagesAreAnswers)
+{
+    EchoServer echo;
+    CookieJar jar;
+    LayerRequest request;
+    request.url = echo.server.url("/missing");
+    EXPECT_EQ(layerRequest(request, jar), "no such page");
+
+    // A method the layer does not speak sends nothing.
+    request.url = echo.server.url("/echo");
+    request.method = "PUT";
+    const int before = echo.requests.load();
+    EXPECT_EQ(layerRequest(request, jar), "");
+    EXPECT_EQ(echo.requests.load(), before);
+
+    // Nobody listening, and a server that never answers.
+    SilentServer silent;
+    request.method = "GET";
+    request.url = silent.url("/x");
+    request.timeout = 1s;
+    EXPECT_EQ(layerRequest(request, jar), "");
+    request.url = "http://127.0.0.1:1/x";
+    EXPECT_EQ(layerRequest(request, jar), "");
+}
