@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds, starts the companion servers on loopback with the bundled real history,
-# and starts the program. The servers this script starts stop with the program.
+# Sets up, builds, starts the companion servers on loopback (the draw stand-in with the bundled
+# real history, and the gateway), and starts the program. The servers this script starts stop
+# with the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 
 cmake -S . -B build -G Ninja -DQL_WITH_QT=ON -DQL_WITH_NET=ON >/dev/null
-cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim
+cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim qingluan-gateway
 
 mkdir -p runtime
 children=()
@@ -31,6 +32,19 @@ else
   children+=($!)
   for _ in $(seq 1 50); do answers "$drawsim_port" && break; sleep 0.1; done
   answers "$drawsim_port" || { echo "run.sh: the draw stand-in did not start (see runtime/drawsim.log)" >&2; exit 1; }
+fi
+
+# The maker's gateway: remote configuration, ad slots, the board and the pages they show, from
+# runtime/gateway.sqlite (seeded on first start; change it with `qingluan-gateway admin`).
+gateway_port=18632
+if answers "$gateway_port"; then
+  echo "run.sh: a gateway already answers on 127.0.0.1:$gateway_port; using it" >&2
+else
+  build/servers/gateway/qingluan-gateway --listen "127.0.0.1:$gateway_port" --db runtime/gateway.sqlite \
+    >/dev/null 2>>runtime/gateway.log &
+  children+=($!)
+  for _ in $(seq 1 50); do answers "$gateway_port" && break; sleep 0.1; done
+  answers "$gateway_port" || { echo "run.sh: the gateway did not start (see runtime/gateway.log)" >&2; exit 1; }
 fi
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

@@ -3,6 +3,9 @@
 
 #include "drawsim.h"
 
+#include "common/commandline.h"
+#include "common/stopsignals.h"
+
 #include "draws/drawfile.h"
 #include "feed/sources.h"
 
@@ -19,6 +22,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -99,54 +103,34 @@ struct Options {
     std::optional<engine::text::DateTime> now;
 };
 
-[[noreturn]] void usageError(const std::string &message)
+const servers::CommandLine &commandLine()
 {
-    std::cerr << "qingluan-drawsim: " << message << "\n";
-    std::exit(2);
+    static const servers::CommandLine line("qingluan-drawsim", usageText());
+    return line;
 }
 
 Options parseOptions(int argc, char **argv)
 {
     Options o;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
-        if (name == "--help" || name == "-h") {
-            std::cout << usageText();
-            std::exit(0);
-        }
-        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            usageError("option " + name + " needs a value (see --help)");
-        }
+    commandLine().forEach({argv + 1, argv + argc}, [&o](const std::string &name, const std::string &value) {
         if (name == "--listen") {
-            auto colon = value.rfind(':');
-            std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
-            if (colon == 0 || port.empty() || port.size() > 5
-                || port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535)
-                usageError("--listen wants HOST:PORT, not \"" + value + "\"");
-            o.host = value.substr(0, colon);
-            o.port = std::stoi(port);
+            std::tie(o.host, o.port) = commandLine().listenAddress(value);
         } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Chongqing)) {
             o.cq = value;
         } else if (name.substr(2) == engine::draws::shortName(LotteryKind::Jiangxi)) {
             o.jx = value;
         } else if (name == "--mode") {
             if (value != "fixed" && value != "live")
-                usageError("--mode is fixed or live, not \"" + value + "\"");
+                commandLine().fail("--mode is fixed or live, not \"" + value + "\"");
             o.mode = value == "live" ? Mode::Live : Mode::Fixed;
         } else if (name == "--now") {
             o.now = engine::text::parseDateTimeText(value);
             if (!o.now || value.size() != 14)
-                usageError("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
+                commandLine().fail("--now wants a local time YYYYMMDDhhmmss, not \"" + value + "\"");
         } else {
-            usageError("unknown option " + name + " (see --help)");
+            commandLine().unknown(name);
         }
-    }
+    });
     return o;
 }
 
@@ -156,7 +140,7 @@ drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode
         return drawsim::Publisher(kind, {}, mode);
     auto file = engine::draws::readDrawFile(path);
     if (!file)
-        usageError(file.error());
+        commandLine().fail(file.error());
     return drawsim::Publisher(kind, std::move(*file), mode);
 }
 
@@ -180,12 +164,7 @@ int main(int argc, char **argv)
 
     // SIGINT and SIGTERM are taken by a thread of their own (blocked everywhere else), which
     // stops the server outside any signal handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals = servers::blockStopSignals();
 
     httplib::Server server;
     // Requests are small GETs: bound what a client may send and how long it may dawdle.

@@ -1,27 +1,17 @@
 #pragma once
-// Starts the real qingluan-drawsim on a free loopback port (it reports the port on its first
-// stdout line) and stops it again. Header-only, so the CLI tests can use it too.
+// Starts the real qingluan-drawsim on a free loopback port and stops it again.
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include "serverprocess.h"
+
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-class DrawSimProcess {
+class DrawSimProcess : public ServerProcess {
 public:
-    static std::string binaryPath()
-    {
-        if (const char *p = std::getenv("QL_DRAWSIM"))
-            return p;
-        const char *build = std::getenv("QL_BUILD_DIR");
-        return std::string(build ? build : ".") + "/servers/drawsim/qingluan-drawsim";
-    }
+    static std::string binaryPath() { return builtProgram("QL_DRAWSIM", "servers/drawsim/qingluan-drawsim"); }
     static bool available() { return ::access(binaryPath().c_str(), X_OK) == 0; }
 
     static std::string dataFile(const std::string &name)
@@ -31,67 +21,7 @@ public:
     }
 
     explicit DrawSimProcess(const std::vector<std::string> &args)
+        : ServerProcess(binaryPath(), args)
     {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<std::string> all {binaryPath(), "--listen", "127.0.0.1:0"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char *> argv;
-            for (auto &a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // First line: "listening on http://127.0.0.1:PORT".
-        std::string line;
-        char c;
-        pollfd fd {out[0], POLLIN, 0};
-        while (line.size() < 200 && ::poll(&fd, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on http://", 0) == 0 && colon != std::string::npos)
-            m_port = std::atoi(line.c_str() + colon + 1);
     }
-    ~DrawSimProcess() { stop(SIGKILL); }
-
-    bool started() const { return m_port > 0; }
-    int port() const { return m_port; }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-    // Sends `sig` and waits (bounded) for the exit; returns the exit code, 128+signal for a
-    // kill, -1 when it had to be killed after the wait.
-    int stop(int sig = SIGTERM)
-    {
-        if (m_pid <= 0)
-            return -1;
-        ::kill(m_pid, sig);
-        int status = 0;
-        int code = -1;
-        for (int i = 0; i < 500; ++i) {
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (code == -1) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-        return code;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
 };

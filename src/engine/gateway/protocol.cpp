@@ -212,7 +212,7 @@ QueryAnswer readQueryAnswer(std::string_view body)
 {
     const double leading = text::textToNumber(body);
     if (leading < 0)
-        return {static_cast<long long>(leading), {}};
+        return {text::textToWhole(body), {}}; // clamped: a text may hold -1E9999
     return rowsOf(body);
 }
 
@@ -220,7 +220,7 @@ QueryAnswer readScrambledAnswer(std::string_view body, int responseKey)
 {
     const double leading = text::textToNumber(body);
     if (leading < 0)
-        return {static_cast<long long>(leading), {}};
+        return {text::textToWhole(body), {}}; // clamped: a text may hold -1E9999
     return rowsOf(unscrambleAnswer(body, responseKey));
 }
 
@@ -253,7 +253,12 @@ std::string rowsAnswer(const std::vector<std::vector<std::string>> &rows)
         }
         text += kRowEnd;
     }
-    return escapeUnits(text);
+    std::string escaped = escapeUnits(text);
+    // A reader takes a leading negative number for a refusal: rows whose text starts with "-"
+    // (a field such as "-5 元") must not read as one. "%2D" unescapes to the same "-".
+    if (!escaped.empty() && escaped.front() == '-')
+        escaped.replace(0, 1, "%2D");
+    return escaped;
 }
 
 } // namespace ql::engine::gateway

@@ -95,7 +95,7 @@ long long readExecuteAnswer(std::string_view body);
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field);
 
 // The server's answer text for rows of fields (UTF-8): escaped, rows ended by "ф", fields
-// joined by "ж".
+// joined by "ж". It never starts with "-", so no row reads as a refusal.
 std::string rowsAnswer(const std::vector<std::vector<std::string>> &rows);
 
 } // namespace ql::engine::gateway

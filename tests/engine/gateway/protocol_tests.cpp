@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ql::engine::gateway;
 using ql::engine::text::gbk;
@@ -76,6 +77,20 @@ TEST(GatewayProtocol, QueryAnswers)
     EXPECT_EQ(answerField(read.rows, 1, 4), "-2");
     EXPECT_EQ(answerField(read.rows, 0, 1), "-3");
     EXPECT_EQ(answerField(read.rows, 1, 0), "-3");
+
+    // A first field that starts like a negative number is still a row.
+    for (const char *first : {"-1", "-5 元", "-"}) {
+        const QueryAnswer negative = readQueryAnswer(rowsAnswer({{first, "x"}}));
+        ASSERT_EQ(negative.result, 1) << first;
+        EXPECT_EQ(answerField(negative.rows, 1, 1), gbk(first));
+        EXPECT_EQ(
+            readScrambledAnswer(scrambleAnswer(rowsAnswer({{first}}), kDefaultResponseKey), kDefaultResponseKey).result,
+            1);
+    }
+
+    // Leading numbers beyond any whole number are held at its ends.
+    EXPECT_EQ(readQueryAnswer("-1235E2313").result, std::numeric_limits<long long>::min());
+    EXPECT_EQ(readScrambledAnswer("-9e99x", kDefaultResponseKey).result, std::numeric_limits<long long>::min());
 
     EXPECT_EQ(readExecuteAnswer("1"), 1);
     EXPECT_EQ(readExecuteAnswer("-4"), -4);

@@ -1,0 +1,75 @@
+#pragma once
+// The gateway's request handling without sockets: a request in, a status, content type and
+// body out, plus what the log line says about it. The HTTP side (httpserver.h) only moves
+// bytes; tests drive this directly with their own clock.
+
+#include "site.h"
+#include "store.h"
+#include "tokens.h"
+
+#include "text/datetime.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ql::gateway {
+
+using QueryArguments = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string_view method;
+    std::string_view path; // decoded, without the query
+    const QueryArguments &query;
+    std::string_view body;
+    std::string_view client; // the caller's address
+    engine::text::DateTime now;
+};
+
+struct Answer {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    // For the log: what was asked ("GET a=5", "B", "D", "Z", "FILE"), which statement shape,
+    // and how it ended.
+    std::string kind;
+    std::string shape;
+    std::string result;
+};
+
+struct GatewayOptions {
+    int requestKey;
+    int responseKey;
+    std::size_t maxBody = 64 * 1024;
+};
+
+// The refusals of the protocol; the answer body is the number.
+enum Refusal {
+    kBadToken = -1,
+    kMalformed = -2,
+    kNotAllowed = -3,
+    kBoardRule = -4,
+    kDatabaseError = -5,
+};
+
+class Gateway {
+public:
+    Gateway(Store &store, TokenBook &tokens, const Site &site, GatewayOptions options);
+    Answer handle(const Request &request);
+
+private:
+    Answer get(const Request &request);
+    Answer post(const Request &request, bool primary);
+    Answer file(const Request &request) const;
+
+    Store &m_store;
+    TokenBook &m_tokens;
+    const Site &m_site;
+    GatewayOptions m_options;
+};
+
+// The date-time "?a=3" answers: 14 digits.
+std::string clockText(const engine::text::DateTime &now);
+
+} // namespace ql::gateway

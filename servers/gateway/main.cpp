@@ -1,0 +1,196 @@
+// qingluan-gateway: the maker's server. Speaks the remote gateway protocol over HTTP, keeps the
+// configuration, ad slots and board posts in SQLite, and serves the bundled site. See the usage
+// text below and admin.h for the operator's commands.
+
+#include "admin.h"
+#include "common/commandline.h"
+#include "common/stopsignals.h"
+#include "handler.h"
+#include "httpserver.h"
+
+#include "gateway/protocol.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace ql;
+namespace proto = engine::gateway;
+
+const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632] [--db FILE] [--request-key R]
+                        [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
+                        [--timeout S] [--max-per-address N] [--max-connections N]
+                        [--max-body BYTES]
+       qingluan-gateway admin --db FILE COMMAND …   (qingluan-gateway admin --help)
+
+The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
+tables 配置 and 广告) and /REved2.asp (database #Tewp.VTU: table qqsys), and the bundled
+site's pages and pictures under /.
+
+  --listen HOST:PORT   default 127.0.0.1:18632; port 0 picks a free port. The first line on
+                       stdout is "listening on http://HOST:PORT".
+  --db FILE            SQLite database (default gateway.sqlite). A new file is created and
+                       seeded with records whose addresses point at --public-url.
+  --request-key R      key of the requests, 100-600 (default the program's)
+  --response-key Q     key of kind-D answers, 100-872 (default the program's)
+  --site DIR           pages served under / (default the bundled site)
+  --public-url URL     this server as the program reaches it (default http://HOST:PORT)
+  --threads N          request threads, each waiting on many connections (default 2)
+  --timeout S          a connection silent this long is closed (default 15)
+  --max-per-address N  connections from one client address at once (default 32)
+  --max-connections N  connections at once in all (default 1000)
+  --max-body BYTES     largest request body (default 65536); larger ones get 413
+
+One line per request on stderr: time, client, kind, statement shape, result, milliseconds.
+SIGINT or SIGTERM stops it: no new connections, running requests end, the database closes.
+)";
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 18632;
+    std::string db = "gateway.sqlite";
+    int requestKey = proto::kDefaultRequestKey;
+    int responseKey = proto::kDefaultResponseKey;
+    std::optional<std::string> site;
+    std::string publicUrl;
+    gateway::HttpLimits limits;
+};
+
+const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
+
+Options parseOptions(const std::vector<std::string> &args)
+{
+    Options o;
+    const auto &line = kCommandLine;
+    line.forEach(args, [&o, &line](const std::string &name, std::string value) {
+        if (name == "--listen") {
+            std::tie(o.host, o.port) = line.listenAddress(value);
+        } else if (name == "--db") {
+            o.db = value;
+        } else if (name == "--request-key") {
+            o.requestKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxRequestKey));
+        } else if (name == "--response-key") {
+            o.responseKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxResponseKey));
+        } else if (name == "--site") {
+            o.site = value;
+        } else if (name == "--public-url") {
+            // Seeded slot entries split at "#" and "|": an address may hold neither.
+            if ((value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                || value.find_first_of("#| \t\r\n") != std::string::npos)
+                line.fail("--public-url wants an http:// or https:// address without \"#\", \"|\" or blanks, not \""
+                    + value + "\"");
+            while (value.size() > 8 && value.back() == '/')
+                value.pop_back();
+            o.publicUrl = value;
+        } else if (name == "--threads") {
+            o.limits.threads = static_cast<unsigned>(line.whole(name, value, 1, 64));
+        } else if (name == "--timeout") {
+            o.limits.timeoutSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
+        } else if (name == "--max-per-address") {
+            o.limits.perAddress = static_cast<unsigned>(line.whole(name, value, 1, 100000));
+        } else if (name == "--max-connections") {
+            o.limits.connections = static_cast<unsigned>(line.whole(name, value, 1, 100000));
+        } else if (name == "--max-body") {
+            o.limits.maxBody = static_cast<std::size_t>(line.whole(name, value, 1024, 16 * 1024 * 1024));
+        } else {
+            line.unknown(name);
+        }
+    });
+    return o;
+}
+
+// Room for every connection the limits allow, within what the system grants.
+void raiseFileLimit(unsigned connections)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+std::string executablePath(const char *argv0)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string(argv0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "admin")
+        return gateway::adminMain({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    Options o = parseOptions(args);
+
+    const gateway::Site site(
+        o.site ? std::filesystem::path(*o.site) : gateway::Site::defaultRoot(executablePath(argv[0])));
+    if (site.root().empty())
+        kCommandLine.fail(
+            "the site folder " + (o.site ? *o.site : std::string("bundled with the program")) + " is not there");
+
+    // Taken by sigwait below, before the daemon starts its threads.
+    const sigset_t stopSignals = servers::blockStopSignals();
+    raiseFileLimit(o.limits.connections);
+
+    std::string error;
+    const int listening = gateway::listenOn(o.host, o.port, error);
+    if (listening < 0) {
+        std::cerr << "qingluan-gateway: " << error << "\n";
+        return 1;
+    }
+    const int port = gateway::boundPort(listening);
+    const std::string hostInUrl = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
+    const std::string address = "http://" + hostInUrl + ":" + std::to_string(port);
+
+    gateway::Store::Options storeOptions;
+    storeOptions.path = o.db;
+    storeOptions.publicUrl = o.publicUrl.empty() ? address : o.publicUrl;
+    // One connection per request thread, and one to spare for a thread that is between two.
+    storeOptions.connections = o.limits.threads + 1;
+    auto store = gateway::Store::open(storeOptions, engine::text::localNow());
+    if (!store) {
+        std::cerr << "qingluan-gateway: " << store.error() << "\n";
+        return 1;
+    }
+
+    std::mutex logMutex;
+    auto logLine = [&logMutex](const std::string &line) {
+        const std::lock_guard lock(logMutex);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    if ((*store)->seeded())
+        logLine("seeded a new database " + o.db + " for " + storeOptions.publicUrl);
+
+    gateway::TokenBook tokens;
+    gateway::Gateway handler(**store, tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
+    gateway::HttpServer server(handler, o.limits, logLine);
+    if (!server.start(listening, error)) {
+        std::cerr << "qingluan-gateway: " << error << "\n";
+        return 1;
+    }
+    std::printf("listening on %s\n", address.c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    logLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    server.stop();
+    store->reset();
+    return 0;
+}

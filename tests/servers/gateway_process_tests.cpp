@@ -1,0 +1,270 @@
+// The real qingluan-gateway on 127.0.0.1: the protocol through HTTP with the engine's client
+// side, slow and idle connections beside a client that must still be served, a kill in the
+// middle of posting, and a clean stop.
+
+#include "gatewayprocess.h"
+#include "rawhttp.h"
+#include "storetestutil.h"
+
+#include "store.h"
+
+#include "cipher/textcipher.h"
+#include "gateway/protocol.h"
+#include "text/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace proto = ql::engine::gateway;
+using proto::RequestKind;
+
+namespace {
+
+const std::string kPrimary(proto::kPrimaryPath);
+const std::string kSecondary(proto::kSecondaryPath);
+
+class Client {
+public:
+    Client(int port, std::string source = "127.0.0.1")
+        : m_port(port)
+        , m_source(std::move(source))
+    {
+    }
+
+    std::optional<rawhttp::Answer> get(const std::string &target) const
+    {
+        return rawhttp::request(m_source, m_port, "GET", target);
+    }
+
+    // Token, then the request; the answer body, or nullopt when the server did not answer.
+    std::optional<std::string> send(RequestKind kind, const std::string &sql, bool secondary = false) const
+    {
+        const std::string &path = secondary ? kSecondary : kPrimary;
+        const auto token = get(path + "?a=5");
+        if (!token || token->status != 200)
+            return std::nullopt;
+        const std::string body
+            = proto::requestBody(kind, secondary ? proto::kSecondaryDatabase : proto::kPrimaryDatabase,
+                ql::engine::text::gbk(sql), token->body, "2", proto::kDefaultRequestKey, 321);
+        const auto answer = rawhttp::request(m_source, m_port, "POST", path, body);
+        if (!answer)
+            return std::nullopt;
+        return answer->body;
+    }
+
+private:
+    int m_port;
+    std::string m_source;
+};
+
+std::string post(const std::string &title, const std::string &poster)
+{
+    return "Insert into 广告 (标题,内容,时间,发布人,级别,备注1,备注2,备注3) values ('"
+        + ql::engine::cipher::EncodeText(ql::engine::text::gbk(title), "") + "','"
+        + ql::engine::cipher::EncodeText(ql::engine::text::gbk("内容"), "") + "','2026年1月1日','" + poster
+        + "','0','0','http://127.0.0.1/','10000')";
+}
+
+} // namespace
+
+class GatewayProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!GatewayProcess::available())
+            GTEST_SKIP() << "qingluan-gateway is not built";
+    }
+    std::string database() const { return (m_dir / "gateway.sqlite").string(); }
+    std::string log() const { return (m_dir / "gateway.log").string(); }
+    ScratchDir m_dir;
+};
+
+TEST_F(GatewayProcessTest, TheProtocolAndTheSiteOverHttp)
+{
+    GatewayProcess server(database(), {}, log());
+    ASSERT_TRUE(server.started());
+    const Client client(server.port());
+
+    const auto ad = client.send(RequestKind::Query, "select * from 配置 where 版本='AD'");
+    ASSERT_TRUE(ad);
+    const auto adRows = proto::readQueryAnswer(*ad);
+    ASSERT_EQ(adRows.result, 1);
+    EXPECT_EQ(proto::answerField(adRows.rows, 1, 7), "2.2.1");
+    // Seeded addresses point at the server as it was started.
+    EXPECT_NE(proto::answerField(adRows.rows, 1, 3).find(server.baseUrl() + "/start/"), std::string::npos);
+
+    const auto one = client.send(RequestKind::ScrambledQuery, "select * from 配置 where id=1");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(proto::readScrambledAnswer(*one, proto::kDefaultResponseKey).result, 1);
+
+    EXPECT_EQ(client.send(RequestKind::Execute, post("经由HTTP", "812345")), "1");
+    const auto recent = client.send(RequestKind::Query, "select top 30 * from 广告 where 级别 < '1' order by id desc");
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(proto::answerField(proto::readQueryAnswer(*recent).rows, 1, 5), "812345");
+    EXPECT_EQ(client.send(RequestKind::Execute,
+                  "insert into qqsys(name,jieshao,qunadmin,QQ,ip,leibie,yz,sf) values('经由HTTP','a&nbsp;b<br>c','',"
+                  "10000,'127.0.0.1','20260101000000',1,'0')",
+                  true),
+        "1");
+    EXPECT_EQ(client.send(RequestKind::Query, "select * from 配置 where id=1 or 1=1"), "-3");
+
+    const auto address = Client(server.port(), "127.0.0.2").get(kPrimary + "?a=4");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->body, "127.0.0.2");
+    const auto picture = client.get("/ads/slot07.gif");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_NE(picture->headers.find("Content-Type: image/gif"), std::string::npos);
+    EXPECT_EQ(picture->body.substr(0, 6), "GIF89a");
+    const auto page = client.get("/tools/calculator/index.php");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
+    for (const char *target : {"/../CMakeLists.txt", "/%2e%2e/%2e%2e/CMakeLists.txt", "/ads/%2E%2E/../main.cpp"}) {
+        const auto outside = client.get(target);
+        ASSERT_TRUE(outside) << target;
+        EXPECT_EQ(outside->status, 404) << target;
+    }
+
+    // A body of a megabyte is refused, and the server goes on.
+    const auto huge = rawhttp::request("127.0.0.1", server.port(), "POST", kPrimary, std::string(1 << 20, '5'));
+    EXPECT_TRUE(!huge || huge->status == 413);
+    EXPECT_EQ(client.get(kPrimary + "?a=3")->body.size(), 14u);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// 200 connections from one address that send a byte now and then, or nothing at all, while
+// another client asks: with the default limits from another address, and with the per-address
+// cap lifted (one thread) from the same address.
+TEST_F(GatewayProcessTest, SlowAndIdleConnectionsLeaveOthersServed)
+{
+    struct Setup {
+        std::vector<std::string> args;
+        std::string asker;
+    };
+    const Setup setups[] = {
+        {{}, "127.0.0.2"},
+        {{"--threads", "1", "--max-per-address", "1000"}, "127.0.0.1"},
+    };
+    for (const auto &setup : setups) {
+        GatewayProcess server(database(), setup.args, log());
+        ASSERT_TRUE(server.started());
+        std::vector<int> slow;
+        for (int i = 0; i < 200; ++i) {
+            const int fd = rawhttp::connectFrom("127.0.0.1", server.port(), 2000);
+            if (fd < 0)
+                continue;
+            if (i % 2 == 0)
+                rawhttp::sendAll(fd, "GET /SSC/REved2.asp?a=3 HTTP/1.1\r\nHo");
+            slow.push_back(fd);
+        }
+        const Client asker(server.port(), setup.asker);
+        for (int round = 0; round < 20; ++round) {
+            for (std::size_t i = 0; i < slow.size(); i += 2)
+                rawhttp::sendAll(slow[i], "s");
+            const auto answer
+                = asker.send(RequestKind::Query, "select * from 配置 where id=" + std::to_string(round % 5 + 1));
+            ASSERT_TRUE(answer) << "round " << round;
+            EXPECT_EQ(proto::readQueryAnswer(*answer).result, 1) << "round " << round;
+        }
+        for (const int fd : slow)
+            ::close(fd);
+        EXPECT_EQ(server.stop(), 0);
+    }
+}
+
+// Posts are answered only once committed: whatever a kill interrupts, every post answered 1 is
+// in the file, and the file opens.
+TEST_F(GatewayProcessTest, AKillWhilePostingLosesNoAnsweredPost)
+{
+    auto server = std::make_unique<GatewayProcess>(database(), std::vector<std::string> {}, log());
+    ASSERT_TRUE(server->started());
+    std::mutex mutex;
+    std::set<std::string> answered;
+    std::atomic<bool> stop {false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < 300 && !stop; ++i) {
+                // Five posts an address, one post a poster.
+                const Client client(
+                    server->port(), "127.0." + std::to_string(20 + t) + "." + std::to_string(1 + i / 5));
+                const std::string title = "kill-" + std::to_string(t) + "-" + std::to_string(i);
+                const auto answer
+                    = client.send(RequestKind::Execute, post(title, std::to_string(500000 + t * 1000 + i)));
+                if (!answer)
+                    return;
+                if (*answer == "1") {
+                    const std::lock_guard lock(mutex);
+                    answered.insert(title);
+                }
+            }
+        });
+    }
+    // Killed once a few dozen posts are in, while the posters go on.
+    for (int i = 0; i < 1000; ++i) {
+        {
+            const std::lock_guard lock(mutex);
+            if (answered.size() >= 30)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(server->stop(SIGKILL), 128 + SIGKILL);
+    stop = true;
+    for (auto &t : posters)
+        t.join();
+    ASSERT_FALSE(answered.empty());
+
+    ql::gateway::Store::Options options;
+    options.path = database();
+    options.create = false;
+    options.connections = 1;
+    auto store = ql::gateway::Store::open(options, ql::engine::text::localNow());
+    ASSERT_TRUE(store) << store.error();
+    {
+        auto db = (*store)->lease();
+        auto check = db->prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(check && check->next());
+        EXPECT_EQ(check->text(0), "ok");
+        auto titles = db->prepare("SELECT 标题 FROM 广告");
+        ASSERT_TRUE(titles);
+        std::vector<ql::gateway::sql::Row> rows;
+        ASSERT_TRUE(titles->rows(rows, 100000));
+        std::set<std::string> stored;
+        for (const auto &row : rows)
+            stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+        for (const auto &title : answered)
+            EXPECT_TRUE(stored.count(title)) << title;
+    }
+    (*store).reset();
+
+    GatewayProcess again(database(), {}, log());
+    ASSERT_TRUE(again.started());
+    EXPECT_EQ(Client(again.port()).send(RequestKind::Execute, post("after", "699999")), "1");
+}
+
+TEST_F(GatewayProcessTest, SigtermEndsCleanly)
+{
+    GatewayProcess server(database(), {}, log());
+    ASSERT_TRUE(server.started());
+    // One connection idle after an answer, one in the middle of its request line.
+    const int idle = rawhttp::connectFrom("127.0.0.1", server.port());
+    ASSERT_GE(idle, 0);
+    ASSERT_TRUE(rawhttp::sendAll(idle, "GET /SSC/REved2.asp?a=3 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    char buffer[512];
+    EXPECT_GT(::recv(idle, buffer, sizeof buffer, 0), 0);
+    const int partial = rawhttp::connectFrom("127.0.0.1", server.port());
+    ASSERT_TRUE(rawhttp::sendAll(partial, "GET /SSC/REv"));
+    EXPECT_EQ(Client(server.port()).send(RequestKind::Execute, post("before stop", "611111")), "1");
+
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    ::close(idle);
+    ::close(partial);
+    EXPECT_NE(readBytes(log()).find("stopping on SIGTERM"), std::string::npos);
+    // The last connection to close checkpoints the log into the file and removes it.
+    EXPECT_FALSE(std::filesystem::exists(database() + "-wal"));
+}

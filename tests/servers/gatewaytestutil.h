@@ -1,0 +1,119 @@
+#pragma once
+// A gateway without sockets on a scratch database, driven the way the program drives it: a
+// token first, then a request body made by the engine's client side, answers read by it too.
+
+#include "handler.h"
+#include "storetestutil.h"
+
+#include "cipher/textcipher.h"
+#include "gateway/protocol.h"
+#include "text/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace gatewaytest {
+
+namespace proto = ql::engine::gateway;
+using namespace ql::gateway;
+
+inline std::string siteRoot()
+{
+    const char *p = std::getenv("QL_GATEWAY_SITE");
+    return p ? p : "servers/gateway/site";
+}
+
+inline const std::string kPublicUrl = "http://127.0.0.1:18632";
+inline const std::string kClient = "127.0.0.1";
+
+// A board text as the program sends it: the cipher text under the empty key.
+inline std::string boardText(const std::string &utf8)
+{
+    return ql::engine::cipher::EncodeText(ql::engine::text::gbk(utf8), "");
+}
+
+// The program's insert of a post, with the fields as given (title and content in plain text).
+inline std::string insertPost(const std::string &title, const std::string &content, const std::string &poster,
+    const std::string &level = "0", const std::string &views = "0", const std::string &qq = "10000")
+{
+    return "Insert into 广告 (标题,内容,时间,发布人,级别,备注1,备注2,备注3) values ('" + boardText(title) + "','"
+        + boardText(content) + "','2026年3月1日12时','" + poster + "','" + level + "','" + views
+        + "','http://127.0.0.1/x','" + qq + "')";
+}
+
+class GatewayTest : public ::testing::Test {
+protected:
+    GatewayTest()
+        : m_site(siteRoot())
+    {
+        Store::Options o;
+        o.path = (m_dir / "gateway.sqlite").string();
+        o.publicUrl = kPublicUrl;
+        o.connections = 2;
+        auto store = Store::open(o, m_now);
+        if (!store)
+            throw std::runtime_error(store.error());
+        m_store = std::move(*store);
+        m_gateway = std::make_unique<Gateway>(
+            *m_store, m_tokens, m_site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
+    }
+
+    Answer request(const std::string &method, const std::string &path, const QueryArguments &query,
+        const std::string &body, const std::string &client = kClient)
+    {
+        return m_gateway->handle(Request {method, path, query, body, client, m_now});
+    }
+
+    Answer get(const std::string &a, const std::string &client = kClient, std::string_view path = proto::kPrimaryPath)
+    {
+        return request("GET", std::string(path), {{"a", a}}, {}, client);
+    }
+
+    std::string token(const std::string &client = kClient) { return get("5", client).body; }
+
+    std::string body(proto::RequestKind kind, const std::string &sql, const std::string &token,
+        std::string_view database = proto::kPrimaryDatabase)
+    {
+        return proto::requestBody(
+            kind, database, ql::engine::text::gbk(sql), token, "2", proto::kDefaultRequestKey, 222);
+    }
+
+    // Token and request, as the program sends them, on the primary path unless told.
+    Answer send(
+        proto::RequestKind kind, const std::string &sql, const std::string &client = kClient, bool secondary = false)
+    {
+        const std::string_view path = secondary ? proto::kSecondaryPath : proto::kPrimaryPath;
+        const std::string_view database = secondary ? proto::kSecondaryDatabase : proto::kPrimaryDatabase;
+        return request("POST", std::string(path), {}, body(kind, sql, token(client), database), client);
+    }
+
+    proto::QueryAnswer query(const std::string &sql)
+    {
+        return proto::readQueryAnswer(send(proto::RequestKind::Query, sql).body);
+    }
+
+    long long execute(const std::string &sql, const std::string &client = kClient, bool secondary = false)
+    {
+        return proto::readExecuteAnswer(send(proto::RequestKind::Execute, sql, client, secondary).body);
+    }
+
+    // Field `f` of row `r` of an answer, in UTF-8.
+    static std::string field(const proto::QueryAnswer &a, long long r, long long f)
+    {
+        return ql::engine::text::gbkToUtf8(proto::answerField(a.rows, r, f));
+    }
+
+    long long postCount() { return query("select top 500 * from 广告 where 级别 < '999' order by id desc").result; }
+
+    ScratchDir m_dir;
+    ql::engine::text::DateTime m_now {2026, 3, 1, 12, 0, 0};
+    std::unique_ptr<Store> m_store;
+    TokenBook m_tokens;
+    Site m_site;
+    std::unique_ptr<Gateway> m_gateway;
+};
+
+} // namespace gatewaytest
