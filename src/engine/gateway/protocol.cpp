@@ -77,6 +77,17 @@ QueryAnswer rowsOf(std::string_view escaped)
 
 } // namespace
 
+std::string sqlString(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
 int requestKeyFromText(std::string_view text)
 {
     return keyFromText(text, kMaxRequestKey, kDefaultRequestKey);

@@ -31,6 +31,10 @@ inline constexpr int kMaxResponseKey = 999 - 0x7F;
 // The highest offset: byte + R + A stays below 1000 for every escaped character.
 inline constexpr int kOffsetCeiling = 830;
 
+// A text between single quotes in a statement, each quote inside doubled, so that no text a
+// user typed can end its literal and add to the statement.
+std::string sqlString(std::string_view text);
+
 // A key text as the configuration gives it: all digits and within range, else the default.
 int requestKeyFromText(std::string_view text);
 int responseKeyFromText(std::string_view text);

@@ -10,6 +10,14 @@
 using namespace ql::engine::gateway;
 using ql::engine::text::gbk;
 
+TEST(GatewayProtocol, QuotesInsideAStatementTextAreDoubled)
+{
+    EXPECT_EQ(sqlString(""), "''");
+    EXPECT_EQ(sqlString("it's"), "'it''s'");
+    EXPECT_EQ(sqlString("' or 1=1 --"), "''' or 1=1 --'");
+    EXPECT_EQ(sqlString(gbk("青鸾")), "'" + gbk("青鸾") + "'");
+}
+
 TEST(GatewayProtocol, KeyTextsOutsideTheirRangeGiveTheDefault)
 {
     for (const char *text : {"50", "601", "", "abc", "12a", "-300", " 300", "99"})
