@@ -51,9 +51,6 @@ public:
     // changes) when the text is not a date-time.
     bool applyAdjustment(const QString &checkTimeText);
 
-    std::optional<engine::text::DateTime> nextCheckTime() const { return m_nextCheck; }
-    bool loading() const { return m_load != nullptr; }
-
 signals:
     void loadStarted(engine::draws::LotteryKind kind);
     // A load waits for this source (host and port).
