@@ -3,6 +3,8 @@
 // byte as it writes them, with their literals lifted out as values. Nothing of the request's
 // text ever reaches SQLite as SQL; each shape has its own fixed statement with parameters.
 
+#include "gateway/statements.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,17 +12,8 @@
 
 namespace ql::gateway {
 
-enum class Shape {
-    ConfigByVersion, // select * from 配置 where 版本='…'
-    ConfigById, // select * from 配置 where id=N
-    ConfigInfoByVersion, // select 信息 from 配置 where 版本='…'
-    PinnedPosts, // select  * from 广告 where 级别 > '…' order by 级别 desc
-    RecentPosts, // select top N * from 广告 where 级别 < '…' order by id desc
-    PostById, // Select * from 广告 where id=N
-    CountView, // update 广告 set 备注1='…' where  id=N
-    InsertPost, // Insert into 广告 (…) values ('…', … eight literals)
-    InsertSiteCopy, // insert into qqsys(…) values('…','…','…',N,'…','…',1,'0')
-};
+// The shapes and their templates are the program's own (engine/gateway/statements.h).
+using Shape = engine::gateway::Shape;
 
 // Which gateway path serves a shape: the primary holds 配置 and 广告, the secondary qqsys.
 enum class Path { Primary, Secondary };
