@@ -240,17 +240,25 @@ long long readExecuteAnswer(std::string_view body)
     return text::textToWhole(body);
 }
 
+std::vector<std::string> rowFields(std::string_view row)
+{
+    const std::u16string units = text::gbkToUtf16(row);
+    std::vector<std::string> fields;
+    for (const auto field : splitUnits(units, kFieldJoin, false))
+        fields.push_back(text::utf16ToGbk(field));
+    return fields;
+}
+
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field)
 {
     if (row < 1 || field < 1)
         return "-3";
     if (row > static_cast<long long>(rows.size()))
         return "-1";
-    const std::u16string units = text::gbkToUtf16(rows[static_cast<std::size_t>(row - 1)]);
-    const auto fields = splitUnits(units, kFieldJoin, false);
+    const std::vector<std::string> fields = rowFields(rows[static_cast<std::size_t>(row - 1)]);
     if (field > static_cast<long long>(fields.size()))
         return "-2";
-    return text::utf16ToGbk(fields[static_cast<std::size_t>(field - 1)]);
+    return fields[static_cast<std::size_t>(field - 1)];
 }
 
 std::string rowsAnswer(const std::vector<std::vector<std::string>> &rows)

@@ -94,6 +94,9 @@ QueryAnswer readScrambledAnswer(std::string_view body, int responseKey);
 // An execute answer: its leading number (0 when none; 1 means done).
 long long readExecuteAnswer(std::string_view body);
 
+// The fields of a row (GBK), split at "ж".
+std::vector<std::string> rowFields(std::string_view row);
+
 // Field `field` of row `row` (both from 1): "-3" when either is below 1, "-1" for no such
 // row, "-2" when the row has fewer fields.
 std::string answerField(const std::vector<std::string> &rows, long long row, long long field);
