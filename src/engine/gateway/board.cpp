@@ -136,8 +136,8 @@ std::optional<std::string> publishRefusal(const std::vector<BoardRow> &rows, con
     return std::nullopt;
 }
 
-std::string postStatement(const PostDraft &draft, std::string_view time, std::string_view identity,
-    std::string_view defaultWebAddress)
+std::string postStatement(
+    const PostDraft &draft, std::string_view time, std::string_view identity, std::string_view defaultWebAddress)
 {
     const std::string web = draft.webAddress.empty() ? std::string(defaultWebAddress) : draft.webAddress;
     return *statementText(Shape::InsertPost,

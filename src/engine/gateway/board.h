@@ -72,8 +72,8 @@ std::optional<std::string> draftRefusal(
     const std::vector<BoardRow> &rows, const PostDraft &draft, std::string_view identity);
 
 // The insert of a post; the web address is the default one when the draft has none.
-std::string postStatement(const PostDraft &draft, std::string_view time, std::string_view identity,
-    std::string_view defaultWebAddress);
+std::string postStatement(
+    const PostDraft &draft, std::string_view time, std::string_view identity, std::string_view defaultWebAddress);
 // The copy on the site: blanks as "&nbsp;", line breaks as "<br>", the web address as typed.
 std::string siteContent(std::string_view content);
 std::string siteCopyStatement(const PostDraft &draft, std::string_view callerAddress, std::string_view stamp);

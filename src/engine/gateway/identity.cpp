@@ -50,8 +50,8 @@ void compress(std::array<std::uint32_t, 8> &h, const unsigned char *block)
 
 std::string sha256(std::string_view bytes)
 {
-    std::array<std::uint32_t, 8> h = {
-        0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<std::uint32_t, 8> h
+        = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     std::string padded(bytes);
     const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
     padded += static_cast<char>(0x80);
@@ -71,9 +71,8 @@ std::string sha256(std::string_view bytes)
 std::string machineIdentity(std::string_view diskIdentifier, std::string_view adapterAddress)
 {
     const bool fromDisk = diskIdentifier.size() >= 3;
-    const std::string digest
-        = sha256(std::string(kIdentitySalt) + (fromDisk ? "disk:" : "adapter:")
-            + std::string(fromDisk ? diskIdentifier : adapterAddress));
+    const std::string digest = sha256(std::string(kIdentitySalt) + (fromDisk ? "disk:" : "adapter:")
+        + std::string(fromDisk ? diskIdentifier : adapterAddress));
     if (fromDisk) {
         // Sixty bits with the highest set, as a decimal: always 18 or 19 digits.
         std::uint64_t value = 0;

@@ -12,7 +12,8 @@ std::vector<std::string> splitAt(std::string_view text, std::string_view separat
     std::size_t start = 0;
     while (true) {
         const std::size_t found = text.find(separator, start);
-        parts.emplace_back(text.substr(start, found == std::string_view::npos ? std::string_view::npos : found - start));
+        parts.emplace_back(
+            text.substr(start, found == std::string_view::npos ? std::string_view::npos : found - start));
         if (found == std::string_view::npos)
             return parts;
         start = found + separator.size();
@@ -28,7 +29,7 @@ std::optional<std::string> recordField(const QueryAnswer &answer, int field)
     // A field the row does not have is empty, as the program reads a missing one.
     std::vector<std::string> fields = rowFields(answer.rows.front());
     return static_cast<std::size_t>(field) <= fields.size() ? std::move(fields[static_cast<std::size_t>(field - 1)])
-                                                             : std::string();
+                                                            : std::string();
 }
 
 std::optional<AdRecord> readAdRecord(const QueryAnswer &answer)
@@ -48,8 +49,8 @@ std::optional<StartConfig> readStartConfig(const QueryAnswer &answer)
 {
     if (!recordField(answer, 1))
         return std::nullopt;
-    return StartConfig {*recordField(answer, 2), *recordField(answer, 4), *recordField(answer, 5),
-        *recordField(answer, 7)};
+    return StartConfig {
+        *recordField(answer, 2), *recordField(answer, 4), *recordField(answer, 5), *recordField(answer, 7)};
 }
 
 long long checkNumber(std::string_view text)
