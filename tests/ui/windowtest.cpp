@@ -12,7 +12,10 @@
 
 MessageLog::MessageLog()
 {
-    ql::ui::Messages::setHandler([this](const QString &t) { texts.append(t); });
+    ql::ui::Messages::setHandler([this](const QString &title, const QString &text) {
+        titles.append(title);
+        texts.append(text);
+    });
 }
 
 MessageLog::~MessageLog()

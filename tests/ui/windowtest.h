@@ -20,6 +20,7 @@ struct MessageLog {
     MessageLog();
     ~MessageLog();
     QStringList texts;
+    QStringList titles; // empty for a box under its window's title
 };
 
 class WindowTest : public QObject {

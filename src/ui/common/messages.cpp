@@ -19,15 +19,20 @@ void Messages::setHandler(Handler h)
 
 void Messages::show(QWidget *parent, const QString &text, std::function<void()> then)
 {
+    showTitled(parent, QString(), text, std::move(then));
+}
+
+void Messages::showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then)
+{
     if (handler()) {
-        handler()(text);
+        handler()(title, text);
         if (then)
             then();
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
-    auto *box = new QMessageBox(
-        QMessageBox::Information, owner ? owner->windowTitle() : QString(), text, QMessageBox::Ok, owner);
+    const QString shownTitle = !title.isEmpty() ? title : owner ? owner->windowTitle() : QString();
+    auto *box = new QMessageBox(QMessageBox::Information, shownTitle, text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // A hidden owner (the main window before it is shown) cannot hold a window-modal box.
     box->setWindowModality(owner && owner->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);

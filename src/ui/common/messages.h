@@ -12,11 +12,14 @@ namespace ql::ui {
 
 class Messages {
 public:
-    using Handler = std::function<void(const QString &text)>;
+    // `title` is empty for a box under the window's own title.
+    using Handler = std::function<void(const QString &title, const QString &text)>;
 
-    // Shows an information box with the fixed text; `then` runs once the box is closed (at
-    // once under a test handler).
+    // Shows an information box with the fixed text under the window's title; `then` runs once
+    // the box is closed (at once under a test handler).
     static void show(QWidget *parent, const QString &text, std::function<void()> then = {});
+    // The same under a title of its own.
+    static void showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then = {});
     // Tests install a handler that records texts instead of opening boxes.
     static void setHandler(Handler handler);
 
