@@ -87,6 +87,11 @@ std::string GatewaySettings::secondaryGatewayUrl() const
     return feed::joinUrl(siteUrl, gateway::kSecondaryPath);
 }
 
+std::string GatewaySettings::sitePage(std::string_view path) const
+{
+    return feed::joinUrl(siteUrl, path);
+}
+
 std::string defaultConfigText()
 {
     const feed::Sources d = defaultSources();

@@ -48,7 +48,12 @@ struct GatewaySettings {
 
     std::string primaryGatewayUrl() const;
     std::string secondaryGatewayUrl() const;
+    // A page of the maker's web site (the secondary gateway's host), e.g. "/board/index.html".
+    std::string sitePage(std::string_view path) const;
 };
+
+// The maker's board page: the web address of a post that gives none, and the link to all posts.
+inline constexpr std::string_view kBoardPagePath = "/board/index.html";
 
 struct ProgramConfig {
     feed::Sources sources;

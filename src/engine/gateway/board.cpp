@@ -102,8 +102,7 @@ std::vector<std::string> blockItems(std::string_view field)
     }
 }
 
-std::optional<std::string> draftRefusal(
-    const std::vector<BoardRow> &rows, const PostDraft &draft, std::string_view identity)
+std::optional<std::string> draftRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft)
 {
     if (rows.empty())
         return gbk("信息读取失败，请刷新展示正常显示数据后再提交，或与管理人员联系处理！");
@@ -111,20 +110,20 @@ std::optional<std::string> draftRefusal(
         return gbk("发布的内容标题或发布的内容,或者发布联系QQ为必写项目！");
     if (!isStatementNumber(draft.qq))
         return gbk("联系QQ号码只能由数字组成！");
-    for (const BoardRow &row : rows) {
-        if (row.poster == identity)
-            return gbk("    你的电脑软件无法识别或你发布的信息还在系统记录内，请等待你的记录信息自动清除后再提交！\r\n"
-                       "已提交标题：")
-                + row.title;
-    }
     return std::nullopt;
 }
 
 std::optional<std::string> publishRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft,
     std::string_view identity, const std::optional<std::vector<std::string>> &blockList)
 {
-    if (auto refusal = draftRefusal(rows, draft, identity))
+    if (auto refusal = draftRefusal(rows, draft))
         return refusal;
+    for (const BoardRow &row : rows) {
+        if (row.poster == identity)
+            return gbk("    你的电脑软件无法识别或你发布的信息还在系统记录内，请等待你的记录信息自动清除后再提交！\r\n"
+                       "已提交标题：")
+                + row.title;
+    }
     if (!blockList)
         return std::nullopt;
     for (const std::string &item : *blockList) {

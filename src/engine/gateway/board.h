@@ -66,10 +66,10 @@ std::vector<std::string> blockItems(std::string_view field);
 // `blockList` is nullopt when the record could not be read (the list is then skipped).
 std::optional<std::string> publishRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft,
     std::string_view identity, const std::optional<std::vector<std::string>> &blockList);
-// The first checks, before the block list is asked for: no rows listed, required fields, a QQ
-// number that is not all digits (it stands unquoted in the site copy), the same computer's post.
-std::optional<std::string> draftRefusal(
-    const std::vector<BoardRow> &rows, const PostDraft &draft, std::string_view identity);
+// The first checks, which need neither the computer's identity nor the block list: no rows
+// listed, required fields, a QQ number that is not all digits (it stands unquoted in the site
+// copy).
+std::optional<std::string> draftRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft);
 
 // The insert of a post; the web address is the default one when the draft has none.
 std::string postStatement(

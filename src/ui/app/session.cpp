@@ -44,6 +44,7 @@ void Session::loadProgramConfig()
     auto config = engine::config::loadOrCreateConfig(std::string(path.constData(), static_cast<size_t>(path.size())));
     if (config)
         m_config = std::move(*config);
+    m_gateway.configure(m_config.gateway);
 }
 
 } // namespace ql::ui

@@ -21,7 +21,10 @@
 #include "ui/startwindow/startsequence.h"
 #include "ui/startwindow/startwindow.h"
 
+#include "platform/machineid.h"
+
 #include "cipher/shippedtexts.h"
+#include "gateway/board.h"
 #include "plans/currentplan.h"
 #include "plans/planmessages.h"
 
@@ -95,13 +98,14 @@ QWidget *MainWindow::buildLeftColumn()
     m_liveDraw = named(new LiveDrawView(m_session.blockingPool()), QStringLiteral("超文本浏览框1"));
     m_liveDraw->setFixedHeight(96);
     left->addWidget(m_liveDraw);
-    auto *leftTabs = named(new QTabWidget, QStringLiteral("高级选择夹1"));
+    m_leftTabs = named(new QTabWidget, QStringLiteral("高级选择夹1"));
     m_records = new DrawRecordsPage(m_drawModel);
-    leftTabs->insertTab(DrawRecordsTab, m_records, QStringLiteral("开奖记录"));
-    leftTabs->insertTab(ChartsTab, laterPage(QStringLiteral("图表走势页")), QStringLiteral("图表走势"));
-    leftTabs->insertTab(BoardTab, new BoardPage, QStringLiteral("信息发布"));
-    leftTabs->insertTab(RecommendTab, laterPage(QStringLiteral("推荐广告页")), QStringLiteral("推荐广告"));
-    left->addWidget(leftTabs, 1);
+    m_leftTabs->insertTab(DrawRecordsTab, m_records, QStringLiteral("开奖记录"));
+    m_leftTabs->insertTab(ChartsTab, laterPage(QStringLiteral("图表走势页")), QStringLiteral("图表走势"));
+    m_board = new BoardPage(m_session.gateway(), m_session.blockingPool(), m_services.clock, platform::machineIdentity);
+    m_leftTabs->insertTab(BoardTab, m_board, QStringLiteral("信息发布"));
+    m_leftTabs->insertTab(RecommendTab, laterPage(QStringLiteral("推荐广告页")), QStringLiteral("推荐广告"));
+    left->addWidget(m_leftTabs, 1);
     return column;
 }
 
@@ -210,8 +214,22 @@ void MainWindow::wireFeed()
     connect(m_feed, &DrawFeed::lineTextChanged, m_settingsPage, &SettingsPage::setLineText);
 }
 
+void MainWindow::onLeftTabChanged(int index)
+{
+    if (index != BoardTab)
+        return;
+    // The board opens once the slots are in: until then the gateway's answers are not known.
+    if (!m_adSlotsLoaded) {
+        Messages::show(this, fromGbk(engine::gateway::boardmessages::notReady()));
+        m_leftTabs->setCurrentIndex(DrawRecordsTab);
+        return;
+    }
+    m_board->opened();
+}
+
 void MainWindow::wirePlansAndSearch()
 {
+    connect(m_leftTabs, &QTabWidget::currentChanged, this, &MainWindow::onLeftTabChanged);
     connect(m_upperTabs, &QTabWidget::currentChanged, this, &MainWindow::onUpperTabChanged);
     for (PlanPanel *panel : m_planPanels) {
         connect(panel, &PlanPanel::searchRequested, this, [this](const engine::search::SearchSeed &seed) {

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace ql::ui {
 
 class AttentionFrame;
+class BoardPage;
 class DrawFeed;
 class DrawGridModel;
 class DrawRecordsPage;
@@ -53,6 +54,7 @@ private:
     void openStartWindow();
     void startManualUpdate();
     void onUpperTabChanged(int index);
+    void onLeftTabChanged(int index);
     // RunCurrentPlan: the plan of the selected kind of the current plan tab.
     void runCurrentPlan();
 
@@ -62,6 +64,7 @@ private:
 
     QTabWidget *m_upperTabs = nullptr;
     QTabWidget *m_lowerTabs = nullptr;
+    QTabWidget *m_leftTabs = nullptr;
     FeedStrip *m_strip = nullptr;
     LiveDrawView *m_liveDraw = nullptr;
     DrawGridModel *m_drawModel = nullptr;
@@ -71,6 +74,9 @@ private:
     SettingsPage *m_settingsPage = nullptr;
     ResultPage *m_resultPage = nullptr;
     SearchPage *m_searchPage = nullptr;
+    BoardPage *m_board = nullptr;
+    // Set once the slot loader has read the AD2 record; the board opens only then.
+    bool m_adSlotsLoaded = false;
 };
 
 } // namespace ql::ui

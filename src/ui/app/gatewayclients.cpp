@@ -1,0 +1,27 @@
+#include "ui/app/gatewayclients.h"
+
+#include "gateway/protocol.h"
+
+namespace ql::ui {
+
+GatewayClients::GatewayClients()
+    : m_settings(engine::config::defaultGatewaySettings())
+    , m_cookies(std::make_shared<net::CookieJar>())
+{
+}
+
+net::RemoteGateway GatewayClients::primary(const std::atomic<bool> *cancel) const
+{
+    return net::RemoteGateway({m_settings.primaryGatewayUrl(), std::string(engine::gateway::kPrimaryDatabase),
+                                  m_settings.requestKey, m_settings.responseKey},
+        m_cookies, cancel);
+}
+
+net::RemoteGateway GatewayClients::secondary(const std::atomic<bool> *cancel) const
+{
+    return net::RemoteGateway({m_settings.secondaryGatewayUrl(), std::string(engine::gateway::kSecondaryDatabase),
+                                  m_settings.requestKey, m_settings.responseKey},
+        m_cookies, cancel);
+}
+
+} // namespace ql::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The program's gateway clients: the primary gateway (configuration, slots, the board) and the
+// secondary one (the site copy of a post), configured once from qingluan.ini and sharing one
+// cookie jar. Each call hands out a client of its own, so a switch to the secondary gateway
+// never affects another request.
+
+#include "config/programconfig.h"
+#include "net/remotegateway.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ql::ui {
+
+class GatewayClients {
+public:
+    GatewayClients();
+
+    // The gateway configuration; before it, the defaults (our gateway on this machine).
+    void configure(const engine::config::GatewaySettings &settings) { m_settings = settings; }
+    const engine::config::GatewaySettings &settings() const { return m_settings; }
+
+    net::RemoteGateway primary(const std::atomic<bool> *cancel = nullptr) const;
+    net::RemoteGateway secondary(const std::atomic<bool> *cancel = nullptr) const;
+    // For the program's other requests to the gateway's host (slot pictures).
+    const std::shared_ptr<net::CookieJar> &cookies() const { return m_cookies; }
+
+private:
+    engine::config::GatewaySettings m_settings;
+    std::shared_ptr<net::CookieJar> m_cookies;
+};
+
+} // namespace ql::ui
