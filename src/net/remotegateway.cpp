@@ -20,6 +20,7 @@ std::string RemoteGateway::get(std::string_view query) const
     request.url = m_endpoint.url + std::string(query);
     request.method = "GET";
     request.cancel = m_cancel;
+    request.timeout = m_timeout;
     return layerRequest(request, *m_cookies);
 }
 
@@ -43,6 +44,7 @@ std::string RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std:
     request.url = m_endpoint.url;
     request.method = "POST";
     request.cancel = m_cancel;
+    request.timeout = m_timeout;
     request.body
         = gw::requestBody(kind, m_endpoint.database, sql, token, kindText, m_endpoint.requestKey, offsets(rng));
     return layerRequest(request, *m_cookies);

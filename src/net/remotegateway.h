@@ -10,6 +10,7 @@
 #include "gateway/protocol.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
         GatewayEndpoint endpoint, std::shared_ptr<CookieJar> cookies, const std::atomic<bool> *cancel = nullptr);
 
     const GatewayEndpoint &endpoint() const { return m_endpoint; }
+    // Each request's limit; the start reads keep it short, so that a gateway that accepts and
+    // never answers cannot hold the start window.
+    void setTimeout(std::chrono::seconds timeout) { m_timeout = timeout; }
 
     // "?a=3": the server's current date-time text.
     std::string serverTime() const;
@@ -51,6 +55,7 @@ private:
     GatewayEndpoint m_endpoint;
     std::shared_ptr<CookieJar> m_cookies;
     const std::atomic<bool> *m_cancel;
+    std::chrono::seconds m_timeout {LayerRequest {}.timeout};
 };
 
 } // namespace ql::net

@@ -38,7 +38,7 @@ class FeedWindowTests : public WindowTest {
         QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
-            + "\nsite2=" + base + "\nvideo=" + base + "\n";
+            + "\nsite2=" + base + "\nvideo=" + base + "\n[gateway]\nurl=" + gatewayUrl.toStdString() + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
     }
 

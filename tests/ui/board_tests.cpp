@@ -33,11 +33,7 @@ class BoardTests : public WindowTest {
     QThreadPool pool;
     std::unique_ptr<BoardPage> page;
 
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        return find<T>(name, page.get());
-    }
+    template <typename T> T *control(const QString &name) const { return find<T>(name, page.get()); }
     void click(const QString &name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
     QTableWidget *grid() const { return control<QTableWidget>(QStringLiteral("信息表格")); }
     QString cell(int row, int column) const { return grid()->item(row, column)->text(); }
@@ -52,7 +48,8 @@ private slots:
         settings.url = settings.siteUrl = server->baseUrl();
         clients.configure(settings);
         messages = std::make_unique<MessageLog>();
-        page = std::make_unique<BoardPage>(clients, &pool, ql::engine::text::localNow, [] { return std::string("123456789012"); });
+        page = std::make_unique<BoardPage>(
+            clients, &pool, ql::engine::text::localNow, [] { return std::string("123456789012"); });
         page->resize(380, 500);
         page->show();
         page->opened();
@@ -91,9 +88,7 @@ private slots:
         QTRY_COMPARE(control<QLineEdit>(QStringLiteral("读标题编辑框"))->text(), title);
         QVERIFY(!control<QPlainTextEdit>(QStringLiteral("读内容编辑框"))->toPlainText().isEmpty());
         QVERIFY(!control<QLineEdit>(QStringLiteral("读时间编辑框"))->text().isEmpty());
-        const auto post = [&] {
-            return clients.primary().query(*gw::statementText(gw::Shape::PostById, {id}));
-        };
+        const auto post = [&] { return clients.primary().query(*gw::statementText(gw::Shape::PostById, {id})); };
         QTRY_COMPARE(QString::fromStdString(*gw::recordField(post(), 7)), QString::number(views.toInt() + 1));
         QCOMPARE(cell(2, 3), views); // the grid keeps what it showed
         click(QStringLiteral("返回列表"));
@@ -108,7 +103,8 @@ private slots:
         QCOMPARE(messages->texts.value(0), QStringLiteral("发布的内容标题或发布的内容,或者发布联系QQ为必写项目！"));
 
         control<QLineEdit>(QStringLiteral("发布广告标题编辑框"))->setText(QStringLiteral("我的计划公式"));
-        control<QPlainTextEdit>(QStringLiteral("发布广告内容编辑框"))->setPlainText(QStringLiteral("第一行 it's\n第二行"));
+        control<QPlainTextEdit>(QStringLiteral("发布广告内容编辑框"))
+            ->setPlainText(QStringLiteral("第一行 it's\n第二行"));
         control<QLineEdit>(QStringLiteral("发QQ编辑框"))->setText(QStringLiteral("12345"));
         click(QStringLiteral("确定发布"));
         QTRY_COMPARE(messages->texts.value(1), QStringLiteral("你的信息已成功发布！"));

@@ -52,7 +52,7 @@ class HangTests : public WindowTest {
         if (!ini.open(QIODevice::WriteOnly))
             qFatal("cannot write qingluan.ini");
         const std::string text = "[sources]\nchart=" + base + "\nsite1_history=" + base + "\nsite1_main=" + base
-            + "\nsite2=" + base + "\nvideo=" + base + "\n";
+            + "\nsite2=" + base + "\nvideo=" + base + "\n[gateway]\nurl=" + gatewayUrl.toStdString() + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
         ini.close();
         ql::ui::Services services = ql::ui::Services::real();
@@ -68,7 +68,8 @@ class HangTests : public WindowTest {
     // while no blocking work occupies the pool that painting shares.
     void verifyResponsive(QWidget *w)
     {
-        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        // Painting borrows the pool for a moment; blocking work would hold it for seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 1000);
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -79,7 +80,8 @@ class HangTests : public WindowTest {
         // A frozen window would manage none or one; this bounds liveness, not speed.
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
         QVERIFY(counter.paints > 0);
-        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        // Painting borrows the pool for a moment; blocking work would hold it for seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 1000);
     }
 
 private slots:

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,7 +44,12 @@ QString WindowTest::homePath()
 void WindowTest::startWindow(ql::ui::Services services)
 {
     messages = std::make_unique<MessageLog>();
-    session = std::make_unique<ql::ui::Session>(ql::platform::resolveProgramPaths(homePath()));
+    const auto paths = ql::platform::resolveProgramPaths(homePath());
+    QFile config(paths.configPath());
+    if (!config.exists() && config.open(QIODevice::WriteOnly))
+        config.write(QStringLiteral("[gateway]\nurl=%1\nsite_url=%1\n").arg(gatewayUrl).toUtf8());
+    config.close();
+    session = std::make_unique<ql::ui::Session>(paths);
     window = std::make_unique<ql::ui::MainWindow>(*session, std::move(services));
     entered.reset();
     QObject::connect(window.get(), &ql::ui::MainWindow::started, window.get(), [this](bool e) {
@@ -63,6 +69,13 @@ void WindowTest::enterWindow(ql::ui::Services services)
     QTest::mouseClick(enter, Qt::LeftButton);
     QTRY_COMPARE(entered, std::optional<bool>(true));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (gatewayUrl == kNoGateway) {
+        const QString noSlots = QStringLiteral("取回数据错");
+        QTRY_VERIFY(messages->texts.contains(noSlots));
+        const auto at = messages->texts.indexOf(noSlots);
+        messages->texts.removeAt(at);
+        messages->titles.removeAt(at);
+    }
 }
 
 void WindowTest::enterWithHistory()

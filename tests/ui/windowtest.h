@@ -64,6 +64,11 @@ protected:
     std::unique_ptr<ql::ui::Session> session;
     std::unique_ptr<ql::ui::MainWindow> window;
     std::unique_ptr<MessageLog> messages;
+    // The gateway the program is set up with (qingluan.ini, unless the test wrote its own). By
+    // default a port that refuses, so that no test reads a gateway running on this machine;
+    // the slot loader then says "取回数据错", which enterWindow() expects and drops.
+    static inline const QString kNoGateway = QStringLiteral("http://127.0.0.1:9");
+    QString gatewayUrl = kNoGateway;
     // What started() said, once it did.
     std::optional<bool> entered;
 

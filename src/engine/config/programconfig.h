@@ -54,6 +54,10 @@ struct GatewaySettings {
 
 // The maker's board page: the web address of a post that gives none, and the link to all posts.
 inline constexpr std::string_view kBoardPagePath = "/board/index.html";
+// The maker's home page (the start window's link, opened when a newer version exists) and the
+// page advertisers reach the maker on: the link of every vacant ad slot and of 广告联系客服.
+inline constexpr std::string_view kHomePagePath = "/index.html";
+inline constexpr std::string_view kContactPagePath = "/adsupport/index.html";
 
 struct ProgramConfig {
     feed::Sources sources;

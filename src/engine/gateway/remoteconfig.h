@@ -58,6 +58,8 @@ inline constexpr long long kLowestCheckNumber = 9;
 bool isNewerVersion(std::string_view latest, std::string_view running);
 // The message box of a newer version, its title, and the start window's status line.
 std::string newVersionTitle();
+// The maker's customer-service number the new-version message names.
+inline constexpr std::string_view kServiceContactNumber = "800012345";
 std::string newVersionMessage(std::string_view running, std::string_view latest, std::string_view contactNumber);
 std::string outdatedStatus(std::string_view latest);
 

@@ -39,7 +39,9 @@ void AdSlot::fill(const QByteArray &picture, const QString &link)
     m_link->setText(link);
     QPixmap pixmap;
     if (pixmap.loadFromData(picture))
-        m_picture->setPixmap(pixmap.scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_picture->setPixmap(pixmap.size() == kPictureSize
+                ? pixmap
+                : pixmap.scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     else
         m_picture->clear();
 }

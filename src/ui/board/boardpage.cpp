@@ -4,6 +4,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
 #include "ui/common/safetextedit.h"
+#include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 #include "ui/common/workers.h"
 
@@ -45,14 +46,6 @@ QLabel *note(const QString &text)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     return label;
-}
-
-// Addresses other users typed open only in the web browser, and only as web pages.
-void openWebAddress(const QString &address)
-{
-    const QUrl url(address);
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
 }
 
 // The plain text of the content box, line breaks as the board keeps them.

@@ -1,10 +1,13 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "ui/adslots/adslotloader.h"
+#include "ui/adslots/adslotspanel.h"
 #include "ui/app/session.h"
 #include "ui/board/boardpage.h"
 #include "ui/chat/chatpage.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
+#include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 #include "ui/drawrecords/drawgridmodel.h"
 #include "ui/drawrecords/drawrecordspage.h"
@@ -18,6 +21,7 @@
 #include "ui/searchpanel/searchpage.h"
 #include "ui/settingspage/settingspage.h"
 #include "ui/shrink/shrinkpage.h"
+#include "ui/startwindow/remotestart.h"
 #include "ui/startwindow/startsequence.h"
 #include "ui/startwindow/startwindow.h"
 
@@ -25,6 +29,7 @@
 
 #include "cipher/shippedtexts.h"
 #include "gateway/board.h"
+#include "gateway/remoteconfig.h"
 #include "plans/currentplan.h"
 #include "plans/planmessages.h"
 
@@ -128,7 +133,13 @@ QWidget *MainWindow::buildRightColumn()
     m_upperTabs->insertTab(ChatTab, new ChatPage, QStringLiteral("QQ群发"));
     m_settingsPage = new SettingsPage;
     m_upperTabs->insertTab(SettingsTab, m_settingsPage, QStringLiteral("软件设定"));
-    m_upperTabs->insertTab(AdsTab, laterPage(QStringLiteral("广告支持页")), QStringLiteral("广告支持"));
+    auto *adsPage = laterPage(QStringLiteral("广告支持页"));
+    auto *adsLayout = new QVBoxLayout(adsPage);
+    m_adSlots = new AdSlotsPanel;
+    adsLayout->addWidget(m_adSlots);
+    adsLayout->addStretch(1);
+    connect(m_adSlots, &AdSlotsPanel::linkOpened, this, [](const QString &address) { openWebAddress(address); });
+    m_upperTabs->insertTab(AdsTab, adsPage, QStringLiteral("广告支持"));
     right->addWidget(m_upperTabs, 3);
 
     m_attention = new AttentionFrame;
@@ -216,6 +227,10 @@ void MainWindow::wireFeed()
 
 void MainWindow::onLeftTabChanged(int index)
 {
+    if (index == RecommendTab) {
+        // TODO(browser boxes): load m_adPageAddress into 聊天超文本浏览框.
+        return;
+    }
     if (index != BoardTab)
         return;
     // The board opens once the slots are in: until then the gateway's answers are not known.
@@ -299,6 +314,8 @@ void MainWindow::start()
         return;
     m_session.loadProgramConfig();
     m_feed->setSources(m_session.config().sources);
+    m_adSlots->setContactAddress(
+        QString::fromStdString(m_session.config().gateway.sitePage(engine::config::kContactPagePath)));
     openStartWindow();
 }
 
@@ -316,8 +333,8 @@ void MainWindow::openStartWindow()
 {
     auto *sequence = new StartSequence(this);
     auto *window = new StartWindow(*sequence, this);
-    sequence->addStatus(QStringLiteral("正在读入数据中..."));
-    sequence->addStatus(QStringLiteral("正在读入程序配置..."));
+    window->setSiteAddress(QString::fromStdString(m_session.config().gateway.sitePage(engine::config::kHomePagePath)));
+    addRemoteStages(sequence, window);
     sequence->addStatus(kLoadingStatus);
     sequence->addStage(QStringLiteral("history load"), [this, sequence] {
         // While it waits, the status names the source it waits for.
@@ -334,12 +351,71 @@ void MainWindow::openStartWindow()
         window->enableButtons();
         return QFuture<void>();
     });
+    connect(sequence, &StartSequence::finished, this, [this](bool completed) {
+        if (completed)
+            startAdSlots();
+    });
     connect(window, &StartWindow::closed, this, [this, window, sequence](bool entered) {
         window->deleteLater();
         sequence->deleteLater();
         emit started(entered);
     });
     window->show();
+}
+
+// The clock, the pages and version, then the configuration. A newer version or a check number
+// below the lowest ends the sequence; an unreachable gateway changes nothing.
+void MainWindow::addRemoteStages(StartSequence *sequence, StartWindow *window)
+{
+    namespace gw = engine::gateway;
+    m_remote = new RemoteStart(m_session.gateway(), m_session.blockingPool(), m_services.clock, this);
+    sequence->addStatus(QStringLiteral("正在读入数据中..."));
+    sequence->addStage(QStringLiteral("remote clock"), [this] { return m_remote->readClock(); });
+    sequence->addStage(QStringLiteral("pages and version"), [this, sequence, window] {
+        return m_remote->readPages([this, sequence, window](const gw::AdRecord &ad) {
+            // TODO(browser boxes): pages 1-3 to the start window's boxes, page 4 to 编辑框4.
+            if (!gw::isNewerVersion(ad.latestVersion, kVersion.toStdString()))
+                return;
+            sequence->cancel();
+            Messages::showTitled(window, fromGbk(gw::newVersionTitle()),
+                fromGbk(gw::newVersionMessage(kVersion.toStdString(), ad.latestVersion, gw::kServiceContactNumber)));
+            openWebAddress(window->siteAddress());
+            window->showOutdated(fromGbk(gw::outdatedStatus(ad.latestVersion)));
+        });
+    });
+    sequence->addStatus(QStringLiteral("正在读入程序配置..."));
+    sequence->addStage(QStringLiteral("configuration"), [this, sequence, window] {
+        return m_remote->readConfig([this, sequence, window](const gw::StartConfig &config) {
+            if (gw::checkNumber(config.checkNumberText) < gw::kLowestCheckNumber) {
+                sequence->cancel();
+                Messages::show(
+                    window, QStringLiteral("数据读取错误，请退出程序再试！"), [window] { window->reject(); });
+                return;
+            }
+            m_resultPage->showNotice(fromGbk(config.resultBoxText));
+            if (config.adPage.empty())
+                m_leftTabs->setTabVisible(RecommendTab, false);
+            else
+                m_adPageAddress = fromGbk(config.adPage);
+            // TODO(browser boxes): config.startPage to 超文本浏览框3 of 启动首页.
+        });
+    });
+}
+
+// After a start that went through: the slots fill from the gateway on the blocking pool.
+void MainWindow::startAdSlots()
+{
+    m_adLoader = new AdSlotLoader(m_session.gateway(), m_session.blockingPool(), this);
+    connect(m_adLoader, &AdSlotLoader::loaded, this, [this](const SlotLoad &load) {
+        m_adSlots->apply(load);
+        if (!load.notice.empty())
+            Messages::show(this, fromGbk(load.notice));
+        if (load.adsRead)
+            m_adSlotsLoaded = true;
+        else
+            Messages::show(this, QStringLiteral("取回数据错"));
+    });
+    m_adLoader->start(m_remote->clockText());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

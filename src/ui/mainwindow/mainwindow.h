@@ -13,6 +13,8 @@ class QTabWidget;
 
 namespace ql::ui {
 
+class AdSlotLoader;
+class AdSlotsPanel;
 class AttentionFrame;
 class BoardPage;
 class DrawFeed;
@@ -21,10 +23,13 @@ class DrawRecordsPage;
 class FeedStrip;
 class LiveDrawView;
 class PlanPanel;
+class RemoteStart;
 class ResultPage;
 class SearchPage;
 class Session;
 class SettingsPage;
+class StartSequence;
+class StartWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -52,6 +57,8 @@ private:
     void wirePlansAndSearch();
     bool openSettingsStore();
     void openStartWindow();
+    void addRemoteStages(StartSequence *sequence, StartWindow *window);
+    void startAdSlots();
     void startManualUpdate();
     void onUpperTabChanged(int index);
     void onLeftTabChanged(int index);
@@ -75,8 +82,13 @@ private:
     ResultPage *m_resultPage = nullptr;
     SearchPage *m_searchPage = nullptr;
     BoardPage *m_board = nullptr;
+    AdSlotsPanel *m_adSlots = nullptr;
+    RemoteStart *m_remote = nullptr;
+    AdSlotLoader *m_adLoader = nullptr;
     // Set once the slot loader has read the AD2 record; the board opens only then.
     bool m_adSlotsLoaded = false;
+    // The page of 推荐广告, from the start configuration.
+    QString m_adPageAddress;
 };
 
 } // namespace ql::ui

@@ -40,6 +40,7 @@ ResultPage::ResultPage(QWidget *parent)
 void ResultPage::showReport(const QString &report, int firstShown, int lastShown)
 {
     m_report = report;
+    m_reportShown = true;
     // The box shows lines; the CRLF form is what gets copied and sent.
     QString shown = report;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -65,8 +66,18 @@ void ResultPage::setStatistics(const QString &line)
     m_stats->setText(line);
 }
 
+void ResultPage::showNotice(const QString &notice)
+{
+    m_report = notice;
+    m_reportShown = false;
+    m_box->setPlainText(QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 void ResultPage::clear()
 {
+    if (!m_reportShown)
+        return;
+    m_reportShown = false;
     m_report.clear();
     m_box->clear();
     m_stats->clear();

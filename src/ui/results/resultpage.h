@@ -19,7 +19,10 @@ public:
     // so that lines `firstShown` to `lastShown` (from 0) are in view.
     void showReport(const QString &report, int firstShown, int lastShown);
     void setStatistics(const QString &line);
+    // The maker's notice of the start configuration, shown until the first plan run.
+    void showNotice(const QString &notice);
     // The table the report spoke of is gone (a new history): report and statistics go with it.
+    // The notice stays.
     void clear();
 
 private:
@@ -29,6 +32,7 @@ private:
     SafePlainTextEdit *m_box;
     QLabel *m_stats;
     QString m_report;
+    bool m_reportShown = false;
 };
 
 } // namespace ql::ui

@@ -1,5 +1,6 @@
 #include "ui/startwindow/startwindow.h"
 
+#include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 #include "ui/startwindow/startsequence.h"
 
@@ -47,10 +48,9 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
     layout->addWidget(m_status);
 
     auto *buttons = new QHBoxLayout;
-    auto *link = named(new QLabel(QStringLiteral("<a href=\"https://qingluan.invalid/\">青鸾计划通网站</a>"), this),
-        QStringLiteral("超级链接框1"));
-    link->setOpenExternalLinks(true);
-    buttons->addWidget(link);
+    m_siteLink = named(new QLabel(this), QStringLiteral("超级链接框1"));
+    connect(m_siteLink, &QLabel::linkActivated, this, [](const QString &address) { openWebAddress(address); });
+    buttons->addWidget(m_siteLink);
     buttons->addStretch(1);
     m_enter = named(new QPushButton(QStringLiteral("进入计划系统"), this), QStringLiteral("免费登陆开始使用"));
     m_enter->setEnabled(false);
@@ -71,6 +71,19 @@ void StartWindow::enableButtons()
 {
     m_exit->setEnabled(true);
     m_enter->setEnabled(true);
+}
+
+void StartWindow::showOutdated(const QString &status)
+{
+    m_status->setText(status);
+    m_enter->setEnabled(false);
+    m_exit->setEnabled(true);
+}
+
+void StartWindow::setSiteAddress(const QString &address)
+{
+    m_siteAddress = address;
+    m_siteLink->setText(QStringLiteral("<a href=\"%1\">青鸾计划通网站</a>").arg(address.toHtmlEscaped()));
 }
 
 void StartWindow::showEvent(QShowEvent *event)

@@ -20,6 +20,11 @@ public:
 
     // Both buttons become usable (the sequence is through).
     void enableButtons();
+    // A newer version exists: the status says which, and only 退出程序 can be used.
+    void showOutdated(const QString &status);
+    // The maker's web site, the target of 超级链接框1.
+    void setSiteAddress(const QString &address);
+    QString siteAddress() const { return m_siteAddress; }
 
 signals:
     // The window has closed; `entered` when by 进入计划系统.
@@ -34,6 +39,8 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_enter = nullptr;
     QPushButton *m_exit = nullptr;
+    QLabel *m_siteLink = nullptr;
+    QString m_siteAddress;
     bool m_started = false;
 };
 

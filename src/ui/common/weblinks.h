@@ -1,0 +1,12 @@
+#pragma once
+// Addresses from the gateway or from other users open only in the system's web browser, and
+// only as web pages: a file, a script or a program's own scheme never opens from a link.
+
+#include <QString>
+
+namespace ql::ui {
+
+// True when the address was handed to the web browser.
+bool openWebAddress(const QString &address);
+
+} // namespace ql::ui
