@@ -95,6 +95,7 @@ private slots:
     {
         closeWindow();
         silent.reset();
+        gatewayUrl = kNoGateway;
     }
 
     void theStartUpLoadWaitsVisiblyAndGivesUp()
@@ -109,6 +110,18 @@ private slots:
         // About ten seconds for the whole history stage, not a minute.
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 20000);
         QVERIFY(find<QPushButton>(QStringLiteral("免费登陆开始使用"), startWindowShown())->isEnabled());
+    }
+
+    void aGatewayThatNeverAnswersIsGivenUp()
+    {
+        gatewayUrl = QStringLiteral("http://127.0.0.1:%1").arg(silent->port());
+        startWindow(hangingServices());
+        QTRY_VERIFY(startWindowShown());
+        auto *status = find<QLabel>(QStringLiteral("开始状态标签"), startWindowShown());
+        QTRY_COMPARE(status->text(), QStringLiteral("正在读入数据中..."));
+        verifyResponsive(startWindowShown());
+        // The gateway's reads together get a few seconds; then the start goes on without them.
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 20000);
     }
 
     void closingTheStartWindowWhileItWaitsEndsAtOnce()

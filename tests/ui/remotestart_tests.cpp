@@ -32,8 +32,8 @@ class RemoteStartTests : public WindowTest {
     {
         QProcess admin;
         admin.start(QString::fromStdString(GatewayProcess::binaryPath()),
-            {QStringLiteral("admin"), QStringLiteral("--db"), database(), QStringLiteral("config"), QStringLiteral("set"),
-                row, field, value});
+            {QStringLiteral("admin"), QStringLiteral("--db"), database(), QStringLiteral("config"),
+                QStringLiteral("set"), row, field, value});
         QVERIFY(admin.waitForFinished(10000));
         QCOMPARE(admin.exitCode(), 0);
     }
