@@ -3,6 +3,7 @@
 #include "ui/adslots/adslot.h"
 #include "ui/adslots/adslotloader.h"
 #include "ui/common/qtext.h"
+#include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 
 #include <QFrame>
@@ -104,7 +105,7 @@ AdSlotsPanel::AdSlotsPanel(QWidget *parent)
 void AdSlotsPanel::setContactAddress(const QString &address)
 {
     m_contactAddress = address;
-    m_contact->setText(QStringLiteral("<a href=\"%1\">广告联系客服</a>").arg(address.toHtmlEscaped()));
+    m_contact->setText(linkMarkup(address, QStringLiteral("广告联系客服")));
     for (AdSlot *slot : m_slots)
         slot->showVacant(address);
 }

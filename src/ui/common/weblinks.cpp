@@ -13,4 +13,9 @@ bool openWebAddress(const QString &address)
     return QDesktopServices::openUrl(url);
 }
 
+QString linkMarkup(const QString &address, const QString &caption)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), caption.toHtmlEscaped());
+}
+
 } // namespace ql::ui

@@ -8,5 +8,7 @@ namespace ql::ui {
 
 // True when the address was handed to the web browser.
 bool openWebAddress(const QString &address);
+// The rich text of a link label: `caption` underlined, the address as its target.
+QString linkMarkup(const QString &address, const QString &caption);
 
 } // namespace ql::ui

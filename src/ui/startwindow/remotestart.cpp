@@ -57,34 +57,40 @@ QFuture<void> RemoteStart::readClock()
         [](const QString &why) { warn("the clock", why); });
 }
 
-QFuture<void> RemoteStart::readPages(std::function<void(const gw::AdRecord &)> read)
+// A record read on the pool; `handOn` gets it on the UI thread when the gateway answered it.
+template <typename Record>
+QFuture<void> RemoteStart::readRecord(const char *what,
+    std::function<std::optional<Record>(const net::RemoteGateway &)> query, std::function<void(const Record &)> handOn)
 {
     return runBlocking(
-        m_pool, this,
-        [gateway = gateway(), giveUp = m_giveUp] {
+        m_pool, this, [gateway = gateway(), giveUp = m_giveUp, query = std::move(query)] { return query(gateway); },
+        [handOn = std::move(handOn)](const std::optional<Record> &record) {
+            if (record)
+                handOn(*record);
+        },
+        [what](const QString &why) { warn(what, why); });
+}
+
+QFuture<void> RemoteStart::readPages(std::function<void(const gw::AdRecord &)> read)
+{
+    return readRecord<gw::AdRecord>(
+        "the pages",
+        [](const net::RemoteGateway &gateway) {
             return gw::readAdRecord(
                 gateway.query(*gw::statementText(gw::Shape::ConfigByVersion, {std::string(gw::kAdRecord)})));
         },
-        [read = std::move(read)](const std::optional<gw::AdRecord> &record) {
-            if (record)
-                read(*record);
-        },
-        [](const QString &why) { warn("the pages", why); });
+        std::move(read));
 }
 
 QFuture<void> RemoteStart::readConfig(std::function<void(const gw::StartConfig &)> read)
 {
-    return runBlocking(
-        m_pool, this,
-        [gateway = gateway(), giveUp = m_giveUp] {
+    return readRecord<gw::StartConfig>(
+        "the configuration",
+        [](const net::RemoteGateway &gateway) {
             return gw::readStartConfig(
                 gateway.queryScrambled(*gw::statementText(gw::Shape::ConfigById, {std::string(gw::kStartConfigId)})));
         },
-        [read = std::move(read)](const std::optional<gw::StartConfig> &config) {
-            if (config)
-                read(*config);
-        },
-        [](const QString &why) { warn("the configuration", why); });
+        std::move(read));
 }
 
 } // namespace ql::ui

@@ -44,6 +44,9 @@ public:
 private:
     // The gateway of one read, sharing the budget of all of them.
     net::RemoteGateway gateway();
+    template <typename Record>
+    QFuture<void> readRecord(const char *what, std::function<std::optional<Record>(const net::RemoteGateway &)> query,
+        std::function<void(const Record &)> handOn);
 
     const GatewayClients &m_gateway;
     QThreadPool *m_pool;

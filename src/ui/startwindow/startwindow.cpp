@@ -83,7 +83,7 @@ void StartWindow::showOutdated(const QString &status)
 void StartWindow::setSiteAddress(const QString &address)
 {
     m_siteAddress = address;
-    m_siteLink->setText(QStringLiteral("<a href=\"%1\">青鸾计划通网站</a>").arg(address.toHtmlEscaped()));
+    m_siteLink->setText(linkMarkup(address, QStringLiteral("青鸾计划通网站")));
 }
 
 void StartWindow::showEvent(QShowEvent *event)
