@@ -28,8 +28,7 @@ std::optional<PlatformPages> readPlatformPages(std::string_view field)
 
 std::string platformStatement()
 {
-    return *gateway::statementText(
-        gateway::Shape::ConfigInfoByVersion, {text::gbk(gateway::kPlatformRecord)});
+    return *gateway::statementText(gateway::Shape::ConfigInfoByVersion, {text::gbk(gateway::kPlatformRecord)});
 }
 
 std::optional<PlatformPages> readPlatformRecord(const gateway::QueryAnswer &answer)

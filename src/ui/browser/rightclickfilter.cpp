@@ -26,9 +26,8 @@ void RightClickFilter::hookOne(QWidget *widget)
     if (m_hooked.contains(widget))
         return;
     widget->installEventFilter(this);
-    m_hooked.insert(widget, connect(widget, &QObject::destroyed, this, [this](QObject *gone) {
-        m_hooked.remove(gone);
-    }));
+    m_hooked.insert(
+        widget, connect(widget, &QObject::destroyed, this, [this](QObject *gone) { m_hooked.remove(gone); }));
 }
 
 bool RightClickFilter::eventFilter(QObject *watched, QEvent *event)

@@ -6,6 +6,7 @@
 #include "ui/app/services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -13,15 +14,20 @@ class QTabWidget;
 
 namespace ql::ui {
 
+class AdSupportPage;
 class AttentionFrame;
 class BoardPage;
+class BrowserBox;
+class CalculatorWindow;
 class DrawFeed;
 class DrawGridModel;
+class DrawPopup;
 class DrawRecordsPage;
 class FeedStrip;
-class LiveDrawView;
 class PlanPanel;
+class PlatformWindow;
 class ResultPage;
+class RightClickFilter;
 class SearchPage;
 class Session;
 class SettingsPage;
@@ -35,6 +41,14 @@ public:
     // The creation step: title, settings store, program settings, then the start window. It
     // ends with started(): entered, show the window; not, end the program (exit code 0).
     void start();
+
+    // The pages the remote configuration names. Each may come at any time, and again.
+    // 编辑框4 on 广告支持 (item 4 of the AD record's pages): its change loads 超文本浏览框2.
+    void setAdSupportAddress(const QString &address);
+    // 超文本浏览框3 on 启动首页 (field 5 of record id=1).
+    void setStartPageAddress(const QString &address);
+    // The page of 推荐广告 (field 7 of record id=1), loaded whenever that page is shown.
+    void setRecommendPageAddress(const QString &address);
 
 signals:
     void started(bool entered);
@@ -50,6 +64,12 @@ private:
     QWidget *buildRightColumn();
     void wireFeed();
     void wirePlansAndSearch();
+    void wireBrowsers();
+    QWidget *buildLiveDraw();
+    QWidget *buildWindowButtons();
+    void showDrawPopup();
+    void openCalculator();
+    void openPlatform();
     bool openSettingsStore();
     void openStartWindow();
     void startManualUpdate();
@@ -66,7 +86,15 @@ private:
     QTabWidget *m_lowerTabs = nullptr;
     QTabWidget *m_leftTabs = nullptr;
     FeedStrip *m_strip = nullptr;
-    LiveDrawView *m_liveDraw = nullptr;
+    BrowserBox *m_liveDraw = nullptr;
+    AdSupportPage *m_adSupport = nullptr;
+    BrowserBox *m_homeBox = nullptr;
+    BrowserBox *m_chatBox = nullptr;
+    RightClickFilter *m_rightClicks = nullptr;
+    QString m_adPageAddress;
+    DrawPopup *m_popup = nullptr;
+    QPointer<CalculatorWindow> m_calculator;
+    QPointer<PlatformWindow> m_platform;
     DrawGridModel *m_drawModel = nullptr;
     DrawRecordsPage *m_records = nullptr;
     AttentionFrame *m_attention = nullptr;
