@@ -21,7 +21,8 @@ QLabel *link(const QString &caption, const QString &address, QWidget *parent)
 
 } // namespace
 
-AboutWindow::AboutWindow(const QString &version, const QString &siteAddress, const QString &forumAddress, QWidget *parent)
+AboutWindow::AboutWindow(
+    const QString &version, const QString &siteAddress, const QString &forumAddress, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutWindow"));
@@ -38,8 +39,9 @@ AboutWindow::AboutWindow(const QString &version, const QString &siteAddress, con
     auto *versionLabel = named(new QLabel(QStringLiteral("V ") + version, this), QStringLiteral("标签2"));
     versionLabel->setGeometry(230, 18, 200, 24);
 
-    auto *notice = new QLabel(QStringLiteral("    声明：本程序仅提供彩票计划功能，用户购买彩票请到正规网点购买，本软件因免费运作而"
-                                             "增加广告，所有广告内容与本软无关，如需增加广告请与客服联系！"),
+    auto *notice = new QLabel(
+        QStringLiteral("    声明：本程序仅提供彩票计划功能，用户购买彩票请到正规网点购买，本软件因免费运作而"
+                       "增加广告，所有广告内容与本软无关，如需增加广告请与客服联系！"),
         this);
     notice->setWordWrap(true);
     notice->setGeometry(20, 52, 416, 90);

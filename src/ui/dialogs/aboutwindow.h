@@ -10,8 +10,8 @@ class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     // `version` is the running version ("2.2.1"); the addresses are the program's settings.
-    AboutWindow(const QString &version, const QString &siteAddress, const QString &forumAddress,
-        QWidget *parent = nullptr);
+    AboutWindow(
+        const QString &version, const QString &siteAddress, const QString &forumAddress, QWidget *parent = nullptr);
 };
 
 } // namespace ql::ui
