@@ -28,7 +28,10 @@ class AuxWindowsTests : public WindowTest {
         return nullptr;
     }
 
-    ql::ui::DrawPopup *popup() const { return qobject_cast<ql::ui::DrawPopup *>(topLevel(QStringLiteral("DrawPopup"))); }
+    ql::ui::DrawPopup *popup() const
+    {
+        return qobject_cast<ql::ui::DrawPopup *>(topLevel(QStringLiteral("DrawPopup")));
+    }
 
     void newCheckTime(const QString &text) { find<QLineEdit>(QStringLiteral("编辑框5"))->setText(text); }
 
@@ -45,7 +48,8 @@ private slots:
         QCOMPARE(shown->windowTitle(), QStringLiteral("实时开奖"));
         QCOMPARE(shown->size(), QSize(184, 88));
         const QString issue = QString::fromStdString(session->draws().issueAt(0));
-        QCOMPARE(find<QLabel>(QStringLiteral("标签6"), shown)->text(), QStringLiteral("第") + issue + QStringLiteral("期"));
+        QCOMPARE(
+            find<QLabel>(QStringLiteral("标签6"), shown)->text(), QStringLiteral("第") + issue + QStringLiteral("期"));
         QCOMPARE(
             find<QLabel>(QStringLiteral("标签"), shown)->text(), QString::fromStdString(session->draws().resultAt(0)));
         const QRect area = shown->screen()->availableGeometry();
@@ -104,12 +108,15 @@ private slots:
         // Every change of 编辑框4 loads 超文本浏览框2, whoever makes it.
         window->setAdSupportAddress(QStringLiteral("http://127.0.0.1:9/ads.html"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框4"))->text(), QStringLiteral("http://127.0.0.1:9/ads.html"));
-        QCOMPARE(find<BrowserBox>(QStringLiteral("超文本浏览框2"))->address(), QStringLiteral("http://127.0.0.1:9/ads.html"));
+        QCOMPARE(find<BrowserBox>(QStringLiteral("超文本浏览框2"))->address(),
+            QStringLiteral("http://127.0.0.1:9/ads.html"));
         find<QLineEdit>(QStringLiteral("编辑框4"))->setText(QStringLiteral("http://127.0.0.1:9/b.html"));
-        QCOMPARE(find<BrowserBox>(QStringLiteral("超文本浏览框2"))->address(), QStringLiteral("http://127.0.0.1:9/b.html"));
+        QCOMPARE(
+            find<BrowserBox>(QStringLiteral("超文本浏览框2"))->address(), QStringLiteral("http://127.0.0.1:9/b.html"));
 
         window->setStartPageAddress(QStringLiteral("http://127.0.0.1:9/home.html"));
-        QCOMPARE(find<BrowserBox>(QStringLiteral("超文本浏览框3"))->address(), QStringLiteral("http://127.0.0.1:9/home.html"));
+        QCOMPARE(find<BrowserBox>(QStringLiteral("超文本浏览框3"))->address(),
+            QStringLiteral("http://127.0.0.1:9/home.html"));
 
         // The recommendation page loads only while it is shown, and makes no view before.
         auto *chat = find<BrowserBox>(QStringLiteral("聊天超文本浏览框"));
