@@ -117,20 +117,22 @@ std::string latestXml(LotteryKind kind, const std::vector<DrawLine> &newestFirst
 std::string livePage(LotteryKind kind, const std::vector<DrawLine> &newestFirst, const std::string &nextDrawText)
 {
     const std::string name = lotteryName(kind);
+    const std::string shown = newestFirst.empty() ? std::string() : newestFirst.front().first;
+    // A live page: it asks for the newest draw every few seconds and reloads itself when a new
+    // one is out. Without scripts it falls back to a plain refresh.
     std::string page = "<!DOCTYPE html>\r\n<html><head><meta charset=\"gbk\" />"
-                       "<meta http-equiv=\"refresh\" content=\"30\" />\r\n<title>"
+                       "<noscript><meta http-equiv=\"refresh\" content=\"30\" /></noscript>\r\n<title>"
         + name + gbk(" 开奖直播") + "</title>\r\n"
-        + "<style>body{font-family:sans-serif;text-align:center;background:#fff8f0}"
-          ".ball{display:inline-block;width:2em;height:2em;line-height:2em;margin:.2em;"
-          "border-radius:1em;background:#c00;color:#fff;font-size:1.6em;font-weight:bold}"
-          "table{margin:1em auto;border-collapse:collapse}td{padding:.1em .8em}</style>"
-          "</head>\r\n<body>\r\n<h2>"
-        + name + gbk(" 开奖直播") + "</h2>\r\n";
+        + "<style>body{font-family:sans-serif;text-align:center;background:#fff8f0;margin:2px;font-size:13px}"
+          "p{margin:1px}.ball{display:inline-block;width:1.7em;height:1.7em;line-height:1.7em;margin:1px .2em;"
+          "border-radius:.85em;background:#c00;color:#fff;font-size:1.4em;font-weight:bold}"
+          "table{margin:.5em auto;border-collapse:collapse}td{padding:.1em .8em}</style>"
+          "</head>\r\n<body>\r\n";
     if (newestFirst.empty()) {
-        page += gbk("<p>暂无开奖数据</p>\r\n");
+        page += "<p>" + name + gbk(" 开奖直播：暂无开奖数据</p>\r\n");
     } else {
         const auto &[issue, result] = newestFirst.front();
-        page += gbk("<p>第 ") + issue + gbk(" 期 开奖号码</p>\r\n<div id=\"balls\">");
+        page += "<p>" + name + gbk(" 开奖直播 第 <b id=\"issue\">") + issue + gbk("</b> 期</p>\r\n<div id=\"balls\">");
         for (char c : result)
             page += std::string("<span class=\"ball\">") + c + "</span>";
         page += "</div>\r\n";
@@ -143,8 +145,34 @@ std::string livePage(LotteryKind kind, const std::vector<DrawLine> &newestFirst,
             page += "<tr><td>" + newestFirst[i].first + "</td><td>" + newestFirst[i].second + "</td></tr>\r\n";
         page += "</table>\r\n";
     }
+    page += "<script>\r\n(function(){var shown='" + shown
+        + "';function ask(){var r=new XMLHttpRequest();"
+          "r.open('GET','"
+        + std::string(liveStatePath(kind))
+        + "');r.onload=function(){try{"
+          "if(JSON.parse(r.responseText).issue!==shown){location.reload();return;}}catch(e){}"
+          "setTimeout(ask,"
+        + std::to_string(kLivePollMilliseconds)
+        + ");};"
+          "r.onerror=function(){setTimeout(ask,"
+        + std::to_string(kLivePollMilliseconds)
+        + ");};r.send();}"
+          "setTimeout(ask,"
+        + std::to_string(kLivePollMilliseconds) + ");})();\r\n</script>\r\n";
     page += "</body></html>\r\n";
     return page;
+}
+
+std::string_view liveStatePath(LotteryKind kind)
+{
+    return kind == LotteryKind::Chongqing ? "/cqssc/latest.json" : "/jxssc/latest.json";
+}
+
+std::string liveState(const std::vector<DrawLine> &newestFirst, const std::string &nextDrawText)
+{
+    const std::string issue = newestFirst.empty() ? std::string() : newestFirst.front().first;
+    const std::string result = newestFirst.empty() ? std::string() : newestFirst.front().second;
+    return "{\"issue\":\"" + issue + "\",\"result\":\"" + result + "\",\"next\":\"" + nextDrawText + "\"}";
 }
 
 std::string indexPage()

@@ -11,6 +11,7 @@
 #include "timetable.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ql::drawsim {
@@ -23,8 +24,13 @@ std::string commaResult(const std::string &result);
 std::string chartPage(LotteryKind kind, const std::vector<DrawLine> &oldestFirst);
 std::string historyXml(LotteryKind kind, const std::vector<DrawLine> &oldestFirst);
 std::string latestXml(LotteryKind kind, const std::vector<DrawLine> &newestFirst);
-// A small page showing the newest draw and a few before it; `nextDraw` empty when unknown.
+// A small page showing the newest draw and a few before it; `nextDraw` empty when unknown. The
+// page polls liveStatePath() and reloads itself once a newer draw is out.
 std::string livePage(LotteryKind kind, const std::vector<DrawLine> &newestFirst, const std::string &nextDrawText);
+inline constexpr int kLivePollMilliseconds = 5000;
+std::string_view liveStatePath(LotteryKind kind);
+// What the page polls: {"issue":"…","result":"…","next":"…"}, empty texts when unknown.
+std::string liveState(const std::vector<DrawLine> &newestFirst, const std::string &nextDrawText);
 std::string indexPage();
 
 } // namespace ql::drawsim

@@ -5,6 +5,7 @@
 #include "text/number.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ql::drawsim {
 namespace {
@@ -76,13 +77,26 @@ Answer DrawSim::chart(const Query &query) const
     return {200, kHtml, chartPage(kind, rows)};
 }
 
-Answer DrawSim::livePage(LotteryKind kind) const
+// The page, or (`state`) what the page polls to know when to reload.
+Answer DrawSim::livePage(LotteryKind kind, bool state) const
 {
     const Publisher &pub = publisher(kind);
     const auto now = m_clock();
     std::string next;
     if (pub.mode() == Mode::Live && pub.fileSize() > 0)
         next = engine::text::formatDateTimeText(pub.nextDrawAfter(now));
+    if (state) {
+        // JSON is UTF-8: the next draw time in digits only.
+        std::string when;
+        if (pub.mode() == Mode::Live && pub.fileSize() > 0) {
+            const auto t = pub.nextDrawAfter(now);
+            char text[32];
+            std::snprintf(
+                text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+            when = text;
+        }
+        return {200, "application/json", liveState(reversed(pub.newest(1, now)), when)};
+    }
     return {200, kHtml, drawsim::livePage(kind, reversed(pub.newest(kLivePageCount, now)), next)};
 }
 
@@ -100,10 +114,12 @@ Answer DrawSim::answer(std::string_view path, const Query &query) const
             200, kXml, latestXml(LotteryKind::Chongqing, reversed(m_chongqing.newest(kLatestListCount, m_clock())))};
     if (path == feed::kSite2LatestPathJiangxi)
         return {200, kXml, latestXml(LotteryKind::Jiangxi, reversed(m_jiangxi.newest(kLatestListCount, m_clock())))};
-    if (isPage(path, feed::kVideoPathChongqing))
-        return livePage(LotteryKind::Chongqing);
-    if (isPage(path, feed::kVideoPathJiangxi))
-        return livePage(LotteryKind::Jiangxi);
+    for (LotteryKind kind : {LotteryKind::Chongqing, LotteryKind::Jiangxi}) {
+        if (isPage(path, kind == LotteryKind::Chongqing ? feed::kVideoPathChongqing : feed::kVideoPathJiangxi))
+            return livePage(kind, false);
+        if (path == liveStatePath(kind))
+            return livePage(kind, true);
+    }
     if (path == "/")
         return {200, kHtml, indexPage()};
     return notFound();

@@ -39,7 +39,7 @@ public:
 
 private:
     Answer chart(const Query &query) const;
-    Answer livePage(LotteryKind kind) const;
+    Answer livePage(LotteryKind kind, bool state) const;
 
     Publisher m_chongqing;
     Publisher m_jiangxi;

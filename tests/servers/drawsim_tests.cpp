@@ -202,3 +202,26 @@ TEST(DrawSim, AnswersEveryPathOfTheSourceTable)
     }
     EXPECT_EQ(links, 8u);
 }
+
+TEST(DrawSim, LivePageFollowsTheNewestDrawThroughItsState)
+{
+    auto now = std::make_shared<DateTime>(DateTime {2015, 2, 10, 10, 25, 0});
+    DrawSim sim(Publisher(LotteryKind::Chongqing, lines(250), Mode::Live), Publisher(), [now] { return *now; });
+    auto page = sim.answer("/cqssc/", {});
+    // The page knows the draw it shows and where to ask for a newer one.
+    EXPECT_NE(page.body.find("var shown='20150210026'"), std::string::npos);
+    EXPECT_NE(page.body.find("'/cqssc/latest.json'"), std::string::npos);
+    auto state = sim.answer("/cqssc/latest.json", {});
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(state.contentType, "application/json");
+    EXPECT_NE(state.body.find("\"issue\":\"20150210026\""), std::string::npos) << state.body;
+    EXPECT_NE(state.body.find("\"next\":\"2015-02-10 10:30:00\""), std::string::npos) << state.body;
+
+    // At the next draw time the state names the new draw: the page reloads on it.
+    *now = DateTime {2015, 2, 10, 10, 30, 0};
+    EXPECT_NE(sim.answer("/cqssc/latest.json", {}).body.find("\"issue\":\"20150210027\""), std::string::npos);
+    EXPECT_NE(sim.answer("/cqssc/", {}).body.find("var shown='20150210027'"), std::string::npos);
+
+    // A lottery without a file: a state with empty texts.
+    EXPECT_EQ(sim.answer("/jxssc/latest.json", {}).body, "{\"issue\":\"\",\"result\":\"\",\"next\":\"\"}");
+}

@@ -28,6 +28,19 @@ constexpr GatewayUrlKey kGatewayUrlKeys[] = {
     {"site_url", &GatewaySettings::siteUrl},
 };
 
+constexpr std::string_view kPages = "pages";
+
+struct PageKey {
+    std::string_view key;
+    std::string PageSettings::*member;
+};
+
+constexpr PageKey kPageKeys[] = {
+    {"site", &PageSettings::site},
+    {"forum", &PageSettings::forum},
+    {"calculator", &PageSettings::calculator},
+};
+
 constexpr SourceKey kSourceKeys[] = {
     {"chart", &feed::Sources::chart},
     {"site1_history", &feed::Sources::site1History},
@@ -77,6 +90,17 @@ GatewaySettings defaultGatewaySettings()
     return {base, base, gateway::kDefaultRequestKey, gateway::kDefaultResponseKey};
 }
 
+PageSettings defaultPageSettings()
+{
+    const std::string base = "http://127.0.0.1:" + std::to_string(kDefaultGatewayPort);
+    return {base + "/index.html", base + std::string(kBoardPagePath), base};
+}
+
+std::string PageSettings::calculatorPage() const
+{
+    return feed::joinUrl(calculator, kCalculatorPath);
+}
+
 std::string GatewaySettings::primaryGatewayUrl() const
 {
     return feed::joinUrl(url, gateway::kPrimaryPath);
@@ -108,6 +132,11 @@ std::string defaultConfigText()
         text += std::string(k.key) + "=" + g.*(k.member) + "\n";
     text += "request_key=" + std::to_string(g.requestKey) + "\n";
     text += "response_key=" + std::to_string(g.responseKey) + "\n";
+    const PageSettings p = defaultPageSettings();
+    text += "\n; The maker's web site and forum, and the host of the betting calculator page.\n"
+            "[pages]\n";
+    for (const auto &k : kPageKeys)
+        text += std::string(k.key) + "=" + p.*(k.member) + "\n";
     return text;
 }
 
@@ -126,6 +155,12 @@ ProgramConfig configFromText(std::string_view utf8)
         auto v = config.document.value(kGateway, k.key);
         if (v && isUsableBaseUrl(*v))
             config.gateway.*(k.member) = *v;
+    }
+    config.pages = defaultPageSettings();
+    for (const auto &k : kPageKeys) {
+        auto v = config.document.value(kPages, k.key);
+        if (v && isUsableBaseUrl(*v))
+            config.pages.*(k.member) = *v;
     }
     if (auto v = config.document.value(kGateway, "request_key"))
         config.gateway.requestKey = gateway::requestKeyFromText(*v);
@@ -162,6 +197,8 @@ Result<void> writeConfig(const std::string &path, ProgramConfig config)
         config.document.setValue(kGateway, k.key, config.gateway.*(k.member));
     config.document.setValue(kGateway, "request_key", std::to_string(config.gateway.requestKey));
     config.document.setValue(kGateway, "response_key", std::to_string(config.gateway.responseKey));
+    for (const auto &k : kPageKeys)
+        config.document.setValue(kPages, k.key, config.pages.*(k.member));
     return files::replaceFileAtomically(path, config.document.text());
 }
 

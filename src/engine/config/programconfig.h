@@ -19,6 +19,14 @@
 //   request_key=357
 //   response_key=233
 //
+// Section [pages] holds the maker's pages the program links to: the web site and the forum
+// of the about window, and the host of the betting calculator page:
+//
+//   [pages]
+//   site=http://127.0.0.1:18632/index.html
+//   forum=http://127.0.0.1:18632/board/index.html
+//   calculator=http://127.0.0.1:18632
+//
 // The defaults point at qingluan-drawsim, the draw-source stand-in, and qingluan-gateway on
 // this machine. Later sections (the chat windows) live in the same file; everything this
 // code does not know is kept when it rewrites the file.
@@ -52,21 +60,30 @@ struct GatewaySettings {
     std::string sitePage(std::string_view path) const;
 };
 
+struct PageSettings {
+    std::string site; // the maker's web site
+    std::string forum; // the maker's forum
+    std::string calculator; // base URL of the host of the betting calculator page
+
+    std::string calculatorPage() const;
+};
+inline constexpr std::string_view kCalculatorPath = "/tools/calculator/index.php";
+
 // The maker's board page: the web address of a post that gives none, and the link to all posts.
 inline constexpr std::string_view kBoardPagePath = "/board/index.html";
-// The maker's home page (the start window's link, opened when a newer version exists) and the
-// page advertisers reach the maker on: the link of every vacant ad slot and of 广告联系客服.
-inline constexpr std::string_view kHomePagePath = "/index.html";
+// The page advertisers reach the maker on: the link of every vacant ad slot and of 广告联系客服.
 inline constexpr std::string_view kContactPagePath = "/adsupport/index.html";
 
 struct ProgramConfig {
     feed::Sources sources;
     GatewaySettings gateway;
+    PageSettings pages;
     IniDocument document; // the file as read, with every section, for the other areas
 };
 
 feed::Sources defaultSources();
 GatewaySettings defaultGatewaySettings();
+PageSettings defaultPageSettings();
 std::string defaultConfigText(); // UTF-8
 
 // Never fails: whatever the text holds, the result has a usable value for every key.
@@ -79,7 +96,7 @@ Result<ProgramConfig> readConfig(const std::string &path);
 // new file is written whole or not at all, and never over one that appeared meanwhile.
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path);
 
-// Writes the sources and the gateway settings into the document and the document to `path`,
+// Writes the sources, the gateway and the page settings into the document and the document to `path`,
 // atomically.
 Result<void> writeConfig(const std::string &path, ProgramConfig config);
 

@@ -1,5 +1,6 @@
 #include "ui/app/session.h"
 
+#include "ui/browser/browserprofile.h"
 #include "ui/common/qtext.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@ Session::Session(platform::ProgramPaths paths)
     : m_paths(std::move(paths))
 {
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
+    setBrowserStorage(m_paths.homeDir + QStringLiteral("/browser"));
 }
 
 bool Session::openStore(QString *errorText)

@@ -2,19 +2,25 @@
 
 #include "ui/adslots/adslotloader.h"
 #include "ui/adslots/adslotspanel.h"
+#include "ui/adsupport/adsupportpage.h"
 #include "ui/app/session.h"
 #include "ui/board/boardpage.h"
+#include "ui/browser/browserbox.h"
+#include "ui/browser/rightclickfilter.h"
 #include "ui/chat/chatpage.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
 #include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
+#include "ui/dialogs/aboutwindow.h"
+#include "ui/dialogs/calculatorwindow.h"
+#include "ui/dialogs/drawpopup.h"
+#include "ui/dialogs/platformwindow.h"
 #include "ui/drawrecords/drawgridmodel.h"
 #include "ui/drawrecords/drawrecordspage.h"
 #include "ui/feed/drawfeed.h"
 #include "ui/feed/feedstrip.h"
 #include "ui/mainwindow/attentionframe.h"
-#include "ui/mainwindow/livedrawview.h"
 #include "ui/mainwindow/tabs.h"
 #include "ui/plantabs/planpanel.h"
 #include "ui/results/resultpage.h"
@@ -74,6 +80,7 @@ MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
     buildWindow();
     wireFeed();
     wirePlansAndSearch();
+    wireBrowsers();
 }
 
 MainWindow::~MainWindow() = default;
@@ -100,16 +107,15 @@ QWidget *MainWindow::buildLeftColumn()
     left->setSpacing(2);
     m_strip = new FeedStrip;
     left->addWidget(m_strip);
-    m_liveDraw = named(new LiveDrawView(m_session.blockingPool()), QStringLiteral("超文本浏览框1"));
-    m_liveDraw->setFixedHeight(96);
-    left->addWidget(m_liveDraw);
+    left->addWidget(buildLiveDraw());
     m_leftTabs = named(new QTabWidget, QStringLiteral("高级选择夹1"));
     m_records = new DrawRecordsPage(m_drawModel);
     m_leftTabs->insertTab(DrawRecordsTab, m_records, QStringLiteral("开奖记录"));
     m_leftTabs->insertTab(ChartsTab, laterPage(QStringLiteral("图表走势页")), QStringLiteral("图表走势"));
     m_board = new BoardPage(m_session.gateway(), m_session.blockingPool(), m_services.clock, platform::machineIdentity);
     m_leftTabs->insertTab(BoardTab, m_board, QStringLiteral("信息发布"));
-    m_leftTabs->insertTab(RecommendTab, laterPage(QStringLiteral("推荐广告页")), QStringLiteral("推荐广告"));
+    m_chatBox = named(new BrowserBox, QStringLiteral("聊天超文本浏览框"));
+    m_leftTabs->insertTab(RecommendTab, m_chatBox, QStringLiteral("推荐广告"));
     left->addWidget(m_leftTabs, 1);
     return column;
 }
@@ -133,13 +139,16 @@ QWidget *MainWindow::buildRightColumn()
     m_upperTabs->insertTab(ChatTab, new ChatPage, QStringLiteral("QQ群发"));
     m_settingsPage = new SettingsPage;
     m_upperTabs->insertTab(SettingsTab, m_settingsPage, QStringLiteral("软件设定"));
-    auto *adsPage = laterPage(QStringLiteral("广告支持页"));
-    auto *adsLayout = new QVBoxLayout(adsPage);
+    // The ad slots above the maker's page.
+    auto *adsTab = new QWidget;
+    auto *adsLayout = new QVBoxLayout(adsTab);
+    adsLayout->setContentsMargins(0, 0, 0, 0);
     m_adSlots = new AdSlotsPanel;
     adsLayout->addWidget(m_adSlots);
-    adsLayout->addStretch(1);
+    m_adSupport = new AdSupportPage;
+    adsLayout->addWidget(m_adSupport, 1);
     connect(m_adSlots, &AdSlotsPanel::linkOpened, this, [](const QString &address) { openWebAddress(address); });
-    m_upperTabs->insertTab(AdsTab, adsPage, QStringLiteral("广告支持"));
+    m_upperTabs->insertTab(AdsTab, adsTab, QStringLiteral("广告支持"));
     right->addWidget(m_upperTabs, 3);
 
     m_attention = new AttentionFrame;
@@ -157,10 +166,12 @@ QWidget *MainWindow::buildRightColumn()
     m_lowerTabs->insertTab(ResultsTab, m_resultPage, QStringLiteral("显结果"));
     m_lowerTabs->insertTab(SearchTab, m_searchPage, QStringLiteral("找公式"));
     m_lowerTabs->insertTab(DirectTab, laterPage(QStringLiteral("直选号页")), QStringLiteral("直选号"));
-    m_lowerTabs->insertTab(HomeTab, laterPage(QStringLiteral("启动首页页")), QStringLiteral("启动首页"));
+    m_homeBox = named(new BrowserBox, QStringLiteral("超文本浏览框3"));
+    m_lowerTabs->insertTab(HomeTab, m_homeBox, QStringLiteral("启动首页"));
     right->addWidget(m_lowerTabs, 2);
 
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(buildWindowButtons());
     bottom->addStretch(1);
     bottom->addWidget(new QLabel(QStringLiteral("版本：")));
     bottom->addWidget(named(new QLabel(kVersion), QStringLiteral("标签59")));
@@ -170,6 +181,110 @@ QWidget *MainWindow::buildRightColumn()
     // The exit button ends the process at once, whatever runs.
     connect(exitButton, &QPushButton::clicked, this, [] { std::_Exit(0); });
     return column;
+}
+
+// The live-draw page and its reload button. The page is the draw source's own: it is not
+// guarded against right clicks.
+QWidget *MainWindow::buildLiveDraw()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_liveDraw = named(new BrowserBox, QStringLiteral("超文本浏览框1"));
+    m_liveDraw->setFixedHeight(96);
+    layout->addWidget(m_liveDraw);
+    auto *reload = named(new QPushButton(QStringLiteral("刷新视频")), QStringLiteral("手动刷新实时开奖视频"));
+    layout->addWidget(reload, 0, Qt::AlignRight);
+    connect(reload, &QPushButton::clicked, m_liveDraw, &BrowserBox::reload);
+    return box;
+}
+
+// The buttons of the small windows: about, the betting calculator and the betting platform.
+QWidget *MainWindow::buildWindowButtons()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *about = named(new QPushButton(QStringLiteral("关于本程序")), QStringLiteral("关于本程序"));
+    auto *calculator = named(new QPushButton(QStringLiteral("倍投工具")), QStringLiteral("倍投工具"));
+    auto *platform = named(new QPushButton(QStringLiteral("进入推荐\r\n购彩平台")), QStringLiteral("进入推荐购彩平台"));
+    for (QPushButton *b : {about, calculator, platform})
+        layout->addWidget(b);
+    connect(about, &QPushButton::clicked, this, [this] {
+        const auto &pages = m_session.config().pages;
+        auto *window
+            = new AboutWindow(kVersion, QString::fromStdString(pages.site), QString::fromStdString(pages.forum), this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
+    connect(calculator, &QPushButton::clicked, this, &MainWindow::openCalculator);
+    connect(platform, &QPushButton::clicked, this, &MainWindow::openPlatform);
+    return row;
+}
+
+void MainWindow::wireBrowsers()
+{
+    m_rightClicks = new RightClickFilter(this);
+    // Which boxes a finished page guards: a box's render widgets come with its pages.
+    auto guard = [this](BrowserBox *finished, std::initializer_list<BrowserBox *> boxes) {
+        const std::vector<BrowserBox *> list(boxes);
+        connect(finished, &BrowserBox::downloadFinished, this, [this, list] {
+            for (BrowserBox *box : list)
+                m_rightClicks->hook(box);
+        });
+    };
+    BrowserBox *adBox = m_adSupport->browser();
+    guard(adBox, {adBox, m_chatBox, m_homeBox});
+    guard(m_chatBox, {adBox, m_chatBox});
+    guard(m_homeBox, {m_homeBox});
+
+    connect(this, &MainWindow::popupRequested, this, &MainWindow::showDrawPopup);
+}
+
+void MainWindow::setAdSupportAddress(const QString &address)
+{
+    m_adSupport->setAddress(address);
+}
+
+void MainWindow::setStartPageAddress(const QString &address)
+{
+    m_homeBox->navigate(address);
+}
+
+void MainWindow::setRecommendPageAddress(const QString &address)
+{
+    m_adPageAddress = address;
+    if (m_leftTabs->currentIndex() == RecommendTab)
+        m_chatBox->navigate(address);
+}
+
+void MainWindow::showDrawPopup()
+{
+    const auto &draws = m_session.draws();
+    if (draws.drawCount() == 0)
+        return;
+    if (!m_popup)
+        m_popup = new DrawPopup(this);
+    m_popup->open(fromGbk(draws.issueAt(0)), fromGbk(draws.resultAt(0)));
+}
+
+void MainWindow::openCalculator()
+{
+    if (!m_calculator) {
+        m_calculator = new CalculatorWindow(this);
+        m_calculator->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_calculator->open(QString::fromStdString(m_session.config().pages.calculatorPage()));
+}
+
+void MainWindow::openPlatform()
+{
+    if (!m_platform) {
+        m_platform = new PlatformWindow(m_session.gateway(), m_session.blockingPool(), this);
+        m_platform->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_platform->open();
 }
 
 void MainWindow::wireFeed()
@@ -227,10 +342,8 @@ void MainWindow::wireFeed()
 
 void MainWindow::onLeftTabChanged(int index)
 {
-    if (index == RecommendTab) {
-        // TODO(browser boxes): load m_adPageAddress into 聊天超文本浏览框.
-        return;
-    }
+    // The recommendation page loads while it is shown and is let go of otherwise.
+    m_chatBox->navigate(index == RecommendTab ? m_adPageAddress : QString());
     if (index != BoardTab)
         return;
     // The board opens once the slots are in: until then the gateway's answers are not known.
@@ -333,7 +446,7 @@ void MainWindow::openStartWindow()
 {
     auto *sequence = new StartSequence(this);
     auto *window = new StartWindow(*sequence, this);
-    window->setSiteAddress(QString::fromStdString(m_session.config().gateway.sitePage(engine::config::kHomePagePath)));
+    window->setSiteAddress(QString::fromStdString(m_session.config().pages.site));
     addRemoteStages(sequence, window);
     sequence->addStatus(kLoadingStatus);
     sequence->addStage(QStringLiteral("history load"), [this, sequence] {
@@ -373,7 +486,11 @@ void MainWindow::addRemoteStages(StartSequence *sequence, StartWindow *window)
     sequence->addStage(QStringLiteral("remote clock"), [this] { return m_remote->readClock(); });
     sequence->addStage(QStringLiteral("pages and version"), [this, sequence, window] {
         return m_remote->readPages([this, sequence, window](const gw::AdRecord &ad) {
-            // TODO(browser boxes): pages 1-3 to the start window's boxes, page 4 to 编辑框4.
+            QStringList pages;
+            for (const std::string &page : ad.pages)
+                pages.append(fromGbk(page));
+            window->setPageAddresses(pages);
+            setAdSupportAddress(pages.value(3));
             if (!gw::isNewerVersion(ad.latestVersion, kVersion.toStdString()))
                 return;
             sequence->cancel();
@@ -396,8 +513,8 @@ void MainWindow::addRemoteStages(StartSequence *sequence, StartWindow *window)
             if (config.adPage.empty())
                 m_leftTabs->setTabVisible(RecommendTab, false);
             else
-                m_adPageAddress = fromGbk(config.adPage);
-            // TODO(browser boxes): config.startPage to 超文本浏览框3 of 启动首页.
+                setRecommendPageAddress(fromGbk(config.adPage));
+            setStartPageAddress(fromGbk(config.startPage));
         });
     });
 }

@@ -6,6 +6,7 @@
 #include "ui/app/services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
@@ -15,16 +16,21 @@ namespace ql::ui {
 
 class AdSlotLoader;
 class AdSlotsPanel;
+class AdSupportPage;
 class AttentionFrame;
 class BoardPage;
+class BrowserBox;
+class CalculatorWindow;
 class DrawFeed;
 class DrawGridModel;
+class DrawPopup;
 class DrawRecordsPage;
 class FeedStrip;
-class LiveDrawView;
 class PlanPanel;
 class RemoteStart;
+class PlatformWindow;
 class ResultPage;
+class RightClickFilter;
 class SearchPage;
 class Session;
 class SettingsPage;
@@ -41,6 +47,14 @@ public:
     // ends with started(): entered, show the window; not, end the program (exit code 0).
     void start();
 
+    // The pages the remote configuration names. Each may come at any time, and again.
+    // 编辑框4 on 广告支持 (item 4 of the AD record's pages): its change loads 超文本浏览框2.
+    void setAdSupportAddress(const QString &address);
+    // 超文本浏览框3 on 启动首页 (field 5 of record id=1).
+    void setStartPageAddress(const QString &address);
+    // The page of 推荐广告 (field 7 of record id=1), loaded whenever that page is shown.
+    void setRecommendPageAddress(const QString &address);
+
 signals:
     void started(bool entered);
     // The next check time (编辑框5) changed and the new-draw popup is wanted.
@@ -55,6 +69,12 @@ private:
     QWidget *buildRightColumn();
     void wireFeed();
     void wirePlansAndSearch();
+    void wireBrowsers();
+    QWidget *buildLiveDraw();
+    QWidget *buildWindowButtons();
+    void showDrawPopup();
+    void openCalculator();
+    void openPlatform();
     bool openSettingsStore();
     void openStartWindow();
     void addRemoteStages(StartSequence *sequence, StartWindow *window);
@@ -73,7 +93,15 @@ private:
     QTabWidget *m_lowerTabs = nullptr;
     QTabWidget *m_leftTabs = nullptr;
     FeedStrip *m_strip = nullptr;
-    LiveDrawView *m_liveDraw = nullptr;
+    BrowserBox *m_liveDraw = nullptr;
+    AdSupportPage *m_adSupport = nullptr;
+    BrowserBox *m_homeBox = nullptr;
+    BrowserBox *m_chatBox = nullptr;
+    RightClickFilter *m_rightClicks = nullptr;
+    QString m_adPageAddress;
+    DrawPopup *m_popup = nullptr;
+    QPointer<CalculatorWindow> m_calculator;
+    QPointer<PlatformWindow> m_platform;
     DrawGridModel *m_drawModel = nullptr;
     DrawRecordsPage *m_records = nullptr;
     AttentionFrame *m_attention = nullptr;
@@ -87,8 +115,6 @@ private:
     AdSlotLoader *m_adLoader = nullptr;
     // Set once the slot loader has read the AD2 record; the board opens only then.
     bool m_adSlotsLoaded = false;
-    // The page of 推荐广告, from the start configuration.
-    QString m_adPageAddress;
 };
 
 } // namespace ql::ui

@@ -1,10 +1,11 @@
 #include "ui/startwindow/startwindow.h"
 
+#include "ui/browser/browserbox.h"
+#include "ui/browser/rightclickfilter.h"
 #include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 #include "ui/startwindow/startsequence.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace ql::ui {
-namespace {
-
-// The three browser boxes are filled by the online features; until then they are frames.
-QFrame *browserBox(const QString &name, QWidget *parent)
-{
-    auto *f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setMinimumSize(200, 150);
-    return f;
-}
-
-} // namespace
-
 StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
     : QDialog(parent)
     , m_sequence(sequence)
@@ -36,9 +24,20 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     auto *boxes = new QGridLayout;
-    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框1"), this), 0, 0, 1, 2);
-    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框2"), this), 1, 0);
-    boxes->addWidget(browserBox(QStringLiteral("超文本浏览框3"), this), 1, 1);
+    m_rightClicks = new RightClickFilter(this);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto *box = named(new BrowserBox(this), QStringLiteral("超文本浏览框%1").arg(i + 1));
+        box->setMinimumSize(200, 150);
+        m_boxes[static_cast<std::size_t>(i)] = box;
+        // Each box builds its inner widgets while loading: whichever finishes, all are guarded.
+        connect(box, &BrowserBox::downloadFinished, this, [this] {
+            for (BrowserBox *b : m_boxes)
+                m_rightClicks->hook(b);
+        });
+    }
+    boxes->addWidget(m_boxes[0], 0, 0, 1, 2);
+    boxes->addWidget(m_boxes[1], 1, 0);
+    boxes->addWidget(m_boxes[2], 1, 1);
     layout->addLayout(boxes, 1);
 
     layout->addWidget(named(new QLabel(QString(), this), QStringLiteral("标签1")));
@@ -65,6 +64,12 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
     connect(&m_sequence, &StartSequence::statusChanged, m_status, &QLabel::setText);
     connect(m_enter, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void StartWindow::setPageAddresses(const QStringList &addresses)
+{
+    for (int i = 0; i < kPageCount; ++i)
+        m_boxes[static_cast<std::size_t>(i)]->navigate(addresses.value(i));
 }
 
 void StartWindow::enableButtons()

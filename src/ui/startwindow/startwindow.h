@@ -4,12 +4,17 @@
 // it is up, without an event loop of its own.
 
 #include <QDialog>
+#include <QStringList>
+
+#include <array>
 
 class QLabel;
 class QPushButton;
 
 namespace ql::ui {
 
+class BrowserBox;
+class RightClickFilter;
 class StartSequence;
 
 class StartWindow : public QDialog {
@@ -25,6 +30,10 @@ public:
     // The maker's web site, the target of 超级链接框1.
     void setSiteAddress(const QString &address);
     QString siteAddress() const { return m_siteAddress; }
+    // The page addresses of the AD record in order: items 1 to 3 go to 超文本浏览框1 to 3; a
+    // fourth (the main window's) is not for this window. A missing or empty item leaves its
+    // box empty.
+    void setPageAddresses(const QStringList &addresses);
 
 signals:
     // The window has closed; `entered` when by 进入计划系统.
@@ -35,7 +44,11 @@ protected:
     void done(int result) override;
 
 private:
+    static constexpr int kPageCount = 3;
+
     StartSequence &m_sequence;
+    std::array<BrowserBox *, kPageCount> m_boxes {};
+    RightClickFilter *m_rightClicks = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_enter = nullptr;
     QPushButton *m_exit = nullptr;

@@ -68,6 +68,18 @@ TEST(ProgramConfig, GatewayDefaultsAndFallbacks)
     EXPECT_EQ(c.gateway.responseKey, 400);
 }
 
+TEST(ProgramConfig, PageDefaultsAndFallbacks)
+{
+    const auto d = configFromText(defaultConfigText()).pages;
+    EXPECT_EQ(d.site, "http://127.0.0.1:18632/index.html");
+    EXPECT_EQ(d.forum, "http://127.0.0.1:18632/board/index.html");
+    EXPECT_EQ(d.calculatorPage(), "http://127.0.0.1:18632/tools/calculator/index.php");
+
+    const auto c = configFromText("[pages]\ncalculator=https://calc.example/\nsite=file:///etc/passwd\n");
+    EXPECT_EQ(c.pages.calculatorPage(), "https://calc.example/tools/calculator/index.php");
+    EXPECT_EQ(c.pages.site, d.site); // not http(s)
+}
+
 TEST(ProgramConfig, CreatesAMissingFileAndReadsItBack)
 {
     TempDir dir;
@@ -156,8 +168,14 @@ TEST(ProgramConfig, RewriteKeepsWhatItDoesNotKnow)
         "\n"
         "; chat windows\n"
         "[chat]\n"
-        "class=窗口\n");
-    EXPECT_EQ(configFromText(after).document.sections(), (std::vector<std::string> {"gateway", "sources", "chat"}));
+        "class=窗口\n"
+        "\n"
+        "[pages]\n"
+        "site=http://127.0.0.1:18632/index.html\n"
+        "forum=http://127.0.0.1:18632/board/index.html\n"
+        "calculator=http://127.0.0.1:18632\n");
+    EXPECT_EQ(
+        configFromText(after).document.sections(), (std::vector<std::string> {"gateway", "sources", "chat", "pages"}));
 
     const auto unwritable = writeConfig((dir.path / "no-such-dir" / "q.ini").string(), *c);
     ASSERT_FALSE(unwritable);

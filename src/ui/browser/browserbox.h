@@ -1,0 +1,48 @@
+#pragma once
+// A browser box: a web page in a frame, as the maker's pages, the live-draw page and the
+// platform's pages are shown. The web view (and with it the browser's processes and memory)
+// comes into being on the first address; until then the box is an empty frame.
+//
+// Only http and https addresses are loaded; an empty address clears the page. Links a page
+// opens in a new window go to the system's web browser. Load errors show the engine's own
+// error page.
+
+#include <QFrame>
+#include <QUrl>
+
+class QWebEngineView;
+
+namespace ql::ui {
+
+class BrowserBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit BrowserBox(QWidget *parent = nullptr);
+
+    // The address last asked for (empty before the first).
+    QString address() const { return m_address; }
+    // The view, once there is one: the render widgets live under it.
+    QWebEngineView *view() const { return m_view; }
+
+    // Whether the system's browser may be given `url`: http and https only.
+    static bool isWebAddress(const QUrl &url);
+
+public slots:
+    void navigate(const QString &address);
+    // Loads the page shown again (nothing before the first address).
+    void reload();
+
+signals:
+    // Loading progress, 0 to 100.
+    void progressChanged(int percent);
+    // A page (or its error page) has finished loading.
+    void downloadFinished(bool ok);
+
+private:
+    void makeView();
+
+    QWebEngineView *m_view = nullptr;
+    QString m_address;
+};
+
+} // namespace ql::ui

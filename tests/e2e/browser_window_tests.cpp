@@ -1,0 +1,236 @@
+// The browser boxes with real web views against the real servers on 127.0.0.1: the betting
+// calculator computes a plan, the platform window shows the page of the gateway's 平台 record,
+// guarded boxes keep right clicks from their pages (an unguarded one does not), and the
+// live-draw page follows a new draw by itself.
+
+#include "drawsimprocess.h"
+#include "gatewayprocess.h"
+#include "windowtest.h"
+
+#include "ui/browser/browserbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+using ql::ui::BrowserBox;
+
+class BrowserWindowTests : public WindowTest {
+    Q_OBJECT
+
+    QTemporaryDir serverDir;
+    std::unique_ptr<GatewayProcess> gateway;
+    std::unique_ptr<DrawSimProcess> sim;
+
+    QWidget *topLevel(const QString &name) const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == name && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // The value of `script` run in the page (bounded wait for the answer).
+    static QVariant run(BrowserBox *box, const QString &script)
+    {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        box->view()->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
+        for (int i = 0; i < 200 && !*answer; ++i)
+            QTest::qWait(50);
+        return answer->value_or(QVariant(QStringLiteral("<no answer>")));
+    }
+
+    // Records what mouse buttons and context menus reach the page.
+    static void listen(BrowserBox *box)
+    {
+        run(box,
+            QStringLiteral("window.heard = {down: [], menus: 0};"
+                           "document.addEventListener('mousedown', function (e) { heard.down.push(e.button); });"
+                           "document.addEventListener('contextmenu', function () { heard.menus++; }); true"));
+    }
+    static QString heard(BrowserBox *box)
+    {
+        return run(box, QStringLiteral("heard.down.join(',') + '/' + heard.menus")).toString();
+    }
+
+    // A right click, then a left one to know that the page has had its events.
+    static void rightThenLeft(BrowserBox *box)
+    {
+        QWidget *render = box->view()->focusProxy();
+        QVERIFY(render);
+        QTest::mouseClick(render, Qt::RightButton, {}, QPoint(40, 40));
+        QTest::mouseClick(render, Qt::LeftButton, {}, QPoint(40, 40));
+    }
+
+    // What the screen shows of `w` (web content included) when QL_SCREENSHOT_DIR is set.
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("QL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        const QRect r = w->frameGeometry();
+        w->screen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    static void waitLoaded(BrowserBox *box, QSignalSpy &spy)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 30000);
+        QVERIFY(box->view());
+        QVERIFY(spy.last().at(0).toBool());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(GatewayProcess::available());
+        gateway = std::make_unique<GatewayProcess>(serverDir.filePath(QStringLiteral("g.sqlite")).toStdString());
+        QVERIFY2(gateway->started(), "qingluan-gateway did not start");
+        // 10:09:50: the next Chongqing draw is due ten seconds later.
+        sim = std::make_unique<DrawSimProcess>(std::vector<std::string> {
+            "--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
+        QVERIFY2(sim->started(), "qingluan-drawsim did not start");
+    }
+
+    void init()
+    {
+        QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        const std::string g = gateway->baseUrl();
+        gatewayUrl = QString::fromStdString(g);
+        const std::string text = "[sources]\nvideo=" + sim->baseUrl() + "\n[gateway]\nurl=" + g + "\nsite_url=" + g
+            + "\n[pages]\ncalculator=" + g + "\n";
+        ini.write(text.data(), static_cast<qint64>(text.size()));
+        ini.close();
+        enterWindow();
+    }
+
+    void cleanup() { closeWindow(); }
+
+    void calculatorComputesADoublingPlanAndKeepsRightClicks()
+    {
+        window->show();
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("倍投工具")), Qt::LeftButton);
+        QWidget *calculator = topLevel(QStringLiteral("CalculatorWindow"));
+        QVERIFY(calculator);
+        QCOMPARE(calculator->windowTitle(), QStringLiteral("青鸾计划通倍投计算器"));
+        QCOMPARE(calculator->size(), QSize(1027, 533));
+        auto *box = find<BrowserBox>(QStringLiteral("超文本浏览框1"), calculator);
+        QSignalSpy loaded(box, &BrowserBox::downloadFinished);
+        QCOMPARE(box->geometry(), QRect(-6, -162, 1008, 633));
+        waitLoaded(box, loaded);
+        QVERIFY(QTest::qWaitForWindowExposed(calculator));
+        QCOMPARE(box->view()->url().path(), QStringLiteral("/tools/calculator/index.php"));
+
+        // An even-money bet of 1 with a profit of 1: each period doubles the last.
+        const QString plan = run(box,
+            QStringLiteral("(function () {"
+                           "  function set(id, v) { document.getElementById(id).value = v; }"
+                           "  set('stake', '1'); set('prize', '2'); set('bets', '1'); set('periods', '5');"
+                           "  set('start', '1'); set('ceiling', '10000'); set('profit', '1');"
+                           "  document.getElementById('byProfit').checked = true;"
+                           "  document.getElementById('form').requestSubmit();"
+                           "  return Array.from(document.querySelectorAll('#plan tbody tr'))"
+                           "    .map(function (r) { return r.cells[1].textContent + ':' + r.cells[3].textContent; })"
+                           "    .join(' ');"
+                           "})()"))
+                                 .toString();
+        QCOMPARE(plan, QStringLiteral("1:1.00 2:3.00 4:7.00 8:15.00 16:31.00"));
+        QTest::qWait(300);
+        shoot(calculator, QStringLiteral("calculator"));
+
+        listen(box);
+        rightThenLeft(box);
+        QTRY_COMPARE(heard(box), QStringLiteral("0/0"));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void platformShowsTheRecordsPages()
+    {
+        window->show();
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("进入推荐购彩平台")), Qt::LeftButton);
+        QWidget *platform = topLevel(QStringLiteral("PlatformWindow"));
+        QVERIFY(platform);
+        auto *box = find<BrowserBox>(QStringLiteral("超文本浏览框1"), platform);
+        QSignalSpy loaded(box, &BrowserBox::downloadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(find<QLineEdit>(QStringLiteral("编辑框1"), platform)->text(),
+            QStringLiteral("本平台为演示页面，只作测试，不接受任何投注。"), 15000);
+        waitLoaded(box, loaded);
+        QCOMPARE(box->view()->url().path(), QStringLiteral("/platform/index.html"));
+        QTRY_COMPARE(box->view()->title(), QStringLiteral("购彩平台（演示）"));
+        // A finished page shows as an empty bar.
+        QCOMPARE(find<QProgressBar>(QStringLiteral("进度条1"), platform)->value(), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(platform));
+        QTest::qWait(300);
+        shoot(platform, QStringLiteral("platform"));
+
+        // Guarded on its finished page.
+        listen(box);
+        rightThenLeft(box);
+        QTRY_COMPARE(heard(box), QStringLiteral("0/0"));
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮1"), platform), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(box->view()->title(), QStringLiteral("注册新用户帐号（演示）"), 15000);
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮5"), platform), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(box->view()->title(), QStringLiteral("购彩平台（演示）"), 15000);
+    }
+
+    void liveDrawPageFollowsANewDrawAndIsNotGuarded()
+    {
+        window->show();
+        auto *live = find<BrowserBox>(QStringLiteral("超文本浏览框1"));
+        // The start-up load pointed it at the stand-in's Chongqing page.
+        QTRY_VERIFY_WITH_TIMEOUT(live->view() && !live->view()->title().isEmpty(), 30000);
+        const QString issueScript = QStringLiteral("document.getElementById('issue').textContent");
+        QTRY_COMPARE_WITH_TIMEOUT(run(live, issueScript).toString(), QStringLiteral("20261212024"), 15000);
+
+        // Right clicks reach this page: the guard of the other boxes is what keeps them out.
+        listen(live);
+        rightThenLeft(live);
+        QTRY_COMPARE(heard(live).left(3), QStringLiteral("2,0"));
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+
+        // Draw 025 comes out at 10:10:00; the page shows it without being told.
+        QTRY_COMPARE_WITH_TIMEOUT(run(live, issueScript).toString(), QStringLiteral("20261212025"), 40000);
+
+        // 刷新视频 loads it anew.
+        QSignalSpy loaded(live, &BrowserBox::downloadFinished);
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("手动刷新实时开奖视频")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, 15000);
+    }
+
+    void mainWindowPagesShowTheGatewaysPagesGuarded()
+    {
+        window->show();
+        const QString g = QString::fromStdString(gateway->baseUrl());
+        auto *startPage = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
+        QSignalSpy homeLoaded(startPage, &BrowserBox::downloadFinished);
+        window->setStartPageAddress(g + QStringLiteral("/main/home.html"));
+        auto *ads = find<BrowserBox>(QStringLiteral("超文本浏览框2"));
+        QSignalSpy adsLoaded(ads, &BrowserBox::downloadFinished);
+        window->setAdSupportAddress(g + QStringLiteral("/adsupport/index.html"));
+        waitLoaded(ads, adsLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(300);
+        shoot(window.get(), QStringLiteral("mainwindow"));
+        listen(ads);
+        rightThenLeft(ads);
+        QTRY_COMPARE(heard(ads), QStringLiteral("0/0"));
+        waitLoaded(startPage, homeLoaded);
+    }
+};
+
+QTEST_MAIN(BrowserWindowTests)
+#include "browser_window_tests.moc"
