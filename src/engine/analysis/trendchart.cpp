@@ -144,8 +144,7 @@ TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long lo
     const std::string &startResult = table.resultAt(drawIndex(0));
     int prevX = 0;
     int prevY = startPointY(chartValue(startResult, 1));
-    chart.points.push_back(
-        {prevX, prevY, table.issueAt(drawIndex(0)), std::string(text::lastBytes(startResult, 1))});
+    chart.points.push_back({prevX, prevY, table.issueAt(drawIndex(0)), std::string(text::lastBytes(startResult, 1))});
 
     for (long long i = 1; i <= n; ++i) {
         const std::string &result = table.resultAt(drawIndex(i));

@@ -38,16 +38,10 @@ TEST(RecentDrawCount, ThreeStepRule)
         long long n;
     };
     const Case cases[] = {
-        {"50", 126, 50},
-        {"20期", 126, 20},
-        {"100期", 60, 60}, // fewer draws than asked
-        {"不过滤", 126, 0},
-        {"所有记录", 126, 126},
-        {"所有记录", 0, 0},
-        {"500", 126, 126}, // typed above the draws held
+        {"50", 126, 50}, {"20期", 126, 20}, {"100期", 60, 60}, // fewer draws than asked
+        {"不过滤", 126, 0}, {"所有记录", 126, 126}, {"所有记录", 0, 0}, {"500", 126, 126}, // typed above the draws held
         {"近30期", 126, 0}, // no number at the start
-        {"", 126, 0},
-        {"-5", 126, 0}, // a negative count counts no draws
+        {"", 126, 0}, {"-5", 126, 0}, // a negative count counts no draws
         {"１５", 126, 15}, // full-width digits read as the controls read numbers
     };
     for (const Case &c : cases)

@@ -90,7 +90,8 @@ TEST(TrendChart, PaintsInTheFixedOrder)
             EXPECT_EQ(ops[k].colour, kStatisticsColour);
             EXPECT_EQ(ops[k].x1, 6);
         }
-        EXPECT_EQ(ops.back(), (PaintOp {PaintOp::Kind::Text, 6, 30, 0, 0, kFooterColour, ql::engine::cipher::chartFooter()}));
+        EXPECT_EQ(
+            ops.back(), (PaintOp {PaintOp::Kind::Text, 6, 30, 0, 0, kFooterColour, ql::engine::cipher::chartFooter()}));
     }
 }
 
@@ -122,8 +123,8 @@ TEST(TrendChart, TextsByteForByte)
         ASSERT_EQ(green.size(), 3u);
         EXPECT_EQ(green[0].text, gbk(c.header));
         EXPECT_EQ(green[1].text, gbk(c.range));
-        const std::string stats = "大：" + std::to_string(chart.big) + "  小：" + std::to_string(chart.small)
-            + "  单：" + std::to_string(chart.odd) + "  双：" + std::to_string(chart.even) + "    " + c.last;
+        const std::string stats = "大：" + std::to_string(chart.big) + "  小：" + std::to_string(chart.small) + "  单："
+            + std::to_string(chart.odd) + "  双：" + std::to_string(chart.even) + "    " + c.last;
         EXPECT_EQ(green[2].text, gbk(stats));
     }
 }
@@ -167,8 +168,8 @@ TEST(TrendChart, PointsBeyondTheHistoryReadAsZero)
         EXPECT_EQ(chart.big + chart.odd, 0);
         // No digits are written for missing draws, and the range names two empty issues.
         EXPECT_TRUE(textsOf(chart, kDigitColour).empty());
-        EXPECT_EQ(textsOf(chart, kStatisticsColour)[1].text,
-            gbk("统计期数：") + std::to_string(n) + gbk("  范围： - "));
+        EXPECT_EQ(
+            textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：") + std::to_string(n) + gbk("  范围： - "));
         const std::string count = std::to_string(n);
         EXPECT_EQ(textsOf(chart, kStatisticsColour)[2].text,
             gbk("大：0  小：") + count + gbk("  单：0  双：") + count + gbk("    最后开奖号码："));
