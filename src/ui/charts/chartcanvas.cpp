@@ -68,7 +68,7 @@ void ChartCanvas::paintOperations(QPainter &painter, const std::vector<analysis:
             painter.fillRect(whole, kBackground);
             break;
         case analysis::PaintOp::Kind::Line:
-            painter.setPen(QPen(colourOf(op.colour), 0));
+            painter.setPen(QPen(colourOf(op.colour), 1));
             painter.drawLine(op.x1, op.y1, op.x2, op.y2);
             break;
         case analysis::PaintOp::Kind::Text:
