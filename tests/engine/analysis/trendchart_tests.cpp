@@ -189,6 +189,9 @@ TEST(TrendChart, ShortHistoryDrawsEveryPoint)
     EXPECT_EQ(chart.big, 20);
     EXPECT_EQ(chart.small, 90);
     EXPECT_EQ(textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：110  范围： - ") + issueOf(19));
+    // A reload may leave the slider's range longer than the table: only H - P counts.
+    EXPECT_EQ(drawTrendChart(table, ChartType::LastThree, 100, 100).operations, chart.operations);
+    EXPECT_EQ(drawTrendChart(table, ChartType::LastThree, 100, 90).points[101].issue, issueOf(0));
 
     // An empty table still paints the header with empty issue and result.
     const TrendChart empty = drawTrendChart(DrawTable {}, ChartType::Units, 0, 0);
