@@ -8,6 +8,7 @@
 #include "documents.h"
 #include "draws/drawfile.h"
 #include "feed/sources.h"
+#include "ui/charts/chartcanvas.h"
 #include "ui/common/qtext.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -68,6 +70,11 @@ class FeedTests : public WindowTest {
     QTimer *countdown() const { return find<QTimer>(QStringLiteral("时钟1")); }
     QLineEdit *nextCheck() const { return find<QLineEdit>(QStringLiteral("编辑框5")); }
     QLabel *lineLabel() const { return find<QLabel>(QStringLiteral("标签61")); }
+    QSlider *chartSlider() const { return find<QSlider>(QStringLiteral("滑块条1")); }
+    const ql::engine::analysis::TrendChart &chart() const
+    {
+        return find<ChartCanvas>(QStringLiteral("画板1"))->chart();
+    }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
@@ -126,6 +133,10 @@ private slots:
         QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("2：19"));
         QVERIFY(!find<QLabel>(QStringLiteral("标签58"))->isVisible());
         QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("31"));
+        // The first import draws the chart at the newest draws.
+        QCOMPARE(chartSlider()->maximum(), 31);
+        QCOMPARE(chartSlider()->value(), 31);
+        QCOMPARE(chart().points.back().issue, history[30].first);
     }
 
     void anExpiredCountdownChecksAndRetriesEverySixSeconds()
@@ -143,12 +154,17 @@ private slots:
         // at 10:39:30. On the shrink page no plan runs.
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(3);
         find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("-30"));
+        chartSlider()->setValue(10);
         publishLatest(32);
         *now = DateTime {2015, 2, 10, 10, 31, 30};
         QTRY_COMPARE_WITH_TIMEOUT(session->draws().drawCount(), 32u, 10000);
         QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日10时39分30秒"));
         QCOMPARE(countdown()->interval(), 1000);
         QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("32"));
+        // The chart went back to the newest draws, the new one included.
+        QCOMPARE(chartSlider()->maximum(), 32);
+        QCOMPARE(chartSlider()->value(), 32);
+        QCOMPARE(chart().points.back().issue, history[31].first);
         QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().isEmpty());
         QVERIFY(messages->texts.isEmpty());
     }
@@ -201,6 +217,8 @@ private slots:
     void manualUpdateHidesTheGridWhileItLoads()
     {
         QSignalSpy popups(window.get(), &MainWindow::popupRequested);
+        chartSlider()->setValue(20);
+        const auto picture = chart().operations;
         auto *update = button(QStringLiteral("手动更新开奖记录"));
         update->click(); // not a mouse click, which would run the load's answer at once
         QVERIFY(!update->isEnabled());
@@ -211,6 +229,9 @@ private slots:
         QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 31u);
         QCOMPARE(popups.count(), 1); // the load wrote the next check time
+        // A reload leaves the chart as it was.
+        QCOMPARE(chartSlider()->value(), 20);
+        QVERIFY(chart().operations == picture);
 
         // With the popup switched off, no change of 编辑框5 asks for it.
         find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);

@@ -5,10 +5,16 @@
 namespace ql::engine::cipher {
 
 static_assert(kProductTitleKey.size() == 20);
+static_assert(kChartFooterKey.size() == 16);
 
 std::string productTitle()
 {
     return DecodeText(kProductTitleCipher, kProductTitleKey);
+}
+
+std::string chartFooter()
+{
+    return DecodeText(kChartFooterCipher, kChartFooterKey);
 }
 
 } // namespace ql::engine::cipher

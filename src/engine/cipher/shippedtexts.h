@@ -11,7 +11,14 @@ namespace ql::engine::cipher {
 inline constexpr std::string_view kProductTitleKey = "QingLuanPlanTitle#20"; // 20 bytes
 inline constexpr std::string_view kProductTitleCipher = "FA25B357F3A72E91F42E4A6D2ACD";
 
+// The last line of the trend chart, white under its header.
+inline constexpr std::string_view kChartFooterKey = "QingLuanChart#16"; // 16 bytes
+inline constexpr std::string_view kChartFooterCipher = "2CB9E1ACDA1DC7E901275BD535A3A5699535647C0052DDF6B9803F76";
+
 // The decoded product title, GBK ("青鸾计划通").
 std::string productTitle();
+
+// The decoded chart footer, GBK ("青鸾计划通  走势仅供参考").
+std::string chartFooter();
 
 } // namespace ql::engine::cipher

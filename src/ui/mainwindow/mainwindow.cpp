@@ -7,6 +7,7 @@
 #include "ui/board/boardpage.h"
 #include "ui/browser/browserbox.h"
 #include "ui/browser/rightclickfilter.h"
+#include "ui/charts/chartpage.h"
 #include "ui/chat/chatpage.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
@@ -16,6 +17,7 @@
 #include "ui/dialogs/calculatorwindow.h"
 #include "ui/dialogs/drawpopup.h"
 #include "ui/dialogs/platformwindow.h"
+#include "ui/direct/directpage.h"
 #include "ui/drawrecords/drawgridmodel.h"
 #include "ui/drawrecords/drawrecordspage.h"
 #include "ui/feed/drawfeed.h"
@@ -55,14 +57,6 @@ namespace plans = engine::plans;
 using engine::draws::LotteryKind;
 
 namespace {
-
-// A page whose feature comes later: an empty widget that holds its name.
-QWidget *laterPage(const QString &name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    return page;
-}
 
 const QString kVersion = QStringLiteral("2.2.1");
 const QString kLoadingStatus = QStringLiteral("正在导入开奖记录....");
@@ -111,7 +105,8 @@ QWidget *MainWindow::buildLeftColumn()
     m_leftTabs = named(new QTabWidget, QStringLiteral("高级选择夹1"));
     m_records = new DrawRecordsPage(m_drawModel);
     m_leftTabs->insertTab(DrawRecordsTab, m_records, QStringLiteral("开奖记录"));
-    m_leftTabs->insertTab(ChartsTab, laterPage(QStringLiteral("图表走势页")), QStringLiteral("图表走势"));
+    m_charts = new ChartPage(m_session.draws());
+    m_leftTabs->insertTab(ChartsTab, m_charts, QStringLiteral("图表走势"));
     m_board = new BoardPage(m_session.gateway(), m_session.blockingPool(), m_services.clock, platform::machineIdentity);
     m_leftTabs->insertTab(BoardTab, m_board, QStringLiteral("信息发布"));
     m_chatBox = named(new BrowserBox, QStringLiteral("聊天超文本浏览框"));
@@ -135,7 +130,8 @@ QWidget *MainWindow::buildRightColumn()
         m_planPanels[static_cast<std::size_t>(tab)] = new PlanPanel(tab, m_session.store(), m_session.draws());
         m_upperTabs->insertTab(tab, m_planPanels[static_cast<std::size_t>(tab)], planCaptions[tab]);
     }
-    m_upperTabs->insertTab(ShrinkTab, new ShrinkPage(m_drawModel), QStringLiteral("号码缩水"));
+    m_shrink = new ShrinkPage(m_session.draws(), m_drawModel);
+    m_upperTabs->insertTab(ShrinkTab, m_shrink, QStringLiteral("号码缩水"));
     m_upperTabs->insertTab(ChatTab, new ChatPage, QStringLiteral("QQ群发"));
     m_settingsPage = new SettingsPage;
     m_upperTabs->insertTab(SettingsTab, m_settingsPage, QStringLiteral("软件设定"));
@@ -165,7 +161,8 @@ QWidget *MainWindow::buildRightColumn()
     m_searchPage = new SearchPage(m_session.store(), m_session.draws());
     m_lowerTabs->insertTab(ResultsTab, m_resultPage, QStringLiteral("显结果"));
     m_lowerTabs->insertTab(SearchTab, m_searchPage, QStringLiteral("找公式"));
-    m_lowerTabs->insertTab(DirectTab, laterPage(QStringLiteral("直选号页")), QStringLiteral("直选号"));
+    m_direct = new DirectPage;
+    m_lowerTabs->insertTab(DirectTab, m_direct, QStringLiteral("直选号"));
     m_homeBox = named(new BrowserBox, QStringLiteral("超文本浏览框3"));
     m_lowerTabs->insertTab(HomeTab, m_homeBox, QStringLiteral("启动首页"));
     right->addWidget(m_lowerTabs, 2);
@@ -334,6 +331,9 @@ void MainWindow::wireFeed()
         if (isPlanTab(m_upperTabs->currentIndex()))
             runCurrentPlan();
     });
+    // The chart follows the first import and every new draw, not a later reload.
+    connect(m_feed, &DrawFeed::historyLoaded, m_charts, &ChartPage::showNewest, Qt::SingleShotConnection);
+    connect(m_feed, &DrawFeed::newDrawAdded, m_charts, &ChartPage::showNewest);
     connect(m_feed, &DrawFeed::secondTicked, m_attention, &AttentionFrame::flicker);
     connect(m_feed, &DrawFeed::countdownChanged, m_strip, &FeedStrip::setCountdown);
     connect(m_feed, &DrawFeed::nextCheckTimeWritten, m_strip, &FeedStrip::writeNextCheck);
@@ -372,6 +372,10 @@ void MainWindow::wirePlansAndSearch()
         runCurrentPlan();
     });
     connect(m_searchPage, &SearchPage::planRunRequested, this, &MainWindow::runCurrentPlan);
+    connect(m_shrink, &ShrinkPage::numbersReady, this, [this](const QString &text) {
+        m_lowerTabs->setCurrentIndex(DirectTab);
+        m_direct->showNumbers(text);
+    });
 }
 
 void MainWindow::onUpperTabChanged(int index)

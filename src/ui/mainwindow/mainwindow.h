@@ -21,6 +21,8 @@ class AttentionFrame;
 class BoardPage;
 class BrowserBox;
 class CalculatorWindow;
+class ChartPage;
+class DirectPage;
 class DrawFeed;
 class DrawGridModel;
 class DrawPopup;
@@ -34,6 +36,7 @@ class RightClickFilter;
 class SearchPage;
 class Session;
 class SettingsPage;
+class ShrinkPage;
 class StartSequence;
 class StartWindow;
 
@@ -110,6 +113,9 @@ private:
     ResultPage *m_resultPage = nullptr;
     SearchPage *m_searchPage = nullptr;
     BoardPage *m_board = nullptr;
+    ChartPage *m_charts = nullptr;
+    ShrinkPage *m_shrink = nullptr;
+    DirectPage *m_direct = nullptr;
     AdSlotsPanel *m_adSlots = nullptr;
     RemoteStart *m_remote = nullptr;
     AdSlotLoader *m_adLoader = nullptr;

@@ -138,3 +138,9 @@ TEST(ShippedTexts, ProductTitle)
     EXPECT_EQ(kProductTitleCipher.size(), 28u);
     EXPECT_EQ(productTitle(), gbk("青鸾计划通"));
 }
+
+TEST(ShippedTexts, ChartFooter)
+{
+    EXPECT_EQ(kChartFooterCipher.size(), 8 + 2 * gbk("青鸾计划通  走势仅供参考").size());
+    EXPECT_EQ(chartFooter(), gbk("青鸾计划通  走势仅供参考"));
+}
