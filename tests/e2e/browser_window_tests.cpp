@@ -8,12 +8,15 @@
 #include "windowtest.h"
 
 #include "ui/browser/browserbox.h"
+#include "ui/startwindow/startwindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +27,15 @@
 #include <memory>
 
 using ql::ui::BrowserBox;
+
+// Stands in for the system's web browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class BrowserWindowTests : public WindowTest {
     Q_OBJECT
@@ -53,9 +65,10 @@ class BrowserWindowTests : public WindowTest {
     // Records what mouse buttons and context menus reach the page.
     static void listen(BrowserBox *box)
     {
-        run(box, QStringLiteral("window.heard = {down: [], menus: 0};"
-                                "document.addEventListener('mousedown', function (e) { heard.down.push(e.button); });"
-                                "document.addEventListener('contextmenu', function () { heard.menus++; }); true"));
+        run(box,
+            QStringLiteral("window.heard = {down: [], menus: 0};"
+                           "document.addEventListener('mousedown', function (e) { heard.down.push(e.button); });"
+                           "document.addEventListener('contextmenu', function () { heard.menus++; }); true"));
     }
     static QString heard(BrowserBox *box)
     {
@@ -78,7 +91,9 @@ class BrowserWindowTests : public WindowTest {
         if (dir.isEmpty())
             return;
         const QRect r = w->frameGeometry();
-        w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        w->screen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
     static void waitLoaded(BrowserBox *box, QSignalSpy &spy)
@@ -94,14 +109,14 @@ private slots:
         QVERIFY(GatewayProcess::available());
         gateway = std::make_unique<GatewayProcess>(serverDir.filePath(QStringLiteral("g.sqlite")).toStdString());
         QVERIFY2(gateway->started(), "qingluan-gateway did not start");
-        // 10:09:50: the next Chongqing draw is due ten seconds later.
-        sim = std::make_unique<DrawSimProcess>(std::vector<std::string> {"--cq",
-            DrawSimProcess::dataFile("cqssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
-        QVERIFY2(sim->started(), "qingluan-drawsim did not start");
     }
 
     void init()
     {
+        // 10:09:45: the next Chongqing draw is due fifteen seconds later.
+        sim = std::make_unique<DrawSimProcess>(std::vector<std::string> {
+            "--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--mode", "live", "--now", "20261212100945"});
+        QVERIFY2(sim->started(), "qingluan-drawsim did not start");
         QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string g = gateway->baseUrl();
@@ -109,10 +124,81 @@ private slots:
             + "\n[pages]\ncalculator=" + g + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
         ini.close();
-        enterWindow();
+        if (QString::fromLatin1(QTest::currentTestFunction()) != QStringLiteral("startWindowShowsItsThreePagesGuarded"))
+            enterWindow();
     }
 
-    void cleanup() { closeWindow(); }
+    void cleanup()
+    {
+        closeWindow();
+        sim.reset();
+    }
+
+    void startWindowShowsItsThreePagesGuarded()
+    {
+        startWindow();
+        auto *start = qobject_cast<ql::ui::StartWindow *>(startWindowShown());
+        QVERIFY(start);
+        const QString g = QString::fromStdString(gateway->baseUrl());
+        std::vector<std::unique_ptr<QSignalSpy>> loads;
+        std::vector<BrowserBox *> boxes;
+        for (int i = 1; i <= 3; ++i) {
+            boxes.push_back(find<BrowserBox>(QStringLiteral("超文本浏览框%1").arg(i), start));
+            loads.push_back(std::make_unique<QSignalSpy>(boxes.back(), &BrowserBox::downloadFinished));
+        }
+        // The AD record's four pages; the fourth is the main window's.
+        start->setPageAddresses({g + QStringLiteral("/start/news.html"), g + QStringLiteral("/start/guide.html"),
+            g + QStringLiteral("/start/notice.html"), g + QStringLiteral("/adsupport/index.html")});
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            waitLoaded(boxes[i], *loads[i]);
+        QCOMPARE(boxes[2]->view()->url().path(), QStringLiteral("/start/notice.html"));
+        QVERIFY(QTest::qWaitForWindowExposed(start));
+        QTest::qWait(300);
+        shoot(start, QStringLiteral("startwindow"));
+        for (BrowserBox *box : boxes) {
+            listen(box);
+            rightThenLeft(box);
+            QTRY_COMPARE(heard(box), QStringLiteral("0/0"));
+        }
+    }
+
+    void newWindowLinksGoToTheSystemBrowserOnlyForTheWeb()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const auto unset = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        });
+        window->show();
+        auto *box = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
+        QSignalSpy loaded(box, &BrowserBox::downloadFinished);
+        window->setStartPageAddress(QString::fromStdString(gateway->baseUrl()) + QStringLiteral("/main/home.html"));
+        waitLoaded(box, loaded);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        // A page-wide link into a new window, clicked: the system's browser gets it, the box
+        // stays where it was.
+        auto pageWideLink = [box](const QString &href) {
+            run(box,
+                QStringLiteral("document.body.innerHTML = '<a target=\"_blank\" href=\"") + href
+                    + QStringLiteral("\" style=\"display:block;width:100%;height:2000px\">x</a>'; true"));
+        };
+        pageWideLink(QStringLiteral("http://127.0.0.1:9/elsewhere.html"));
+        QTest::mouseClick(box->view()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_COMPARE(catcher.opened, QList<QUrl> {QUrl(QStringLiteral("http://127.0.0.1:9/elsewhere.html"))});
+        QCOMPARE(box->view()->url().path(), QStringLiteral("/main/home.html"));
+
+        // Not a web address: nothing is opened, in the box or outside.
+        pageWideLink(QStringLiteral("file:///etc/passwd"));
+        QTest::mouseClick(box->view()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::qWait(500);
+        QCOMPARE(catcher.opened.size(), 1);
+        box->navigate(QStringLiteral("file:///etc/passwd"));
+        QTest::qWait(500);
+        QCOMPARE(box->view()->url().scheme(), QStringLiteral("about"));
+    }
 
     void calculatorComputesADoublingPlanAndKeepsRightClicks()
     {
