@@ -90,10 +90,7 @@ class BrowserWindowTests : public WindowTest {
         const QString dir = qEnvironmentVariable("QL_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        const QRect r = w->frameGeometry();
-        w->screen()
-            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-            .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        w->screen()->grabWindow(w->winId()).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
     static void waitLoaded(BrowserBox *box, QSignalSpy &spy)
