@@ -10,9 +10,13 @@
 #include "ui/browser/browserbox.h"
 #include "ui/startwindow/startwindow.h"
 
+#include "text/datetime.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -117,12 +121,25 @@ private slots:
         QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string g = gateway->baseUrl();
-        const std::string text = "[sources]\nvideo=" + sim->baseUrl() + "\n[gateway]\nurl=" + g + "\nsite_url=" + g
-            + "\n[pages]\ncalculator=" + g + "\n";
+        const std::string d = sim->baseUrl();
+        const std::string text = "[sources]\nchart=" + d + "\nsite1_history=" + d + "\nsite1_main=" + d + "\nsite2=" + d
+            + "\nvideo=" + d + "\n[gateway]\nurl=" + g + "\nsite_url=" + g + "\n[pages]\ncalculator=" + g + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
         ini.close();
-        if (QString::fromLatin1(QTest::currentTestFunction()) != QStringLiteral("startWindowShowsItsThreePagesGuarded"))
+        const QString test = QString::fromLatin1(QTest::currentTestFunction());
+        if (test == QStringLiteral("liveDrawPageAndPopupFollowANewDraw")) {
+            // The draws from the stand-in, on a clock that runs from its own start.
+            ql::ui::Services services = ql::ui::Services::real();
+            auto timer = std::make_shared<QElapsedTimer>();
+            timer->start();
+            services.clock = [timer] {
+                return ql::engine::text::addSeconds(
+                    ql::engine::text::DateTime {2026, 12, 12, 10, 9, 45}, timer->elapsed() / 1000);
+            };
+            enterWindow(services);
+        } else if (test != QStringLiteral("startWindowShowsItsThreePagesGuarded")) {
             enterWindow();
+        }
     }
 
     void cleanup()
@@ -265,7 +282,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(box->view()->title(), QStringLiteral("购彩平台（演示）"), 15000);
     }
 
-    void liveDrawPageFollowsANewDrawAndIsNotGuarded()
+    void liveDrawPageAndPopupFollowANewDraw()
     {
         window->show();
         auto *live = find<BrowserBox>(QStringLiteral("超文本浏览框1"));
@@ -281,8 +298,16 @@ private slots:
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
 
-        // Draw 025 comes out at 10:10:00; the page shows it without being told.
+        // Draw 025 comes out at 10:10:00; the page shows it without being told, and the watcher's
+        // check a second later brings the popup with it.
         QTRY_COMPARE_WITH_TIMEOUT(run(live, issueScript).toString(), QStringLiteral("20261212025"), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("DrawPopup")), 20000);
+        QWidget *popup = topLevel(QStringLiteral("DrawPopup"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("标签6"), popup)->text(), QStringLiteral("第20261212025期"));
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        shoot(popup, QStringLiteral("popup-live"));
+        // Six seconds later it has gone by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!topLevel(QStringLiteral("DrawPopup")), 10000);
 
         // 刷新视频 loads it anew.
         QSignalSpy loaded(live, &BrowserBox::downloadFinished);
