@@ -97,6 +97,18 @@ class BrowserWindowTests : public WindowTest {
         w->screen()->grabWindow(w->winId()).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    // Waits until the box shows the page at `path` in full and has said so. The start may have
+    // given the box another page a moment before, so the page itself is asked.
+    static void waitShown(BrowserBox *box, QSignalSpy &spy, const QString &path)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(box->view(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(run(box, QStringLiteral("location.pathname + ' ' + document.readyState")).toString(),
+            path + QStringLiteral(" complete"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 30000);
+        // The finish of this very page, not of one before it, has been handled.
+        QTest::qWait(200);
+    }
+
     static void waitLoaded(BrowserBox *box, QSignalSpy &spy)
     {
         QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 30000);
@@ -153,6 +165,8 @@ private slots:
         startWindow();
         auto *start = qobject_cast<ql::ui::StartWindow *>(startWindowShown());
         QVERIFY(start);
+        // Once the start is through, nothing else gives the boxes pages.
+        QTRY_VERIFY_WITH_TIMEOUT(find<QPushButton>(QStringLiteral("免费登陆开始使用"), start)->isEnabled(), 30000);
         const QString g = QString::fromStdString(gateway->baseUrl());
         std::vector<std::unique_ptr<QSignalSpy>> loads;
         std::vector<BrowserBox *> boxes;
@@ -161,11 +175,14 @@ private slots:
             loads.push_back(std::make_unique<QSignalSpy>(boxes.back(), &BrowserBox::downloadFinished));
         }
         // The AD record's four pages; the fourth is the main window's.
-        start->setPageAddresses({g + QStringLiteral("/start/news.html"), g + QStringLiteral("/start/guide.html"),
-            g + QStringLiteral("/start/notice.html"), g + QStringLiteral("/adsupport/index.html")});
+        const QStringList paths {QStringLiteral("/start/guide.html"), QStringLiteral("/start/notice.html"),
+            QStringLiteral("/platform/help.html"), QStringLiteral("/adsupport/index.html")};
+        QStringList pages;
+        for (const QString &path : paths)
+            pages << g + path;
+        start->setPageAddresses(pages);
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            waitLoaded(boxes[i], *loads[i]);
-        QCOMPARE(boxes[2]->view()->url().path(), QStringLiteral("/start/notice.html"));
+            waitShown(boxes[i], *loads[i], paths[static_cast<qsizetype>(i)]);
         QVERIFY(QTest::qWaitForWindowExposed(start));
         QTest::qWait(300);
         shoot(start, QStringLiteral("startwindow"));
@@ -188,8 +205,8 @@ private slots:
         window->show();
         auto *box = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
         QSignalSpy loaded(box, &BrowserBox::downloadFinished);
-        window->setStartPageAddress(QString::fromStdString(gateway->baseUrl()) + QStringLiteral("/main/home.html"));
-        waitLoaded(box, loaded);
+        window->setStartPageAddress(QString::fromStdString(gateway->baseUrl()) + QStringLiteral("/start/guide.html"));
+        waitShown(box, loaded, QStringLiteral("/start/guide.html"));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
         // A page-wide link into a new window, clicked: the system's browser gets it, the box
@@ -202,7 +219,7 @@ private slots:
         pageWideLink(QStringLiteral("http://127.0.0.1:9/elsewhere.html"));
         QTest::mouseClick(box->view()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
         QTRY_COMPARE(catcher.opened, QList<QUrl> {QUrl(QStringLiteral("http://127.0.0.1:9/elsewhere.html"))});
-        QCOMPARE(box->view()->url().path(), QStringLiteral("/main/home.html"));
+        QCOMPARE(box->view()->url().path(), QStringLiteral("/start/guide.html"));
 
         // Not a web address: nothing is opened, in the box or outside.
         pageWideLink(QStringLiteral("file:///etc/passwd"));
@@ -321,18 +338,18 @@ private slots:
         const QString g = QString::fromStdString(gateway->baseUrl());
         auto *startPage = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
         QSignalSpy homeLoaded(startPage, &BrowserBox::downloadFinished);
-        window->setStartPageAddress(g + QStringLiteral("/main/home.html"));
+        window->setStartPageAddress(g + QStringLiteral("/start/news.html"));
         auto *ads = find<BrowserBox>(QStringLiteral("超文本浏览框2"));
         QSignalSpy adsLoaded(ads, &BrowserBox::downloadFinished);
-        window->setAdSupportAddress(g + QStringLiteral("/adsupport/index.html"));
-        waitLoaded(ads, adsLoaded);
+        window->setAdSupportAddress(g + QStringLiteral("/index.html"));
+        waitShown(ads, adsLoaded, QStringLiteral("/index.html"));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(300);
         shoot(window.get(), QStringLiteral("mainwindow"));
         listen(ads);
         rightThenLeft(ads);
         QTRY_COMPARE(heard(ads), QStringLiteral("0/0"));
-        waitLoaded(startPage, homeLoaded);
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/news.html"));
     }
 };
 
