@@ -12,7 +12,9 @@ function(ql_add_test)
          "QT_LOGGING_RULES=qt.webenginecontext.info=false")
   endif()
   if("e2e" IN_LIST T_LABELS)
-    list(APPEND env "QTWEBENGINE_DISABLE_SANDBOX=1" "QT_LOGGING_RULES=qt.webenginecontext.info=false")
+    # The program's own web engine settings (src/app/main.cpp).
+    list(APPEND env "QTWEBENGINE_DISABLE_SANDBOX=1" "QT_LOGGING_RULES=qt.webenginecontext.info=false"
+         "QTWEBENGINE_CHROMIUM_FLAGS=--renderer-process-limit=1")
   endif()
   list(APPEND env ${T_ENV})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -19,6 +19,10 @@ int main(int argc, char **argv)
     // The embedded browser refuses to start as root without this.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // All pages share one renderer process: they are a few small pages of our own servers, and
+    // every further process costs memory. A user's own flags win.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1");
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qingluan"));

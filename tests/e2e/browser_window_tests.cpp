@@ -8,12 +8,19 @@
 #include "windowtest.h"
 
 #include "ui/browser/browserbox.h"
+#include "ui/startwindow/startwindow.h"
+
+#include "text/datetime.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +31,15 @@
 #include <memory>
 
 using ql::ui::BrowserBox;
+
+// Stands in for the system's web browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class BrowserWindowTests : public WindowTest {
     Q_OBJECT
@@ -78,10 +94,19 @@ class BrowserWindowTests : public WindowTest {
         const QString dir = qEnvironmentVariable("QL_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        const QRect r = w->frameGeometry();
-        w->screen()
-            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
-            .save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        w->screen()->grabWindow(w->winId()).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // Waits until the box shows the page at `path` in full and has said so. The start may have
+    // given the box another page a moment before, so the page itself is asked.
+    static void waitShown(BrowserBox *box, QSignalSpy &spy, const QString &path)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(box->view(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(run(box, QStringLiteral("location.pathname + ' ' + document.readyState")).toString(),
+            path + QStringLiteral(" complete"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 30000);
+        // The finish of this very page, not of one before it, has been handled.
+        QTest::qWait(200);
     }
 
     static void waitLoaded(BrowserBox *box, QSignalSpy &spy)
@@ -97,26 +122,115 @@ private slots:
         QVERIFY(GatewayProcess::available());
         gateway = std::make_unique<GatewayProcess>(serverDir.filePath(QStringLiteral("g.sqlite")).toStdString());
         QVERIFY2(gateway->started(), "qingluan-gateway did not start");
-        // 10:09:50: the next Chongqing draw is due ten seconds later.
-        sim = std::make_unique<DrawSimProcess>(std::vector<std::string> {
-            "--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--mode", "live", "--now", "20261212100950"});
-        QVERIFY2(sim->started(), "qingluan-drawsim did not start");
     }
 
     void init()
     {
+        // 10:09:45: the next Chongqing draw is due fifteen seconds later.
+        sim = std::make_unique<DrawSimProcess>(std::vector<std::string> {
+            "--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--mode", "live", "--now", "20261212100945"});
+        QVERIFY2(sim->started(), "qingluan-drawsim did not start");
         QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         const std::string g = gateway->baseUrl();
         gatewayUrl = QString::fromStdString(g);
-        const std::string text = "[sources]\nvideo=" + sim->baseUrl() + "\n[gateway]\nurl=" + g + "\nsite_url=" + g
-            + "\n[pages]\ncalculator=" + g + "\n";
+        const std::string d = sim->baseUrl();
+        const std::string text = "[sources]\nchart=" + d + "\nsite1_history=" + d + "\nsite1_main=" + d + "\nsite2=" + d
+            + "\nvideo=" + d + "\n[gateway]\nurl=" + g + "\nsite_url=" + g + "\n[pages]\ncalculator=" + g + "\n";
         ini.write(text.data(), static_cast<qint64>(text.size()));
         ini.close();
-        enterWindow();
+        const QString test = QString::fromLatin1(QTest::currentTestFunction());
+        if (test == QStringLiteral("liveDrawPageAndPopupFollowANewDraw")) {
+            // The draws from the stand-in, on a clock that runs from its own start.
+            ql::ui::Services services = ql::ui::Services::real();
+            auto timer = std::make_shared<QElapsedTimer>();
+            timer->start();
+            services.clock = [timer] {
+                return ql::engine::text::addSeconds(
+                    ql::engine::text::DateTime {2026, 12, 12, 10, 9, 45}, timer->elapsed() / 1000);
+            };
+            enterWindow(services);
+        } else if (test != QStringLiteral("startWindowShowsItsThreePagesGuarded")) {
+            enterWindow();
+        }
     }
 
-    void cleanup() { closeWindow(); }
+    void cleanup()
+    {
+        closeWindow();
+        sim.reset();
+    }
+
+    void startWindowShowsItsThreePagesGuarded()
+    {
+        startWindow();
+        auto *start = qobject_cast<ql::ui::StartWindow *>(startWindowShown());
+        QVERIFY(start);
+        // Once the start is through, nothing else gives the boxes pages.
+        QTRY_VERIFY_WITH_TIMEOUT(find<QPushButton>(QStringLiteral("免费登陆开始使用"), start)->isEnabled(), 30000);
+        const QString g = QString::fromStdString(gateway->baseUrl());
+        std::vector<std::unique_ptr<QSignalSpy>> loads;
+        std::vector<BrowserBox *> boxes;
+        for (int i = 1; i <= 3; ++i) {
+            boxes.push_back(find<BrowserBox>(QStringLiteral("超文本浏览框%1").arg(i), start));
+            loads.push_back(std::make_unique<QSignalSpy>(boxes.back(), &BrowserBox::downloadFinished));
+        }
+        // The AD record's four pages; the fourth is the main window's.
+        const QStringList paths {QStringLiteral("/start/guide.html"), QStringLiteral("/start/notice.html"),
+            QStringLiteral("/platform/help.html"), QStringLiteral("/adsupport/index.html")};
+        QStringList pages;
+        for (const QString &path : paths)
+            pages << g + path;
+        start->setPageAddresses(pages);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            waitShown(boxes[i], *loads[i], paths[static_cast<qsizetype>(i)]);
+        QVERIFY(QTest::qWaitForWindowExposed(start));
+        QTest::qWait(300);
+        shoot(start, QStringLiteral("startwindow"));
+        for (BrowserBox *box : boxes) {
+            listen(box);
+            rightThenLeft(box);
+            QTRY_COMPARE(heard(box), QStringLiteral("0/0"));
+        }
+    }
+
+    void newWindowLinksGoToTheSystemBrowserOnlyForTheWeb()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const auto unset = qScopeGuard([] {
+            QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        });
+        window->show();
+        auto *box = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
+        QSignalSpy loaded(box, &BrowserBox::downloadFinished);
+        window->setStartPageAddress(QString::fromStdString(gateway->baseUrl()) + QStringLiteral("/start/guide.html"));
+        waitShown(box, loaded, QStringLiteral("/start/guide.html"));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        // A page-wide link into a new window, clicked: the system's browser gets it, the box
+        // stays where it was.
+        auto pageWideLink = [box](const QString &href) {
+            run(box,
+                QStringLiteral("document.body.innerHTML = '<a target=\"_blank\" href=\"") + href
+                    + QStringLiteral("\" style=\"display:block;width:100%;height:2000px\">x</a>'; true"));
+        };
+        pageWideLink(QStringLiteral("http://127.0.0.1:9/elsewhere.html"));
+        QTest::mouseClick(box->view()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_COMPARE(catcher.opened, QList<QUrl> {QUrl(QStringLiteral("http://127.0.0.1:9/elsewhere.html"))});
+        QCOMPARE(box->view()->url().path(), QStringLiteral("/start/guide.html"));
+
+        // Not a web address: nothing is opened, in the box or outside.
+        pageWideLink(QStringLiteral("file:///etc/passwd"));
+        QTest::mouseClick(box->view()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::qWait(500);
+        QCOMPARE(catcher.opened.size(), 1);
+        box->navigate(QStringLiteral("file:///etc/passwd"));
+        QTest::qWait(500);
+        QCOMPARE(box->view()->url().scheme(), QStringLiteral("about"));
+    }
 
     void calculatorComputesADoublingPlanAndKeepsRightClicks()
     {
@@ -186,7 +300,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(box->view()->title(), QStringLiteral("购彩平台（演示）"), 15000);
     }
 
-    void liveDrawPageFollowsANewDrawAndIsNotGuarded()
+    void liveDrawPageAndPopupFollowANewDraw()
     {
         window->show();
         auto *live = find<BrowserBox>(QStringLiteral("超文本浏览框1"));
@@ -202,8 +316,16 @@ private slots:
         if (QWidget *menu = QApplication::activePopupWidget())
             menu->close();
 
-        // Draw 025 comes out at 10:10:00; the page shows it without being told.
+        // Draw 025 comes out at 10:10:00; the page shows it without being told, and the watcher's
+        // check a second later brings the popup with it.
         QTRY_COMPARE_WITH_TIMEOUT(run(live, issueScript).toString(), QStringLiteral("20261212025"), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("DrawPopup")), 20000);
+        QWidget *popup = topLevel(QStringLiteral("DrawPopup"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("标签6"), popup)->text(), QStringLiteral("第20261212025期"));
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        shoot(popup, QStringLiteral("popup-live"));
+        // Six seconds later it has gone by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!topLevel(QStringLiteral("DrawPopup")), 10000);
 
         // 刷新视频 loads it anew.
         QSignalSpy loaded(live, &BrowserBox::downloadFinished);
@@ -217,18 +339,18 @@ private slots:
         const QString g = QString::fromStdString(gateway->baseUrl());
         auto *startPage = find<BrowserBox>(QStringLiteral("超文本浏览框3"));
         QSignalSpy homeLoaded(startPage, &BrowserBox::downloadFinished);
-        window->setStartPageAddress(g + QStringLiteral("/main/home.html"));
+        window->setStartPageAddress(g + QStringLiteral("/start/news.html"));
         auto *ads = find<BrowserBox>(QStringLiteral("超文本浏览框2"));
         QSignalSpy adsLoaded(ads, &BrowserBox::downloadFinished);
-        window->setAdSupportAddress(g + QStringLiteral("/adsupport/index.html"));
-        waitLoaded(ads, adsLoaded);
+        window->setAdSupportAddress(g + QStringLiteral("/index.html"));
+        waitShown(ads, adsLoaded, QStringLiteral("/index.html"));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(300);
         shoot(window.get(), QStringLiteral("mainwindow"));
         listen(ads);
         rightThenLeft(ads);
         QTRY_COMPARE(heard(ads), QStringLiteral("0/0"));
-        waitLoaded(startPage, homeLoaded);
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/news.html"));
     }
 };
 

@@ -59,6 +59,7 @@ private slots:
         QVERIFY(shown->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(QApplication::focusWidget(), focused);
 
+        saveScreenshot(shown, QStringLiteral("popup"));
         auto *countdown = find<QLabel>(QStringLiteral("标签2"), shown);
         QCOMPARE(countdown->text(), QStringLiteral("6秒后自动关闭"));
         for (int left = 5; left >= 1; --left) {
@@ -98,6 +99,7 @@ private slots:
         QCOMPARE(about->size(), QSize(456, 252));
         QVERIFY(about->isModal());
         QCOMPARE(find<QLabel>(QStringLiteral("标签2"), about)->text(), QStringLiteral("V 2.2.1"));
+        saveScreenshot(about, QStringLiteral("about"));
         QTest::mouseClick(find<QPushButton>(QStringLiteral("单选框1"), about), Qt::LeftButton);
         QTRY_VERIFY(!topLevel(QStringLiteral("AboutWindow")));
     }

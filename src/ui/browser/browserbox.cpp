@@ -18,27 +18,34 @@ bool isLoadable(const QUrl &url)
 }
 
 // Stands in for a new window: it takes the first address the page gives it to the system's
-// browser and goes away.
+// browser and goes away. The engine announces a new window's first address either as a
+// navigation request or only as a change of address; whichever comes first counts.
 class LinkCatcher : public QWebEnginePage {
 public:
     explicit LinkCatcher(QObject *parent)
         : QWebEnginePage(sharedBrowserProfile(), parent)
     {
+        connect(this, &QWebEnginePage::urlChanged, this, &LinkCatcher::take);
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        if (!m_done) {
-            m_done = true;
-            if (BrowserBox::isWebAddress(url))
-                QDesktopServices::openUrl(url);
-            deleteLater();
-        }
+        take(url);
         return false;
     }
 
 private:
+    void take(const QUrl &url)
+    {
+        if (m_done || url.isEmpty())
+            return;
+        m_done = true;
+        if (BrowserBox::isWebAddress(url))
+            QDesktopServices::openUrl(url);
+        deleteLater();
+    }
+
     bool m_done = false;
 };
 

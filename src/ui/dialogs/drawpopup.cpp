@@ -29,9 +29,9 @@ DrawPopup::DrawPopup(QWidget *parent)
     setFixedSize(dialogs::kPopupWidth, dialogs::kPopupHeight);
 
     auto *brand = new QLabel(QStringLiteral(" 青鸾SSC："), this);
-    brand->setGeometry(4, 4, 80, 20);
+    brand->setGeometry(0, 4, 64, 20);
     m_issue = named(new QLabel(QStringLiteral("第100903120期"), this), QStringLiteral("标签6"));
-    m_issue->setGeometry(80, 4, 100, 20);
+    m_issue->setGeometry(64, 4, 120, 20);
     m_result = named(new QLabel(QStringLiteral("12345"), this), QStringLiteral("标签"));
     m_result->setGeometry(4, 26, 176, 30);
     m_result->setAlignment(Qt::AlignCenter);
