@@ -1,8 +1,8 @@
 #include "ui/browser/browserbox.h"
 
 #include "ui/browser/browserprofile.h"
+#include "ui/common/weblinks.h"
 
-#include <QDesktopServices>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -13,8 +13,7 @@ namespace {
 // Main-frame loads stay on the web; anything else (file:, custom schemes) is refused.
 bool isLoadable(const QUrl &url)
 {
-    return BrowserBox::isWebAddress(url) || url.scheme() == QLatin1String("about")
-        || url.scheme() == QLatin1String("data");
+    return isWebAddress(url) || url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data");
 }
 
 // Stands in for a new window: it takes the first address the page gives it to the system's
@@ -41,8 +40,7 @@ private:
         if (m_done || url.isEmpty())
             return;
         m_done = true;
-        if (BrowserBox::isWebAddress(url))
-            QDesktopServices::openUrl(url);
+        openWebAddress(url);
         deleteLater();
     }
 
@@ -73,12 +71,6 @@ BrowserBox::BrowserBox(QWidget *parent)
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-}
-
-bool BrowserBox::isWebAddress(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
 void BrowserBox::makeView()

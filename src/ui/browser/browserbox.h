@@ -24,9 +24,6 @@ public:
     // The view, once there is one: the render widgets live under it.
     QWebEngineView *view() const { return m_view; }
 
-    // Whether the system's browser may be given `url`: http and https only.
-    static bool isWebAddress(const QUrl &url);
-
 public slots:
     void navigate(const QString &address);
     // Loads the page shown again (nothing before the first address).

@@ -5,12 +5,20 @@
 
 namespace ql::ui {
 
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+bool openWebAddress(const QUrl &url)
+{
+    return isWebAddress(url) && QDesktopServices::openUrl(url);
+}
+
 bool openWebAddress(const QString &address)
 {
-    const QUrl url(address.trimmed());
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return false;
-    return QDesktopServices::openUrl(url);
+    return openWebAddress(QUrl(address.trimmed()));
 }
 
 QString linkMarkup(const QString &address, const QString &caption)

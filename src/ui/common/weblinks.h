@@ -4,10 +4,16 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace ql::ui {
 
+// An http or https address with a host: what the web browser may be given and what the
+// browser boxes load.
+bool isWebAddress(const QUrl &url);
 // True when the address was handed to the web browser.
 bool openWebAddress(const QString &address);
+bool openWebAddress(const QUrl &url);
 // The rich text of a link label: `caption` underlined, the address as its target.
 QString linkMarkup(const QString &address, const QString &caption);
 
