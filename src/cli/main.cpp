@@ -27,7 +27,8 @@ int main(int argc, char **argv)
         os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\nsubcommands:";
         for (const auto &[name, c] : cmds)
             os << ' ' << name;
-        os << '\n';
+        os << "\nDraw files (--draws FILE): one draw per line, ISSUE RESULT (11 and 5 digits), oldest first,\n"
+              "each issue once; blank lines are ignored, anything else exits 2 naming the file and line.\n";
     };
     if (argc < 2) {
         usage(std::cerr);
