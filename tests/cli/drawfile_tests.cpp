@@ -91,6 +91,9 @@ TEST(CliDrawFile, FileNamesAndArgumentsAreShownEscaped)
 
     auto missing = runCli({"plan", "--draws", "/nonexistent/\xFF.txt", "--kind", "定位计划", "--start", "1"});
     EXPECT_EQ(missing.err, "qingluan-cli plan: /nonexistent/\\xFF.txt: cannot read the file\n");
+    auto folder = runCli({"plan", "--draws", "/", "--kind", "定位计划", "--start", "1"});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.err, "qingluan-cli plan: /: cannot read the file\n");
     auto kind = runCli({"plan", "--draws", "/nonexistent", "--kind", "七星\n", "--start", "1"});
     EXPECT_EQ(kind.err, "qingluan-cli plan: unknown plan kind \"七星\\x0A\"\n");
     auto option = runCli({"span", "--\x1B]0;x\x07"});

@@ -2,6 +2,7 @@
 
 #include "text/unicode.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -70,8 +71,10 @@ Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::strin
 
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check)
 {
+    // A folder opens like an empty file; it is no draw file at all.
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in || std::filesystem::is_directory(path, ec))
         return Error {text::printableText(path, path.size()) + ": cannot read the file"};
     std::ostringstream ss;
     ss << in.rdbuf();
