@@ -30,7 +30,10 @@ int runCodes(const std::vector<std::string> &argv)
         int count = 0;
         auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
         if (countText.empty() || ec != std::errc() || end != countText.data() + countText.size())
-            throw UsageError(where + ": COUNT is not a whole number: \"" + toUtf8(countText) + "\"");
+            throw UsageError(where + ": COUNT is not a whole number: " + quotedValue(toUtf8(countText)));
+        // Without a draw there is nothing to compute from: the result would be the fill alone.
+        if (fields[1].empty())
+            throw UsageError(where + ": DRAW is empty");
         if (fields[0].size() > engine::formula::kMaxFormulaLength)
             throw UsageError(
                 where + ": formula longer than " + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");

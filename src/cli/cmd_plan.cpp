@@ -65,14 +65,16 @@ int runPlan(const std::vector<std::string> &argv)
     const std::string kindName = toGbk(args.required("kind"), "--kind");
     const auto kind = plans::kindByName(kindName);
     if (!kind)
-        throw UsageError("unknown plan kind \"" + args.required("kind") + "\"");
+        throw UsageError("unknown plan kind " + quotedValue(args.required("kind")));
     const plans::PlanKindInfo &info = plans::kindInfo(*kind);
     const std::string startSelector = toGbk(args.required("start"), "--start");
     const auto evaluator = evaluatorKind(args);
     if (info.tab == 2 && args.option("position"))
-        throw UsageError("--position is for the kinds of tabs 0 and 1; " + args.required("kind") + " takes --mask");
+        throw UsageError(
+            "--position is for the kinds of tabs 0 and 1; " + quotedValue(args.required("kind")) + " takes --mask");
     if (info.tab != 2 && args.option("mask"))
-        throw UsageError("--mask is for the kinds of tab 2; " + args.required("kind") + " takes --position");
+        throw UsageError(
+            "--mask is for the kinds of tab 2; " + quotedValue(args.required("kind")) + " takes --position");
 
     auto table = loadDrawTable(args);
 
@@ -101,7 +103,7 @@ int runPlan(const std::vector<std::string> &argv)
     take("note", panel.note);
     if (auto mask = args.option("mask")) {
         if (mask->size() != 5 || mask->find_first_not_of("01") != std::string::npos)
-            throw UsageError("option --mask needs five characters 1 or 0 for 万千百十个, not \"" + *mask + "\"");
+            throw UsageError("option --mask needs five characters 1 or 0 for 万千百十个, not " + quotedValue(*mask));
         panel.position = *mask;
     }
     // 后三和尾's boxes are fixed to 百, 十, 个 whatever was stored or asked.

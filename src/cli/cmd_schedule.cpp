@@ -21,8 +21,14 @@ int runSchedule(const std::vector<std::string> &argv)
         auto now = engine::text::parseDateTimeText(line);
         if (!now)
             throw UsageError(
-                "line " + std::to_string(lineNo) + ": not a local time YYYYMMDDhhmmss: \"" + toUtf8(line) + "\"");
-        return engine::text::formatDateTimeText(engine::schedule::nextDrawTime(kind, *now));
+                "line " + std::to_string(lineNo) + ": not a local time YYYYMMDDhhmmss: " + quotedValue(toUtf8(line)));
+        const auto next = engine::schedule::nextDrawTime(kind, *now);
+        // The last day the reader accepts has no next draw within it; a time the program could
+        // not read back is no answer.
+        if (!engine::text::isValidDateTime(next))
+            throw UsageError("line " + std::to_string(lineNo) + ": the next draw after " + quotedValue(toUtf8(line))
+                + " falls after the last date-time the program can read (9999年12月31日23时59分59秒)");
+        return engine::text::formatDateTimeText(next);
     });
     return 0;
 }

@@ -26,7 +26,7 @@ double decimal(const std::string &name, const std::string &text)
     double v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v))
-        throw UsageError("option --" + name + " needs a number, not \"" + text + "\"");
+        throw UsageError("option --" + name + " needs a number, not " + quotedValue(text));
     return v;
 }
 
@@ -69,8 +69,8 @@ int runSearch(const std::vector<std::string> &argv)
     settings.wanted = args.required("want");
     // The search lists nothing from a start issue outside the history and would run forever.
     if (table.indexOfIssue(settings.startIssue) < 0 && !seconds)
-        throw UsageError("the start issue \"" + toUtf8(settings.startIssue)
-            + "\" is not in the draw history, so no formula can be listed; give --seconds to run anyway");
+        throw UsageError("the start issue " + quotedValue(toUtf8(settings.startIssue))
+            + " is not in the draw history, so no formula can be listed; give --seconds to run anyway");
 
     // Rows reach the reader within a tenth of a second of being found. Flushing each one would
     // cost a fast search more than its candidates do, so the waiting thread flushes instead.

@@ -21,7 +21,7 @@ int runShrink(const std::vector<std::string> &argv)
     const std::string recent = toGbk(args.required("recent"), "--recent");
     const std::string mode = args.required("mode");
     if (mode != "后三" && mode != "后二")
-        throw UsageError("option --mode needs 后三 or 后二, not \"" + mode + "\"");
+        throw UsageError("option --mode needs 后三 or 后二, not " + quotedValue(mode));
     analysis::AllowedDigits allowed;
     auto take = [&](const char *option, std::string &digits) {
         if (auto v = args.option(option))

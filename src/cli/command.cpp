@@ -2,6 +2,7 @@
 
 #include "text/gbk.h"
 #include "text/number.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,11 +36,11 @@ Args::Args(std::vector<std::string> argv, std::vector<std::string> valueOptions,
                 m_values[name] = *inlineValue;
             } else {
                 if (i + 1 >= argv.size())
-                    throw UsageError("option --" + name + " needs a value");
+                    throw UsageError("option " + quotedValue("--" + name) + " needs a value");
                 m_values[name] = argv[++i];
             }
         } else {
-            throw UsageError("unknown option --" + name);
+            throw UsageError("unknown option " + quotedValue("--" + name));
         }
     }
 }
@@ -65,7 +66,7 @@ static long long parseWhole(const std::string &name, const std::string &text)
     long long v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size())
-        throw UsageError("option --" + name + " needs a whole number, not \"" + text + "\"");
+        throw UsageError("option --" + name + " needs a whole number, not " + quotedValue(text));
     return v;
 }
 
@@ -178,6 +179,11 @@ std::string unescapeLineText(std::string_view text)
         out += text[i];
     }
     return out;
+}
+
+std::string quotedValue(std::string_view raw)
+{
+    return "\"" + engine::text::printableText(raw) + "\"";
 }
 
 std::vector<std::string> splitTabs(std::string_view line)

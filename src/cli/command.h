@@ -69,6 +69,10 @@ void forEachRawLine(const std::function<std::string(const std::string &utf8Line)
 std::string escapeLineText(std::string_view text);
 std::string unescapeLineText(std::string_view text);
 
+// A value from the command line or the input inside a message: in double quotes, cut when
+// long, with control characters and bytes that are not UTF-8 escaped (text::printableText).
+std::string quotedValue(std::string_view raw);
+
 // Splits a line at TABs.
 std::vector<std::string> splitTabs(std::string_view line);
 

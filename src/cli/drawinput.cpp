@@ -6,7 +6,7 @@ namespace ql::cli {
 
 engine::draws::DrawTable loadDrawTable(const Args &args)
 {
-    auto lines = engine::draws::readDrawFile(args.required("draws"));
+    auto lines = engine::draws::readDrawFile(args.required("draws"), engine::draws::DrawFileCheck::Strict);
     if (!lines)
         throw UsageError(lines.error());
     long long last = args.whole("last", -1);

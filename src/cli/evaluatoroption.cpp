@@ -9,7 +9,7 @@ engine::formula::EvaluatorKind evaluatorKind(const Args &args)
         return engine::formula::EvaluatorKind::Fast;
     if (*value == "literal")
         return engine::formula::EvaluatorKind::Literal;
-    throw UsageError("option --evaluator needs literal or fast, not \"" + *value + "\"");
+    throw UsageError("option --evaluator needs literal or fast, not " + quotedValue(*value));
 }
 
 } // namespace ql::cli

@@ -10,7 +10,7 @@ engine::draws::LotteryKind lotteryOption(const Args &args)
         if (v == engine::draws::shortName(kind))
             return kind;
     }
-    throw UsageError("option --lottery is cq or jx, not \"" + v + "\"");
+    throw UsageError("option --lottery is cq or jx, not " + quotedValue(v));
 }
 
 } // namespace ql::cli

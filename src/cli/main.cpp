@@ -2,7 +2,22 @@
 
 #include "command.h"
 
+#include "text/unicode.h"
+
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+// Whatever a message took over from files or arguments, it reaches the terminal as one line of
+// valid UTF-8.
+void reportFailure(const std::string &name, std::string_view message)
+{
+    std::cout.flush();
+    std::cerr << "qingluan-cli " << name << ": " << ql::engine::text::printableText(message, message.size()) << '\n';
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -12,7 +27,8 @@ int main(int argc, char **argv)
         os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\nsubcommands:";
         for (const auto &[name, c] : cmds)
             os << ' ' << name;
-        os << '\n';
+        os << "\nDraw files (--draws FILE): one draw per line, ISSUE RESULT (11 and 5 digits), oldest first,\n"
+              "each issue once; blank lines are ignored, anything else exits 2 naming the file and line.\n";
     };
     if (argc < 2) {
         usage(std::cerr);
@@ -25,7 +41,7 @@ int main(int argc, char **argv)
     }
     auto it = cmds.find(name);
     if (it == cmds.end()) {
-        std::cerr << "qingluan-cli: unknown subcommand \"" << name << "\"\n";
+        std::cerr << "qingluan-cli: unknown subcommand " << ql::cli::quotedValue(name) << '\n';
         return 2;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
@@ -33,13 +49,8 @@ int main(int argc, char **argv)
         if (ql::cli::printHelpIfAsked(args, it->second.help))
             return 0;
         return it->second.run(args);
-    } catch (const ql::cli::UsageError &e) {
-        std::cout.flush();
-        std::cerr << "qingluan-cli " << name << ": " << e.what() << '\n';
-        return 2;
     } catch (const std::exception &e) {
-        std::cout.flush();
-        std::cerr << "qingluan-cli " << name << ": " << e.what() << '\n';
+        reportFailure(name, e.what());
         return 2;
     }
 }

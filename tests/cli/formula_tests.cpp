@@ -45,9 +45,9 @@ TEST(CliFormula, CodesPerLine)
 
 TEST(CliFormula, SpanPerLine)
 {
-    auto r = runCli({"span"}, "119\t3\n5\t4\n121\t1\n");
+    auto r = runCli({"span"}, "119\t3\n5\t4\n121\t1\n999\t999999\n000\t001\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "119\t001\n005\t008\n001\t001\n");
+    EXPECT_EQ(r.out, "119\t001\n005\t008\n001\t001\n879\t1000757\n000\t000\n");
 }
 
 TEST(CliFormula, MalformedLinesStopWithTheirNumber)
@@ -67,6 +67,18 @@ TEST(CliFormula, MalformedLinesStopWithTheirNumber)
         {"span", "1\t2\t3\n", "", "line 1"},
         {"eval", "1+1\n" + std::string(16385, '(') + "\n", "2\n", "line 2"},
         {"codes", std::string(16385, 'A') + "\t12345\t5\n", "", "line 1"},
+        {"codes", "BC-26EE\t12345\t5\nBC-26EE\t\t5\n", "35678\n", "line 2: DRAW is empty"},
+        // Nothing but digits in range reaches the span: no nan, no exponent, no sign, no overflow.
+        {"span", "nan\tinf\n", "", "line 1: START"},
+        {"span", "119\t3\nabc\t3\n", "119\t001\n", "line 2: START"},
+        {"span", "1e308\t1e308\n", "", "line 1: START"},
+        {"span", "1000\t1\n", "", "line 1: START"},
+        {"span", "\t1\n", "", "line 1: START"},
+        {"span", "119\t-99999999999\n", "", "line 1: PERIODS"},
+        {"span", "119\t0\n", "", "line 1: PERIODS"},
+        {"span", "119\t1000000\n", "", "line 1: PERIODS"},
+        {"span", "119\t3.5\n", "", "line 1: PERIODS"},
+        {"span", "119\t\xEF\xBC\x93\n", "", "line 1: PERIODS is not a whole number from 1 to 999999: \"３\""},
     };
     for (const auto &c : cases) {
         auto r = runCli({c.command}, c.input);

@@ -24,6 +24,12 @@ TEST(CliSchedule, RefusesBadInput)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
     EXPECT_EQ(runCli({"schedule", "--lottery", "cq"}, "20151332000000\n").exitCode, 2); // no such date
+    // The last draw the reader can name is the last answer; the one after it would be year 10000.
+    auto last = runCli({"schedule", "--lottery", "cq"}, "99991231235000\n99991231235959\n");
+    EXPECT_EQ(last.exitCode, 2);
+    EXPECT_EQ(last.out, "9999年12月31日23时55分\n");
+    EXPECT_NE(last.err.find("line 2: the next draw after \"99991231235959\""), std::string::npos) << last.err;
+    EXPECT_EQ(last.err.find('\n'), last.err.size() - 1) << last.err;
     EXPECT_EQ(runCli({"schedule"}, "20151010095959\n").exitCode, 2);
     EXPECT_EQ(runCli({"schedule", "--lottery", "sh"}, "20151010095959\n").exitCode, 2);
     auto help = runCli({"schedule", "--help"});

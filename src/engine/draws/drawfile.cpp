@@ -1,5 +1,8 @@
 #include "draws/drawfile.h"
 
+#include "text/unicode.h"
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,9 +19,11 @@ bool allDigits(std::string_view s)
 
 } // namespace
 
-Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::string_view name)
+Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::string_view name, DrawFileCheck check)
 {
+    const std::string shownName = text::printableText(name, name.size());
     std::vector<DrawLine> out;
+    std::size_t previousLine = 0;
     std::size_t lineNo = 0;
     std::size_t pos = 0;
     while (pos < content.size()) {
@@ -41,24 +46,39 @@ Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::strin
             result = line.substr(gap);
             result.remove_prefix(result.find_first_not_of(" \t"));
         }
+        const std::string where = shownName + ":" + std::to_string(lineNo) + ": ";
         if (issue.size() != 11 || !allDigits(issue) || result.empty()
             || result.find_first_of(" \t") != std::string_view::npos) {
-            return Error {std::string(name) + ":" + std::to_string(lineNo)
-                + ": not a draw line \"ISSUE RESULT\": " + std::string(line.substr(0, 60))};
+            return Error {where + "not a draw line \"ISSUE RESULT\": \"" + text::printableText(line) + "\""};
+        }
+        if (check == DrawFileCheck::Strict) {
+            if (result.size() != 5 || !allDigits(result))
+                return Error {where + "the result of issue " + std::string(issue) + " is not five digits 0-9: \""
+                    + text::printableText(result) + "\""};
+            if (!out.empty() && issue <= out.back().first) {
+                const std::string before = " of line " + std::to_string(previousLine);
+                return Error {where + "issue " + std::string(issue)
+                    + (issue == out.back().first
+                            ? " repeats the issue" + before
+                            : " is not after issue " + out.back().first + before + " (draws go oldest first)")};
+            }
         }
         out.emplace_back(std::string(issue), std::string(result));
+        previousLine = lineNo;
     }
     return out;
 }
 
-Result<std::vector<DrawLine>> readDrawFile(const std::string &path)
+Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check)
 {
+    // A folder opens like an empty file; it is no draw file at all.
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Error {path + ": cannot read the file"};
+    if (!in || std::filesystem::is_directory(path, ec))
+        return Error {text::printableText(path, path.size()) + ": cannot read the file"};
     std::ostringstream ss;
     ss << in.rdbuf();
-    return parseDrawFile(ss.str(), path);
+    return parseDrawFile(ss.str(), path, check);
 }
 
 } // namespace ql::engine::draws

@@ -11,6 +11,42 @@
 namespace ql::engine::files {
 namespace {
 
+const std::string_view kTemporaryInfix = ".tmp.";
+
+std::string temporaryName(const std::filesystem::path &target, unsigned n, unsigned random)
+{
+    return target.filename().string() + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "."
+        + std::to_string(n) + "." + std::to_string(random);
+}
+
+// One decimal field of the name at `pos`, up to `end` or the next "."; advances `pos` past it.
+std::optional<unsigned long long> decimalField(std::string_view s, std::size_t &pos)
+{
+    unsigned long long v = 0;
+    const std::size_t start = pos;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && pos - start < 19)
+        v = v * 10 + static_cast<unsigned long long>(s[pos++] - '0');
+    if (pos == start || (pos < s.size() && s[pos] != '.'))
+        return std::nullopt;
+    return v;
+}
+
+// Whether process `pid` may still be writing one of our temporary files: it exists and runs
+// the same program as this process. When that cannot be told, it counts as alive.
+bool mayBeLiveWriter(pid_t pid)
+{
+    if (pid == ::getpid())
+        return true;
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    struct stat theirs { };
+    if (::stat(exe.c_str(), &theirs) != 0)
+        return errno != ENOENT; // ENOENT: no such process, or one that has exited or runs no program
+    struct stat ours { };
+    if (::stat("/proc/self/exe", &ours) != 0)
+        return true;
+    return theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+}
+
 // "<what>“<path>”<after>(<system reason>)". Takes errno before anything else can change it.
 Error failure(std::string_view what, const std::filesystem::path &path, std::string_view after = {})
 {
@@ -42,9 +78,7 @@ public:
         static std::atomic<unsigned> counter {0};
         std::random_device rd;
         for (int attempt = 0; attempt < 16; ++attempt) {
-            std::string name = target.filename().string() + ".tmp." + std::to_string(::getpid()) + "."
-                + std::to_string(counter++) + "." + std::to_string(rd() % 1000000u);
-            std::filesystem::path p = target.parent_path() / name;
+            std::filesystem::path p = target.parent_path() / temporaryName(target, counter++, rd() % 1000000u);
             int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 m_fd = fd;
@@ -152,6 +186,51 @@ Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, s
     }
     syncDirectory(path);
     return CreateOutcome::Created;
+}
+
+std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::filesystem::path &target)
+{
+    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+    if (target.filename().empty() || name.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    std::size_t pos = prefix.size();
+    const auto pid = decimalField(name, pos);
+    for (int field = 0; field < 2 && pid; ++field) {
+        if (pos >= name.size())
+            return std::nullopt;
+        ++pos; // the "."
+        if (!decimalField(name, pos))
+            return std::nullopt;
+    }
+    if (!pid || pos != name.size() || *pid == 0 || *pid > (1u << 22)) // Linux process ids go up to 2^22
+        return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target)
+{
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec)
+        return 0;
+    std::size_t removed = 0;
+    for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        const std::string name = it->path().filename().string();
+        const auto pid = temporaryFileWriter(name, target);
+        if (!pid || mayBeLiveWriter(*pid))
+            continue;
+        struct stat st { };
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace ql::engine::files

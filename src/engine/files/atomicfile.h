@@ -5,9 +5,12 @@
 
 #include "result.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace ql::engine::files {
 
@@ -20,5 +23,16 @@ enum class CreateOutcome { Created, AlreadyExists };
 // Creates `path` with `bytes` only when nothing exists under that name; never overwrites,
 // even when another process creates the file meanwhile. The file appears complete or not at all.
 Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes);
+
+// The temporary files are named "<target name>.tmp.<writer's process id>.<n>.<random>". The id of
+// the process that wrote `name` when it is such a file of `target`, else nullopt.
+std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::filesystem::path &target);
+
+// A writer killed between creating its temporary file and renaming it leaves that file behind,
+// and nothing else would ever remove it. Removes the regular files of `target`'s pattern whose
+// writer is gone: no such process, or a process running another program (the id was reused).
+// A live writer's file stays, as does one whose writer cannot be told (a process of another
+// user). Best effort; returns how many files were removed.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target);
 
 } // namespace ql::engine::files

@@ -186,6 +186,9 @@ Result<void> SettingsStore::openStore(const std::filesystem::path &path)
         previous = magnitude(n);
     }
 
+    // Writes that a kill interrupted left their temporary files here; the store itself is whole.
+    files::removeStaleTemporaryFiles(path);
+
     m_open = true;
     m_path = path;
     m_bytes = std::move(bytes);

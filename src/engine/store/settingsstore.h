@@ -82,8 +82,9 @@ public:
     static std::string favouriteKey(std::string_view kind);
 
     // Reads and checks the whole file; on success it becomes the current store (the cursor on
-    // the first record). A file that is not a consistent store is refused and the store
-    // previously open, if any, stays.
+    // the first record) and the temporary files that killed writers left beside it are removed
+    // (files::removeStaleTemporaryFiles). A file that is not a consistent store is refused and
+    // the store previously open, if any, stays.
     Result<void> openStore(const std::filesystem::path &path);
     bool isOpen() const { return m_open; }
     const std::filesystem::path &path() const { return m_path; }

@@ -122,4 +122,69 @@ std::string utf16ToGbk(std::u16string_view units)
     return out;
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at `i`, 0 when the byte there starts none.
+std::size_t validSequenceAt(std::string_view s, std::size_t i, char32_t &c)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t least;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        len = 2, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        len = 3, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        len = 4, c = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+} // namespace
+
+std::string printableText(std::string_view bytes, std::size_t maxBytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t i = 0;
+    while (i < bytes.size() && i < maxBytes) {
+        char32_t c = 0;
+        std::size_t len = validSequenceAt(bytes, i, c);
+        // A terminal acts on C0 and C1 controls and DEL; a line break would split the message.
+        const bool control = len > 0 && (c < 0x20 || (c >= 0x7F && c <= 0x9F));
+        if (len > 0 && !control) {
+            if (i + len > maxBytes)
+                break;
+            out.append(bytes.substr(i, len));
+        } else {
+            len = len > 0 ? len : 1;
+            for (std::size_t k = 0; k < len; ++k) {
+                const auto b = static_cast<unsigned char>(bytes[i + k]);
+                out += "\\x";
+                out += hex[b >> 4];
+                out += hex[b & 0xF];
+            }
+        }
+        i += len;
+    }
+    if (i < bytes.size())
+        out += "…(" + std::to_string(bytes.size()) + " bytes)";
+    return out;
+}
+
 } // namespace ql::engine::text

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-16 code units, for the one place that works on them: the gateway's text escaping.
+// UTF-16 code units, for the one place that works on them: the gateway's text escaping; and
+// raw input bytes made fit to show in a one-line message.
 
 #include <string>
 #include <string_view>
@@ -15,5 +16,12 @@ std::string utf16ToUtf8(std::u16string_view units);
 // conversion writes it.
 std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf16ToGbk(std::u16string_view units);
+
+// Raw bytes (a value read from a file or a command line) as a message may show them: valid
+// UTF-8 stays as it is, except control characters; those and every byte that is not part of
+// valid UTF-8 are written as \xHH, so the message stays one line of valid UTF-8. A text longer
+// than `maxBytes` is cut at a character and ends in "…(N bytes)" with its full length.
+inline constexpr std::size_t kShownValueBytes = 60;
+std::string printableText(std::string_view bytes, std::size_t maxBytes = kShownValueBytes);
 
 } // namespace ql::engine::text

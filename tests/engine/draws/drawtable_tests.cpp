@@ -172,3 +172,57 @@ TEST(DrawTable, RealHistory)
     EXPECT_EQ(t.resolveStartIssue(gbk("最近100期")), t.issueAt(99));
     EXPECT_EQ(t.newestIssue(), lines->back().first);
 }
+
+// What a clean history must be and what only the line shape is checked for: the strict check
+// names the file, the line and the value, shown as valid UTF-8 on one line.
+TEST(DrawFile, StrictCheckRefusesWhatFormLetsThrough)
+{
+    struct Case {
+        std::string content;
+        std::string message; // after "f.txt:"
+    } cases[] = {
+        {"20991231120 abcde\n", "1: the result of issue 20991231120 is not five digits 0-9: \"abcde\""},
+        {"20991231120 " + gbk("１２３４５") + "\n", "1: the result of issue 20991231120 is not five digits 0-9: \""},
+        {"\n20991231119 12345\n20991231120 1\n", "3: the result of issue 20991231120 is not five digits 0-9: \"1\""},
+        {"20991231120 123456\n", "1: the result of issue 20991231120 is not five digits 0-9: \"123456\""},
+        {"20991231120 12\x01"
+         "45\n",
+            "1: the result of issue 20991231120 is not five digits 0-9: \"12\\x0145\""},
+        {"20991231120 1234\xFF\n", "1: the result of issue 20991231120 is not five digits 0-9: \"1234\\xFF\""},
+        {"20991231120 " + std::string(100000, '7') + "\n",
+            "1: the result of issue 20991231120 is not five digits 0-9: \"" + std::string(60, '7')
+                + "…(100000 bytes)\""},
+        {"20991231120 12345\n\n20991231119 12345\n",
+            "3: issue 20991231119 is not after issue 20991231120 of line 1 (draws go oldest first)"},
+        {"20991231119 12345\n20991231120 12345\n20991231120 54321\n",
+            "3: issue 20991231120 repeats the issue of line 2"},
+    };
+    for (const auto &c : cases) {
+        auto form = parseDrawFile(c.content, "f.txt");
+        EXPECT_TRUE(form) << c.content.substr(0, 40);
+        auto strict = parseDrawFile(c.content, "f.txt", DrawFileCheck::Strict);
+        ASSERT_FALSE(strict) << c.content.substr(0, 40);
+        EXPECT_EQ(strict.error().rfind("f.txt:" + c.message, 0), 0u) << strict.error();
+        EXPECT_EQ(strict.error().find('\n'), std::string::npos);
+    }
+    // Lines that are no draw line at all are refused either way, and shown escaped and cut.
+    for (const auto check : {DrawFileCheck::Form, DrawFileCheck::Strict}) {
+        auto broken = parseDrawFile("20991231120\x1B[2J\n", "f\xFF.txt", check);
+        ASSERT_FALSE(broken);
+        EXPECT_EQ(broken.error(), "f\\xFF.txt:1: not a draw line \"ISSUE RESULT\": \"20991231120\\x1B[2J\"");
+    }
+    auto clean
+        = parseDrawFile("20991231118 00000\r\n\n  20991231119\t12345  \n20991231120 99999", "f", DrawFileCheck::Strict);
+    ASSERT_TRUE(clean) << clean.error();
+    EXPECT_EQ(clean->size(), 3u);
+}
+
+TEST(DrawFile, BundledHistoriesAreClean)
+{
+    const char *dir = std::getenv("QL_DATA_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (const char *name : {"cqssc-history.txt", "jxssc-history.txt", "cqssc-2019.txt"}) {
+        auto lines = readDrawFile(std::string(dir) + "/draws/" + name, DrawFileCheck::Strict);
+        EXPECT_TRUE(lines) << lines.error();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace ql::engine::files;
@@ -162,4 +165,92 @@ TEST_F(AtomicFile, OfCreatorsRacingForOneNameExactlyOneWins)
     }
     EXPECT_EQ(winners, 1);
     EXPECT_EQ(entries(), 1u);
+}
+
+// ---------------------------------------------------------------- leftovers of killed writers
+
+namespace {
+
+// A child process for the life of the object: one that runs this same program, or one that
+// runs another (a process id reused after the writer died).
+class Child {
+public:
+    explicit Child(bool otherProgram)
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (otherProgram)
+                ::execl("/bin/sleep", "sleep", "60", static_cast<char *>(nullptr));
+            ::pause();
+            ::_exit(0);
+        }
+        // Give an exec the moment it needs to show as the other program.
+        for (int i = 0; otherProgram && i < 200 && sameProgram(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~Child()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    pid_t pid() const { return m_pid; }
+
+private:
+    bool sameProgram() const
+    {
+        return fs::read_symlink("/proc/" + std::to_string(m_pid) + "/exe") == fs::read_symlink("/proc/self/exe");
+    }
+    pid_t m_pid = -1;
+};
+
+// The id of a process that has come and gone.
+pid_t goneProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+std::string tmpName(pid_t pid)
+{
+    return "target.ini.tmp." + std::to_string(pid) + ".3.271828";
+}
+
+} // namespace
+
+TEST(TemporaryFileName, OnlyOurPatternNamesAWriter)
+{
+    const fs::path target = "/some/dir/target.ini";
+    EXPECT_EQ(temporaryFileWriter("target.ini.tmp.4242.0.123456", target), 4242);
+    EXPECT_EQ(temporaryFileWriter("target.ini.tmp.7.18.0", target), 7);
+    for (const char *other : {"target.ini", "target.ini.tmp.", "target.ini.tmp.4242.0", "target.ini.tmp.4242.0.1.2",
+             "target.ini.tmp.4242..1", "target.ini.tmp.x.0.1", "target.ini.tmp.4242.0.1x", "target.ini.tmp.0.0.1",
+             "target.ini.tmp.99999999999999999999.0.1", "other.ini.tmp.4242.0.1", "xtarget.ini.tmp.4242.0.1",
+             "target.ini.tmp.-4242.0.1", "target.ini.tmp.+4242.0.1"})
+        EXPECT_FALSE(temporaryFileWriter(other, target)) << other;
+}
+
+TEST_F(AtomicFile, LeftoversOfGoneWritersAreRemovedLiveOnesKept)
+{
+    writeAll(path, "store");
+    const Child sameProgram(false), otherProgram(true);
+    const pid_t gone = goneProcess();
+    const std::vector<std::string> kept = {tmpName(::getpid()), tmpName(sameProgram.pid()),
+        "target.ini.tmp." + std::to_string(gone) + ".1", "other.ini.tmp." + std::to_string(gone) + ".1.2"};
+    const std::vector<std::string> removed = {tmpName(gone), tmpName(otherProgram.pid())};
+    for (const auto &name : kept)
+        writeAll(dir / name, "x");
+    for (const auto &name : removed)
+        writeAll(dir / name, "half a sto");
+    fs::create_directory(dir / ("target.ini.tmp." + std::to_string(gone) + ".9.9")); // not a file of ours
+
+    EXPECT_EQ(removeStaleTemporaryFiles(path), removed.size());
+    for (const auto &name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    for (const auto &name : removed)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(readAll(path), "store");
+    EXPECT_EQ(removeStaleTemporaryFiles(dir / "missing" / "target.ini"), 0u); // no such folder: nothing to do
 }

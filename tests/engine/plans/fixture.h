@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,16 +36,14 @@ inline ql::engine::draws::DrawTable makeTable(const std::vector<std::pair<std::s
     return t;
 }
 
-// A fresh copy of the default store in the test's own temporary folder.
+// A fresh copy of the default store in a temporary folder of the test's own, removed with it.
 class DefaultStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::path(::testing::TempDir()) / "ql-plans"
-            / (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "ql-plans-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
         const auto path = m_dir / "PLANBASE.ini";
         {
             std::ofstream f(path, std::ios::binary);
@@ -53,7 +52,12 @@ protected:
         }
         ASSERT_TRUE(store.openStore(path)) << store.lastError();
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir, ec);
+    }
 
     ql::engine::store::SettingsStore store;
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ql::engine::store;
 using ql::engine::text::gbk;
@@ -342,6 +344,33 @@ TEST(StoreOpen, FailedOpenKeepsTheStoreThatIsOpen)
     EXPECT_FALSE(store.openStore(scratch / "b.ini"));
     EXPECT_EQ(store.path(), scratch / "a.ini");
     EXPECT_TRUE(store.findKind(gbk("定位计划")));
+}
+
+// A writer killed mid-change leaves its temporary file; the next start removes it, but never the
+// file of a writer still at work, and not beside a file it refused as no store.
+TEST(StoreOpen, RemovesWhatKilledWritersLeft)
+{
+    ScratchDir scratch;
+    ASSERT_TRUE(createDefaultStore(scratch / "PLANBASE.ini"));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto leftover = scratch / ("PLANBASE.ini.tmp." + std::to_string(gone) + ".0.123456");
+    const auto live = scratch / ("PLANBASE.ini.tmp." + std::to_string(::getpid()) + ".0.654321");
+    writeBytes(leftover, defaultStoreBytes().substr(0, 700));
+    writeBytes(live, "x");
+    writeBytes(scratch / "junk.ini", "junk");
+    const auto besideJunk = scratch / ("junk.ini.tmp." + std::to_string(gone) + ".0.1");
+    writeBytes(besideJunk, "x");
+
+    SettingsStore store;
+    EXPECT_FALSE(store.openStore(scratch / "junk.ini"));
+    EXPECT_TRUE(std::filesystem::exists(besideJunk));
+    ASSERT_TRUE(store.openStore(scratch / "PLANBASE.ini")) << store.lastError();
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(besideJunk));
 }
 
 TEST(StoreOpen, AnEmptyStoreAndAFullRecordReadBack)

@@ -2,6 +2,7 @@
 #include "text/gbk.h"
 #include "text/number.h"
 #include "text/texts.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,28 @@ TEST(DateTimeText, Arithmetic)
     EXPECT_EQ(addSeconds({2016, 3, 1, 0, 0, 10}, -20), (DateTime {2016, 2, 29, 23, 59, 50}));
     EXPECT_EQ(secondsBetween({2015, 1, 1, 0, 0, 0}, {2015, 1, 2, 0, 2, 5}), 86400 + 125);
     EXPECT_EQ(fromSeconds(toSeconds({1969, 12, 31, 23, 59, 59})), (DateTime {1969, 12, 31, 23, 59, 59}));
+}
+
+TEST(Printable, EscapesWhatIsNotShowableUtf8AndCutsLongTexts)
+{
+    struct Case {
+        std::string raw;
+        std::string shown;
+    } cases[] = {
+        {"青鸾 12345 ⊕", "青鸾 12345 ⊕"},
+        {"a\nb\tc\r", "a\\x0Ab\\x09c\\x0D"},
+        {std::string("\0\x7F", 2), "\\x00\\x7F"},
+        {"\xC2\x85", "\\xC2\\x85"}, // C1 control NEL
+        {"\xFF\xFEok", "\\xFF\\xFEok"},
+        {"\xE9\x9D", "\\xE9\\x9D"}, // a cut sequence
+        {"\xC0\xAF", "\\xC0\\xAF"}, // overlong "/"
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"}, // a surrogate
+        {"\\x41", "\\x41"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(printableText(c.raw), c.shown) << c.raw;
+    EXPECT_EQ(printableText(std::string(61, 'x')), std::string(60, 'x') + "…(61 bytes)");
+    EXPECT_EQ(printableText(std::string(60, 'x')), std::string(60, 'x'));
+    // A character that would straddle the cut is left out whole.
+    EXPECT_EQ(printableText(std::string(59, 'x') + "青"), std::string(59, 'x') + "…(62 bytes)");
 }
