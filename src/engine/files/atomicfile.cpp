@@ -32,7 +32,9 @@ std::optional<unsigned long long> decimalField(std::string_view s, std::size_t &
 }
 
 // Whether process `pid` may still be writing one of our temporary files: it exists and runs
-// the same program as this process. When that cannot be told, it counts as alive.
+// this program or another of ours (the desktop program and qingluan-cli write the same store).
+// A process id reused by some other program is no writer. When that cannot be told, it counts
+// as alive.
 bool mayBeLiveWriter(pid_t pid)
 {
     if (pid == ::getpid())
@@ -44,7 +46,11 @@ bool mayBeLiveWriter(pid_t pid)
     struct stat ours { };
     if (::stat("/proc/self/exe", &ours) != 0)
         return true;
-    return theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+    if (theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return true;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink(exe, error);
+    return error || program.filename().string().rfind("qingluan", 0) == 0;
 }
 
 // "<what>“<path>”<after>(<system reason>)". Takes errno before anything else can change it.

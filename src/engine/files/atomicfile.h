@@ -30,7 +30,7 @@ std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::files
 
 // A writer killed between creating its temporary file and renaming it leaves that file behind,
 // and nothing else would ever remove it. Removes the regular files of `target`'s pattern whose
-// writer is gone: no such process, or a process running another program (the id was reused).
+// writer is gone: no such process, or a process running none of our programs (the id was reused).
 // A live writer's file stays, as does one whose writer cannot be told (a process of another
 // user). Best effort; returns how many files were removed.
 std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target);
