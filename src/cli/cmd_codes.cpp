@@ -3,7 +3,6 @@
 #include "command.h"
 #include "evaluatoroption.h"
 
-#include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 
 #include <charconv>
@@ -31,9 +30,7 @@ int runCodes(const std::vector<std::string> &argv)
         auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
         if (countText.empty() || ec != std::errc() || end != countText.data() + countText.size())
             throw UsageError(where + ": COUNT is not a whole number: \"" + toUtf8(countText) + "\"");
-        if (fields[0].size() > engine::formula::kMaxFormulaLength)
-            throw UsageError(
-                where + ": formula longer than " + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
+        requireFormulaLength(fields[0], where);
         if (!coder || coder->formula() != fields[0])
             coder = engine::formula::PlanCoder::make(fields[0], kind);
         return coder->codes(fields[1], count);
