@@ -119,6 +119,31 @@ bool isOperator(const FormulaToken &t, std::string_view text)
     return t.kind == TokenKind::Operator && t.text == text;
 }
 
+// The two-operand operators of each binary pass, in the order the passes run.
+constexpr int kBinaryPasses = 5;
+constexpr std::string_view kBinaryOperators[kBinaryPasses][7]
+    = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
+
+bool isBinaryOperator(const FormulaToken &t, int pass)
+{
+    if (t.kind != TokenKind::Operator)
+        return false;
+    for (std::string_view candidate : kBinaryOperators[pass]) {
+        if (!candidate.empty() && t.text == candidate)
+            return true;
+    }
+    return false;
+}
+
+bool isBinaryOperator(const FormulaToken &t)
+{
+    for (int pass = 0; pass < kBinaryPasses; ++pass) {
+        if (isBinaryOperator(t, pass))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FormulaEvaluator::FormulaEvaluator()
@@ -425,26 +450,42 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
             return m_resultToken.text;
         }
 
-        // The passes work on the group taken out of the list, so that each pass is one sweep
-        // rather than an erase per operator. No pass lengthens the group: its tokens go back
-        // into the group's first places and the places left over are unlinked.
-        group.clear();
-        groupNodes.clear();
-        for (std::size_t p = a;; p = next[p]) {
-            group.push_back(std::move(tokens[p]));
-            groupNodes.push_back(p);
-            if (p == j)
-                break;
+        // A group that no pass would change (often little more than what inner groups left
+        // behind) stays where it is; otherwise the passes work on it taken out of the list, so
+        // that each pass is one sweep rather than an erase per operator. No pass lengthens the
+        // group: its tokens go back into the group's first places and the places left over are
+        // unlinked. A pass only applies an operator with a token after it (a two-operand one
+        // also with a token before it in the group), and passes that find nothing change
+        // nothing for the passes after them.
+        bool passesAct = false;
+        for (std::size_t p = a; p != j && !passesAct; p = next[p]) {
+            const FormulaToken &t = tokens[p];
+            if (t.kind != TokenKind::Operator)
+                continue;
+            if (t.text == "-")
+                passesAct = tokens[next[p]].kind == TokenKind::Value;
+            else
+                passesAct = t.text == "!" || (p != a && isBinaryOperator(t));
         }
-        unaryMinusPass(group);
-        logicalNotPass(group);
-        for (int pass = 0; pass < kBinaryPassCount; ++pass)
-            binaryPass(group, pass);
-        for (std::size_t k = 0; k < group.size(); ++k)
-            tokens[groupNodes[k]] = std::move(group[k]);
-        for (std::size_t k = group.size(); k < groupNodes.size(); ++k)
-            unlink(groupNodes[k]);
-        j = groupNodes[group.size() - 1];
+        if (passesAct) {
+            group.clear();
+            groupNodes.clear();
+            for (std::size_t p = a;; p = next[p]) {
+                group.push_back(std::move(tokens[p]));
+                groupNodes.push_back(p);
+                if (p == j)
+                    break;
+            }
+            unaryMinusPass(group);
+            logicalNotPass(group);
+            for (int pass = 0; pass < kBinaryPassCount; ++pass)
+                binaryPass(group, pass);
+            for (std::size_t k = 0; k < group.size(); ++k)
+                tokens[groupNodes[k]] = std::move(group[k]);
+            for (std::size_t k = group.size(); k < groupNodes.size(); ++k)
+                unlink(groupNodes[k]);
+            j = groupNodes[group.size() - 1];
+        }
 
         // Close the group. Without a closer, the group of an opener ends at the list's last
         // token, which goes with it.
@@ -533,17 +574,8 @@ void FormulaEvaluator::logicalNotPass(TokenList &group)
 // right), and the token after it, of whatever kinds.
 void FormulaEvaluator::binaryPass(TokenList &group, int pass)
 {
-    static constexpr std::string_view operators[kBinaryPassCount][7]
-        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
-    auto inPass = [pass](const FormulaToken &t) {
-        if (t.kind != TokenKind::Operator)
-            return false;
-        for (std::string_view candidate : operators[pass]) {
-            if (!candidate.empty() && t.text == candidate)
-                return true;
-        }
-        return false;
-    };
+    static_assert(kBinaryPassCount == kBinaryPasses);
+    auto inPass = [pass](const FormulaToken &t) { return isBinaryOperator(t, pass); };
     if (std::none_of(group.begin(), group.end(), inPass))
         return;
     TokenList out;
