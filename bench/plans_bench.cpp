@@ -5,6 +5,7 @@
 #include "draws/drawfile.h"
 #include "draws/drawtable.h"
 #include "formula/evaluatorkind.h"
+#include "formula/formulaevaluator.h"
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
@@ -77,7 +78,53 @@ void applyToGrid(benchmark::State &state)
         plans::applyCells(table, run.cells);
 }
 
+// Formulas of the longest length a formula may have, in shapes that are hard on the literal
+// reduction: brackets that never close, deep nesting, groups that leave tokens behind for the
+// groups around them, and one flat run of operators over all five letters.
+std::string repeatedTo(std::string_view head, std::string_view unit, std::string_view tail, std::size_t length)
+{
+    std::string out(head);
+    while (out.size() + unit.size() + tail.size() <= length)
+        out += unit;
+    return out + std::string(tail);
+}
+
+std::string longFormula(int shape)
+{
+    const std::size_t length = formula::kMaxFormulaLength;
+    switch (shape) {
+    case 0:
+        return std::string(length, '(');
+    case 1: {
+        const std::size_t depth = (length - 1) / 4;
+        return std::string(depth, '(') + "A" + repeatedTo("", "+B)", "", 3 * depth);
+    }
+    case 2: {
+        const std::size_t depth = (length - 1) / 3;
+        return std::string(depth, '(') + "A" + repeatedTo("", "-)", "", 2 * depth);
+    }
+    default:
+        return repeatedTo("A", "+B*C-D/E-A", "", length);
+    }
+}
+
+void runLongFormula(benchmark::State &state)
+{
+    const draws::DrawTable &table = history();
+    store::PlanSettings panel = shippedSettings(plans::PlanKind::Position);
+    panel.formula = longFormula(static_cast<int>(state.range(0)));
+    const std::string start = table.issueAt(static_cast<long long>(table.drawCount()) - 2);
+    for (auto _ : state) {
+        plans::PlanRun run = plans::runPlan(table, plans::PlanKind::Position, start, panel);
+        benchmark::DoNotOptimize(run.text.data());
+    }
+    state.counters["length"] = static_cast<double>(panel.formula.size());
+}
+
 } // namespace
+
+// Shapes: 0 open brackets, 1 nested sums, 2 groups leaving a minus behind, 3 flat over A–E.
+BENCHMARK(runLongFormula)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(runKind, position_literal, plans::PlanKind::Position, formula::EvaluatorKind::Literal)
     ->Unit(benchmark::kMillisecond);

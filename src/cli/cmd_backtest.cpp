@@ -24,7 +24,8 @@ int runBacktest(const std::vector<std::string> &argv)
     const auto snapshot = search::SearchSnapshot::take(table, searchPanelSettings(args, table));
 
     search::BackTester tester(snapshot);
-    forEachInputLine([&](const std::string &formula, std::size_t) {
+    forEachInputLine([&](const std::string &formula, std::size_t lineNo) {
+        requireFormulaLength(formula, "line " + std::to_string(lineNo));
         const search::BackTestResult r = tester.run(engine::formula::PlanCoder::make(formula, evaluator));
         const int decided = r.hits + r.misses;
         const std::string rate

@@ -3,7 +3,6 @@
 #include "command.h"
 #include "evaluatoroption.h"
 
-#include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 
 #include <charconv>
@@ -34,9 +33,7 @@ int runCodes(const std::vector<std::string> &argv)
         // Without a draw there is nothing to compute from: the result would be the fill alone.
         if (fields[1].empty())
             throw UsageError(where + ": DRAW is empty");
-        if (fields[0].size() > engine::formula::kMaxFormulaLength)
-            throw UsageError(
-                where + ": formula longer than " + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
+        requireFormulaLength(fields[0], where);
         if (!coder || coder->formula() != fields[0])
             coder = engine::formula::PlanCoder::make(fields[0], kind);
         return coder->codes(fields[1], count);

@@ -4,7 +4,6 @@
 #include "evaluatoroption.h"
 
 #include "formula/fastformula.h"
-#include "formula/formulaevaluator.h"
 
 namespace ql::cli {
 namespace {
@@ -16,9 +15,7 @@ int runEval(const std::vector<std::string> &argv)
         throw UsageError("eval takes no arguments");
     const auto kind = evaluatorKind(args);
     forEachInputLine([kind](const std::string &line, std::size_t lineNo) {
-        if (line.size() > engine::formula::kMaxFormulaLength)
-            throw UsageError("line " + std::to_string(lineNo) + ": formula longer than "
-                + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
+        requireFormulaLength(line, "line " + std::to_string(lineNo));
         return engine::formula::evaluateText(line, kind);
     });
     return 0;

@@ -91,6 +91,7 @@ int runPlan(const std::vector<std::string> &argv)
             value = toGbk(*v, std::string("--") + option);
     };
     take("formula", panel.formula);
+    requireFormulaLength(panel.formula, "--formula");
     take("periods", panel.periods);
     take("codes", panel.codeCount);
     take("position", panel.position);

@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "formula/formulaevaluator.h"
 #include "text/gbk.h"
 #include "text/number.h"
 #include "text/unicode.h"
@@ -128,6 +129,13 @@ void forEachRawLine(const std::function<std::string(const std::string &)> &perLi
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
     }
     std::cout.flush();
+}
+
+void requireFormulaLength(std::string_view formula, const std::string &where)
+{
+    if (formula.size() > engine::formula::kMaxFormulaLength)
+        throw UsageError(
+            where + ": formula longer than " + std::to_string(engine::formula::kMaxFormulaLength) + " bytes");
 }
 
 void forEachInputLine(const std::function<std::string(const std::string &, std::size_t)> &perLine)

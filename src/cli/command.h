@@ -17,6 +17,9 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A formula longer than kMaxFormulaLength is bad input: a UsageError naming `where` it came from.
+void requireFormulaLength(std::string_view formula, const std::string &where);
+
 class Args {
 public:
     // `valueOptions` take a value; `flagOptions` do not. Anything else starting with "--" is

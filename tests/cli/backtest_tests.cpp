@@ -77,6 +77,11 @@ TEST(CliBacktest, BadInputExitsTwoWithOneLine)
         EXPECT_EQ(r.exitCode, 2) << a[1] << ' ' << a[9];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // A formula longer than any panel takes stops the run at its line.
+    auto tooLong = runCli(args(file.path, good), "BC-26EE\n" + std::string(16385, '(') + "\n");
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.err, "qingluan-cli backtest: line 2: formula longer than 16384 bytes\n");
+    EXPECT_EQ(std::count(tooLong.out.begin(), tooLong.out.end(), '\n'), 1) << tooLong.out;
     EXPECT_EQ(runCli(args("/nonexistent/draws.txt", good), "").exitCode, 2);
     EXPECT_EQ(runCli(args(file.path, {"--kind", "定位计划"}), "").exitCode, 2);
     EXPECT_EQ(runCli({"backtest", "--help"}).exitCode, 0);

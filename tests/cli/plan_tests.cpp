@@ -102,6 +102,14 @@ TEST(CliPlan, RefusalsAndBadArguments)
     }
     EXPECT_EQ(runCli({"plan", "--draws", "/nonexistent/draws.txt", "--kind", "定位计划", "--start", "x"}).exitCode, 2);
     EXPECT_EQ(runCli({"plan", "--help"}).exitCode, 0);
+
+    // The longest formula runs; one byte more is refused at once rather than evaluated.
+    const std::string longest(16384, '(');
+    EXPECT_EQ(runCli(planArgs({"--kind", "定位计划", "--start", "最近20期", "--formula", longest})).exitCode, 0);
+    auto tooLong = runCli(planArgs({"--kind", "定位计划", "--start", "最近20期", "--formula", longest + "("}));
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_EQ(tooLong.err, "qingluan-cli plan: --formula: formula longer than 16384 bytes\n");
+    EXPECT_TRUE(tooLong.out.empty());
 }
 
 TEST(CliPlan, StatisticsOnRequest)

@@ -119,6 +119,31 @@ bool isOperator(const FormulaToken &t, std::string_view text)
     return t.kind == TokenKind::Operator && t.text == text;
 }
 
+// The two-operand operators of each binary pass, in the order the passes run.
+constexpr int kBinaryPasses = 5;
+constexpr std::string_view kBinaryOperators[kBinaryPasses][7]
+    = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
+
+bool isBinaryOperator(const FormulaToken &t, int pass)
+{
+    if (t.kind != TokenKind::Operator)
+        return false;
+    for (std::string_view candidate : kBinaryOperators[pass]) {
+        if (!candidate.empty() && t.text == candidate)
+            return true;
+    }
+    return false;
+}
+
+bool isBinaryOperator(const FormulaToken &t)
+{
+    for (int pass = 0; pass < kBinaryPasses; ++pass) {
+        if (isBinaryOperator(t, pass))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FormulaEvaluator::FormulaEvaluator()
@@ -318,99 +343,175 @@ void FormulaEvaluator::tokenize(std::string_view text, TokenList &tokens) const
     }
     if (tokens.empty())
         tokens.push_back({TokenKind::Value, std::string()});
-    // A function name stands for its opening bracket, which always follows it directly.
-    const std::size_t count = tokens.size();
-    for (std::size_t k = 0; k + 1 < count; ++k) {
-        if (k + 1 < tokens.size() && tokens[k].kind == TokenKind::FunctionName)
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    // A function name stands for its opening bracket, which always follows it directly. The
+    // list is compacted in one sweep: erasing each bracket would shift the rest every time.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const bool function = tokens[k].kind == TokenKind::FunctionName;
+        if (kept != k)
+            tokens[kept] = std::move(tokens[k]);
+        ++kept;
+        if (function && k + 1 < tokens.size())
+            ++k;
     }
+    tokens.resize(kept);
 }
 
 std::string FormulaEvaluator::reduce(TokenList &tokens)
 {
-    // Positions below count from 1: a list of n tokens spans 1..n and a group a..j holds both
-    // its ends, so "one token left" is j == 1. at(p) and offset(p) map them to indices.
-    auto at = [&tokens](std::size_t p) -> FormulaToken & { return tokens[p - 1]; };
-    auto offset = [](std::size_t p) { return static_cast<std::ptrdiff_t>(p - 1); };
+    // Each cycle reduces the innermost group: the last opener before the first closer (or the
+    // list's first token when no opener comes before it) up to that closer (or the list's last
+    // token when there is none). Finding it by rescanning from the front, and erasing from the
+    // vector, made deep nesting quadratic. Here the tokens stay where they are and are chained
+    // in a list, so removing one is constant time; the openers already passed wait on a stack,
+    // and as a cycle changes nothing before its group, the next cycle's scan resumes at the
+    // group's start. Only what a group leaves behind is scanned again.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t n = tokens.size();
+    std::vector<std::size_t> next(n);
+    std::vector<std::size_t> prev(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        next[i] = i + 1 < n ? i + 1 : kNone;
+        prev[i] = i > 0 ? i - 1 : kNone;
+    }
+    std::size_t head = n > 0 ? 0 : kNone;
+    std::size_t tail = n > 0 ? n - 1 : kNone;
+    std::size_t size = n;
+    auto unlink = [&](std::size_t i) {
+        (prev[i] != kNone ? next[prev[i]] : head) = next[i];
+        (next[i] != kNone ? prev[next[i]] : tail) = prev[i];
+        --size;
+    };
+    auto isOpener = [](const FormulaToken &t) { return t.kind == TokenKind::FunctionName || isOperator(t, "("); };
+    // The caller sees the list as the reduction left it.
+    auto compact = [&]() {
+        std::size_t kept = 0;
+        for (std::size_t i = head; i != kNone; i = next[i], ++kept) {
+            if (i != kept)
+                tokens[kept] = std::move(tokens[i]);
+        }
+        tokens.resize(kept);
+    };
+
+    std::vector<std::size_t> openers; // scanned openers before `scan`, innermost last
+    std::size_t scan = head;
+    TokenList group;
+    std::vector<std::size_t> groupNodes;
 
     m_errorText.clear();
     std::size_t remembered = 0;
     while (true) {
-        if (!m_errorText.empty())
-            return {};
-        if (tokens.size() == remembered) {
-            m_errorText = expressionErrorText();
+        if (!m_errorText.empty() || size == remembered) {
+            if (m_errorText.empty())
+                m_errorText = expressionErrorText();
+            compact();
             return {};
         }
-        remembered = tokens.size();
+        remembered = size;
+        if (size == 0)
+            continue; // nothing to reduce: the next cycle reports the unchanged count
 
-        // The innermost group a..j: the last opener before the first closer.
-        std::size_t a = 1;
-        std::size_t j = tokens.size();
-        for (std::size_t p = 1; p <= tokens.size(); ++p) {
-            if (at(p).kind == TokenKind::FunctionName || isOperator(at(p), "(")) {
-                a = p;
-            } else if (isOperator(at(p), ")")) {
-                j = p;
+        std::size_t j = kNone;
+        for (; scan != kNone; scan = next[scan]) {
+            if (isOpener(tokens[scan])) {
+                openers.push_back(scan);
+            } else if (isOperator(tokens[scan], ")")) {
+                j = scan;
                 break;
             }
         }
+        if (j == kNone)
+            j = tail;
+        const bool fromOpener = !openers.empty();
+        const std::size_t a = fromOpener ? openers.back() : head;
+        const std::size_t before = prev[a]; // nothing up to here changes in this cycle
 
-        for (std::size_t p = a; p <= j; ++p) {
-            if (at(p).kind == TokenKind::Name) {
+        for (std::size_t p = a;; p = next[p]) {
+            if (tokens[p].kind == TokenKind::Name) {
                 clearParams();
-                const std::string name = at(p).text;
+                const std::string name = tokens[p].text;
                 callFunction(name);
-                at(p) = {TokenKind::Value, m_resultToken.text};
+                tokens[p] = {TokenKind::Value, m_resultToken.text};
             }
+            if (p == j)
+                break;
         }
 
-        if (j == 1)
-            return at(1).text;
-        if (j == 3 && isOperator(at(2), "=")) {
+        if (j == head) {
+            compact();
+            return tokens.front().text;
+        }
+        if (prev[j] != kNone && prev[prev[j]] == head && isOperator(tokens[next[head]], "=")) {
             clearParams();
-            addParam(at(1));
-            addParam(at(3));
+            addParam(tokens[head]);
+            addParam(tokens[j]);
             callFunction("=");
+            compact();
             return m_resultToken.text;
         }
 
-        // The passes work on the group taken out of the list, so that each pass is one sweep
-        // rather than an erase per operator (a long formula would otherwise take quadratic
-        // time). Each sweep copies the tokens it keeps in order; `out` always holds the list
-        // up to the token before the one examined, exactly as erasing in place would leave it.
-        if (a <= j) {
-            TokenList group(std::make_move_iterator(tokens.begin() + offset(a)),
-                std::make_move_iterator(tokens.begin() + offset(j) + 1));
+        // A group that no pass would change (often little more than what inner groups left
+        // behind) stays where it is; otherwise the passes work on it taken out of the list, so
+        // that each pass is one sweep rather than an erase per operator. No pass lengthens the
+        // group: its tokens go back into the group's first places and the places left over are
+        // unlinked. A pass only applies an operator with a token after it (a two-operand one
+        // also with a token before it in the group), and passes that find nothing change
+        // nothing for the passes after them.
+        bool passesAct = false;
+        for (std::size_t p = a; p != j && !passesAct; p = next[p]) {
+            const FormulaToken &t = tokens[p];
+            if (t.kind != TokenKind::Operator)
+                continue;
+            if (t.text == "-")
+                passesAct = tokens[next[p]].kind == TokenKind::Value;
+            else
+                passesAct = t.text == "!" || (p != a && isBinaryOperator(t));
+        }
+        if (passesAct) {
+            group.clear();
+            groupNodes.clear();
+            for (std::size_t p = a;; p = next[p]) {
+                group.push_back(std::move(tokens[p]));
+                groupNodes.push_back(p);
+                if (p == j)
+                    break;
+            }
             unaryMinusPass(group);
             logicalNotPass(group);
             for (int pass = 0; pass < kBinaryPassCount; ++pass)
                 binaryPass(group, pass);
-            tokens.erase(tokens.begin() + offset(a), tokens.begin() + offset(j) + 1);
-            j = a + group.size() - 1;
-            tokens.insert(tokens.begin() + offset(a), std::make_move_iterator(group.begin()),
-                std::make_move_iterator(group.end()));
+            for (std::size_t k = 0; k < group.size(); ++k)
+                tokens[groupNodes[k]] = std::move(group[k]);
+            for (std::size_t k = group.size(); k < groupNodes.size(); ++k)
+                unlink(groupNodes[k]);
+            j = groupNodes[group.size() - 1];
         }
 
-        // Close the group. An unclosed bracket can leave the list short or empty: never read
-        // past its end (the next cycle then reports the unchanged count).
-        if (a <= tokens.size()) {
-            if (isOperator(at(a), "(")) {
-                tokens.erase(tokens.begin() + offset(j));
-                if (a <= tokens.size())
-                    tokens.erase(tokens.begin() + offset(a));
-            } else if (at(a).kind == TokenKind::FunctionName) {
-                clearParams();
-                for (std::size_t p = a + 1; p <= j; ++p) {
-                    if (at(p).kind != TokenKind::Operator)
-                        addParam(at(p));
+        // Close the group. Without a closer, the group of an opener ends at the list's last
+        // token, which goes with it.
+        if (isOperator(tokens[a], "(")) {
+            unlink(j);
+            if (a != j)
+                unlink(a);
+        } else if (tokens[a].kind == TokenKind::FunctionName) {
+            clearParams();
+            if (a != j) {
+                for (std::size_t p = next[a];; p = next[p]) {
+                    if (tokens[p].kind != TokenKind::Operator)
+                        addParam(tokens[p]);
+                    unlink(p);
+                    if (p == j)
+                        break;
                 }
-                tokens.erase(tokens.begin() + offset(a) + 1, tokens.begin() + offset(j) + 1);
-                const std::string name = at(a).text;
-                callFunction(name);
-                at(a) = m_resultToken;
             }
+            const std::string name = tokens[a].text;
+            callFunction(name);
+            tokens[a] = m_resultToken;
         }
+
+        if (fromOpener)
+            openers.pop_back();
+        scan = before != kNone ? next[before] : head;
     }
 }
 
@@ -473,17 +574,8 @@ void FormulaEvaluator::logicalNotPass(TokenList &group)
 // right), and the token after it, of whatever kinds.
 void FormulaEvaluator::binaryPass(TokenList &group, int pass)
 {
-    static constexpr std::string_view operators[kBinaryPassCount][7]
-        = {{"*", "/", "\\", "%"}, {"+"}, {"$"}, {"==", "!=", "<", ">", "<=", ">=", "?="}, {"&&", "||"}};
-    auto inPass = [pass](const FormulaToken &t) {
-        if (t.kind != TokenKind::Operator)
-            return false;
-        for (std::string_view candidate : operators[pass]) {
-            if (!candidate.empty() && t.text == candidate)
-                return true;
-        }
-        return false;
-    };
+    static_assert(kBinaryPassCount == kBinaryPasses);
+    auto inPass = [pass](const FormulaToken &t) { return isBinaryOperator(t, pass); };
     if (std::none_of(group.begin(), group.end(), inPass))
         return;
     TokenList out;

@@ -29,10 +29,11 @@ struct FormulaToken {
 
 using TokenList = std::vector<FormulaToken>;
 
-// Longest formula text that outside input may hand to the evaluator. Each reduction cycle
-// walks the whole token list, and nested brackets take a cycle each, so time grows with the
-// square of the nesting depth (about a second for 20000 nested brackets). Callers that take
-// formulas from outside (command line, windows) refuse longer texts rather than stall.
+// Longest formula text that outside input may hand to the evaluator: what the plan panel's
+// formula box takes. The reduction's time grows with the text's length whatever its shape, but
+// a plan run evaluates the formula twice for every draw, so the length bounds how long a run
+// can take. Every way a formula comes in (the command line, the windows) refuses longer texts;
+// the settings store's records are shorter than this anyway.
 inline constexpr std::size_t kMaxFormulaLength = 16384;
 
 // Error texts (GBK) the evaluator stores in its error text.

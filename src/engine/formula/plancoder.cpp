@@ -40,6 +40,24 @@ std::string substituteLetters(std::string_view formula, std::string_view replace
     return text;
 }
 
+unsigned lettersRead(std::string_view formula)
+{
+    unsigned read = 0;
+    for (std::size_t i = 0; i < formula.size();) {
+        if (text::gbkLeadLength(static_cast<unsigned char>(formula[i])) == 2 && i + 1 < formula.size()) {
+            i += 2;
+            continue;
+        }
+        const char c = formula[i];
+        if (c >= 'A' && c <= 'E')
+            read |= 1u << (c - 'A');
+        else if (c >= 'a' && c <= 'e')
+            read |= 1u << (c - 'a');
+        ++i;
+    }
+    return read;
+}
+
 std::string cleanResult(std::string_view result)
 {
     std::string out;

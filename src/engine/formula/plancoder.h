@@ -29,6 +29,10 @@ namespace codesteps {
 // formula is scanned character by character (GBK), so a double-byte character is never split.
 std::string substituteLetters(std::string_view formula, std::string_view replacements);
 
+// Bit i set when substituteLetters replaces letter i (A = 0) somewhere in `formula`. With
+// replacements that are digits, the texts evaluated depend on nothing else of them.
+unsigned lettersRead(std::string_view formula);
+
 // The result without its ".", "e", "E", "-" and "+".
 std::string cleanResult(std::string_view result);
 

@@ -1,11 +1,13 @@
 #include "plans/planwalk.h"
 
+#include "formula/plancoder.h"
 #include "plans/panelrules.h"
 #include "text/gbk.h"
 #include "text/number.h"
 #include "text/texts.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ql::engine::plans {
 namespace {
@@ -93,6 +95,32 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     const std::string periodsText = std::to_string(periods);
     const int count = std::max(0, in.codeCount);
     const auto coder = formula::PlanCoder::make(in.formula, in.evaluator);
+    // Off the fast path a formula may take milliseconds per draw (a long one far more), while
+    // its codes depend only on the draw's digits at the letters it reads, which repeat across
+    // a history: each such combination is computed once.
+    const unsigned lettersRead = formula::codesteps::lettersRead(in.formula);
+    std::unordered_map<std::string, std::string> codesByLetters;
+    std::string letterKey;
+    auto codesOf = [&](std::string_view draw) -> std::string {
+        if (coder.compiled())
+            return coder.codes(draw, count);
+        letterKey.clear();
+        for (std::size_t i = 0; i < 5; ++i) {
+            if ((lettersRead >> i & 1u) == 0)
+                continue;
+            if (i >= draw.size()) {
+                letterKey += '-'; // replaced by nothing
+            } else if (draw[i] >= '0' && draw[i] <= '9') {
+                letterKey += draw[i];
+            } else {
+                return coder.codes(draw, count); // other bytes may be read again as letters
+            }
+        }
+        auto [it, added] = codesByLetters.try_emplace(letterKey);
+        if (added)
+            it->second = coder.codes(draw, count);
+        return it->second;
+    };
     const int tested = static_cast<int>(std::count(in.positions.begin(), in.positions.end(), true));
     StatisticsBuilder stats(in.rule, special ? 1 : tested, periods);
 
@@ -113,7 +141,7 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     }
     formula::computePlanSpan(span, periodsText);
 
-    std::string digits = coder.codes(firstDraw, count);
+    std::string digits = codesOf(firstDraw);
     std::string plan = special ? planText(in.rule, digits) : digits;
 
     // One line at most per tested draw plus the running line: reserving it keeps long
@@ -148,7 +176,7 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
                 report += ']';
                 report += kCrlf;
                 stats.decided(digits, hit);
-                digits = coder.codes(r, count);
+                digits = codesOf(r);
                 plan = special ? planText(in.rule, digits) : digits;
                 (hit ? run.hits : run.misses) += 1;
                 --c;

@@ -1,6 +1,8 @@
 #pragma once
 // Random candidate formulas for the formula search.
 
+#include "formula/formulaevaluator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -83,6 +85,7 @@ template <typename Rng> void generateFormula(Rng &rng, std::string &out)
 {
     using detail::drawBelow;
     char formula[5 * 11]; // at most five groups of 5 + 1 + 5
+    static_assert(sizeof formula <= ql::engine::formula::kMaxFormulaLength);
     std::size_t length = 0;
     auto appendSymbols = [&]() {
         const auto count = 2 + drawBelow(rng, 4);

@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "files/atomicfile.h"
+#include "formula/formulaevaluator.h"
 #include "text/gbk.h"
 #include "text/texts.h"
 
@@ -439,6 +440,11 @@ Result<PlanSettings> SettingsStore::readPlanSettings(std::string_view kind)
     std::vector<std::string> parts = text::splitValues(readField(field::Info));
     if (parts.size() < PlanSettings::ValueCount)
         return fail(inQuotesFromGbk(kind) + "的设置记录只有" + std::to_string(parts.size()) + "项，至少需要10项");
+    // A store's header may give its fields any width: a formula longer than the panels take is
+    // refused here rather than evaluated for every draw.
+    if (parts[0].size() > formula::kMaxFormulaLength)
+        return fail(inQuotesFromGbk(kind) + "的设置记录中的公式太长：最多" + std::to_string(formula::kMaxFormulaLength)
+            + "字节，实际" + std::to_string(parts[0].size()) + "字节");
     return PlanSettings::fromParts(parts, readField(field::Note));
 }
 
@@ -454,8 +460,12 @@ std::vector<FavouriteEntry> SettingsStore::listFavourites(std::string_view kind)
     const Predicate isFavourite = kindIs(favouriteKey(kind));
     goFirst();
     while (!isPastEnd()) {
-        if (findNext(isFavourite))
-            out.push_back({readField(field::Info), bookmark()});
+        if (findNext(isFavourite)) {
+            // A formula too long to run is not offered (readFavourite refuses it too).
+            std::string info = readField(field::Info);
+            if (info.size() <= formula::kMaxFormulaLength)
+                out.push_back({std::move(info), bookmark()});
+        }
         skip();
     }
     return out;
@@ -465,7 +475,11 @@ Result<FavouriteDetail> SettingsStore::readFavourite(std::int32_t recordNumber)
 {
     if (!goTo(recordNumber))
         return Error {m_lastError};
-    return FavouriteDetail {readField(field::Info), readField(field::Note), readField(field::Extra1)};
+    std::string info = readField(field::Info);
+    if (info.size() > formula::kMaxFormulaLength)
+        return fail("收藏的公式太长：最多" + std::to_string(formula::kMaxFormulaLength) + "字节，实际"
+            + std::to_string(info.size()) + "字节");
+    return FavouriteDetail {std::move(info), readField(field::Note), readField(field::Extra1)};
 }
 
 Result<void> SettingsStore::deleteFavourite(std::int32_t recordNumber)

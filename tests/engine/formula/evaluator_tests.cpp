@@ -372,3 +372,64 @@ TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
         ASSERT_EQ(tokens, copy) << text;
     }
 }
+
+TEST(FormulaEvaluator, LongBracketedTextsMatchTheInPlaceReduction)
+{
+    // Longer texts rich in brackets and function calls, where groups nest and leave tokens
+    // behind for the groups around them.
+    std::mt19937_64 rng(29);
+    const std::string alphabet = "(((([{)))]}1234-+*!,=first(three\"\"x";
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const std::size_t n = 1 + rng() % 160;
+        for (std::size_t k = 0; k < n; ++k)
+            text += alphabet[rng() % alphabet.size()];
+        WithConstants ev, reference;
+        TokenList tokens, copy;
+        ev.tokenize(text, tokens);
+        copy = tokens;
+        const std::string expected = inPlaceReduce(reference, copy);
+        ASSERT_EQ(ev.reduce(tokens), expected) << text;
+        ASSERT_EQ(ev.errorText(), reference.errorText()) << text;
+        ASSERT_EQ(tokens, copy) << text;
+    }
+}
+
+TEST(FormulaEvaluator, DeepNesting)
+{
+    auto repeat = [](std::string_view s, std::size_t n) {
+        std::string out;
+        for (std::size_t k = 0; k < n; ++k)
+            out += s;
+        return out;
+    };
+    const std::size_t depth = kMaxFormulaLength / 4;
+    WithConstants ev;
+    // Each level adds one once its inner group is reduced.
+    EXPECT_EQ(ev.evaluate(repeat("(", depth) + "1" + repeat("+1)", depth)), std::to_string(depth + 1));
+    EXPECT_EQ(ev.evaluate(repeat("first(", depth) + "7" + repeat(")", depth)), "7");
+    EXPECT_EQ(ev.evaluate(repeat("[-", depth) + "2" + repeat("]", depth)), "2");
+    EXPECT_TRUE(ev.errorText().empty());
+
+    // Shapes that leave groups unclosed or tokens behind, as deep as the plain reduction
+    // manages in reasonable time.
+    const std::string shapes[] = {
+        repeat("(", 1500),
+        repeat("(", 1500) + "1",
+        "1" + repeat(")", 1500),
+        repeat("(", 1500) + "1" + repeat("-)", 1500),
+        repeat("(1", 1500),
+        repeat("first(,", 1000),
+        repeat("((1)", 1000) + repeat(")", 900),
+    };
+    for (const std::string &text : shapes) {
+        WithConstants reference;
+        TokenList tokens, copy;
+        ev.tokenize(text, tokens);
+        copy = tokens;
+        const std::string expected = inPlaceReduce(reference, copy);
+        EXPECT_EQ(ev.reduce(tokens), expected) << text.substr(0, 40);
+        EXPECT_EQ(ev.errorText(), reference.errorText()) << text.substr(0, 40);
+        EXPECT_EQ(tokens, copy) << text.substr(0, 40);
+    }
+}

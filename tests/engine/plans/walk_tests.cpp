@@ -317,3 +317,29 @@ TEST(PlanWalk, LiteralAndFastEvaluatorsGiveTheSameRunOnRealDraws)
         EXPECT_EQ(literal.cells.size(), 351u);
     }
 }
+
+TEST(PlanWalk, RepeatedLetterDigitsGiveTheSameCodesAsComputedAfresh)
+{
+    // Off the fast path, codes are reused for draws with the same digits at the letters a
+    // formula reads; draws that are short or hold letters are computed each time. The fast
+    // path computes every draw, so both runs must agree.
+    DrawTable t;
+    const char *results[] = {"12345", "1234", "12945", "B2345", "12", "b9345", "17345", "12345", "", "1x3y5", "12345"};
+    long long issue = 20150101001;
+    for (const char *r : results)
+        t.addNewest(std::to_string(issue++), r);
+    const char *formulas[] = {"A*7-C", "Ab+Ea", "B/E+A3", "E-D*C"};
+    for (const char *f : formulas) {
+        ql::engine::store::PlanSettings panel;
+        panel.formula = f;
+        panel.periods = "1";
+        panel.codeCount = "5";
+        panel.position = kindInfo(PlanKind::Position).defaultPosition;
+        const PlanRun literal = runPlan(t, PlanKind::Position, t.issueAt(9), panel, EvaluatorKind::Literal);
+        const PlanRun fast = runPlan(t, PlanKind::Position, t.issueAt(9), panel, EvaluatorKind::Fast);
+        EXPECT_EQ(literal.text, fast.text) << f;
+        ASSERT_EQ(literal.cells.size(), fast.cells.size()) << f;
+        for (std::size_t i = 0; i < literal.cells.size(); ++i)
+            EXPECT_EQ(literal.cells[i].planText, fast.cells[i].planText) << f << ' ' << i;
+    }
+}

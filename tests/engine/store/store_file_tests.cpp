@@ -395,3 +395,56 @@ TEST(StoreOpen, AnEmptyStoreAndAFullRecordReadBack)
     store.goFirst();
     EXPECT_EQ(store.readField(field::Kind), std::string(50, 'k'));
 }
+
+TEST(StoreOpen, FormulasLongerThanAnyPanelTakesAreNotReadBack)
+{
+    // A store whose header makes 信息 wide enough for any formula: a kind's settings or a
+    // favourite with a formula over the limit is refused, one at the limit reads back.
+    ScratchDir dir;
+    const auto path = dir / "PLANBASE.ini";
+    ASSERT_TRUE(createDefaultStore(path));
+    const std::string old = readBytes(path);
+    const std::size_t oldLength = u32At(old, layout::RecordLengthOffset);
+    const std::size_t count = u32At(old, layout::RecordCountOffset);
+    const std::size_t extra = 20000;
+    const std::size_t info = layout::FieldTableOffset + 1 * layout::DescriptorSize;
+    const std::size_t infoEnd = u32At(old, info + 24) + u32At(old, info + 28);
+    std::string wide = old.substr(0, layout::HeaderSize);
+    setU32At(wide, layout::RecordLengthOffset, static_cast<std::uint32_t>(oldLength + extra));
+    setU32At(wide, info + 28, u32At(old, info + 28) + static_cast<std::uint32_t>(extra));
+    for (std::size_t f = 2; f < layout::FieldCount; ++f) {
+        const std::size_t d = layout::FieldTableOffset + f * layout::DescriptorSize;
+        setU32At(wide, d + 24, u32At(old, d + 24) + static_cast<std::uint32_t>(extra));
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::string record = old.substr(layout::HeaderSize + r * oldLength, oldLength);
+        wide += record.substr(0, infoEnd) + std::string(extra, '\0') + record.substr(infoEnd);
+    }
+    writeBytes(path, wide);
+
+    SettingsStore s;
+    ASSERT_TRUE(s.openStore(path).ok()) << s.lastError();
+    const std::string kind = gbk("定位计划");
+    auto settings = s.readPlanSettings(kind);
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    for (std::size_t length : {std::size_t {16384}, std::size_t {16385}}) {
+        PlanSettings p = *settings;
+        p.formula = std::string(length, '(');
+        ASSERT_TRUE(s.readPlanSettings(kind).ok());
+        ASSERT_TRUE(s.writePlanSettings(p).ok()) << s.lastError();
+        ASSERT_TRUE(s.append(SettingsStore::favouriteKey(kind), p.formula, "3", "5").ok()) << s.lastError();
+        const std::int32_t favourite = s.bookmark();
+        const bool allowed = length == 16384;
+        auto read = s.readPlanSettings(kind);
+        EXPECT_EQ(read.ok(), allowed) << length;
+        if (!allowed) {
+            EXPECT_NE(read.error().find("16384"), std::string::npos) << read.error();
+        }
+        EXPECT_EQ(s.readFavourite(favourite).ok(), allowed) << length;
+        const auto favourites = s.listFavourites(kind);
+        EXPECT_EQ(std::count_if(favourites.begin(), favourites.end(),
+                      [&](const FavouriteEntry &e) { return e.recordNumber == favourite; }),
+            allowed ? 1 : 0)
+            << length;
+    }
+}
