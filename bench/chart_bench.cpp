@@ -4,8 +4,9 @@
 // of the canvas's size follows, at device pixel ratio 1 and 2.
 
 #include "analysis/trendchart.h"
-#include "draws/drawfile.h"
 #include "draws/drawtable.h"
+
+#include "bundledhistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +26,7 @@ using namespace ql::engine;
 
 const draws::DrawTable &history()
 {
-    static const draws::DrawTable table = [] {
-        auto lines = draws::readDrawFile(std::string(QL_DATA_DIR) + "/draws/cqssc-history.txt");
-        if (!lines)
-            throw std::runtime_error(lines.error());
-        draws::DrawTable t;
-        for (const auto &[issue, result] : *lines)
-            t.addNewest(issue, result);
-        return t;
-    }();
-    return table;
+    return ql::bench::bundledHistory();
 }
 
 // The slider's next position in a drag from the newest draws back to the oldest.

@@ -2,13 +2,14 @@
 // on the step-by-step evaluator and on the fast path. The window runs plans on its own thread
 // when this takes more than a few milliseconds.
 
-#include "draws/drawfile.h"
 #include "draws/drawtable.h"
 #include "formula/evaluatorkind.h"
 #include "formula/formulaevaluator.h"
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
+
+#include "bundledhistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,16 +24,7 @@ using namespace ql::engine;
 
 const draws::DrawTable &history()
 {
-    static const draws::DrawTable table = [] {
-        auto lines = draws::readDrawFile(std::string(QL_DATA_DIR) + "/draws/cqssc-history.txt");
-        if (!lines)
-            throw std::runtime_error(lines.error());
-        draws::DrawTable t;
-        for (const auto &[issue, result] : *lines)
-            t.addNewest(issue, result);
-        return t;
-    }();
-    return table;
+    return ql::bench::bundledHistory();
 }
 
 // The kind's settings from the shipped default store, read through the store itself.
