@@ -13,22 +13,13 @@ std::vector<std::string> withSixDraws(std::vector<std::string> a)
     return a;
 }
 
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 } // namespace
 
 TEST(CliChart, UnitsChartOfAShortHistory)
 {
     auto r = runCli(withSixDraws({"chart", "--type", "0"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto ops = lines(r.out);
+    const auto ops = outputLines(r.out);
     // clear, the grid, 55 lines with the six real digits written, three texts and the footer.
     ASSERT_EQ(ops.size(), 1u + 3 + 55 + 6 + 4);
     EXPECT_EQ(ops[0], "clear");
@@ -51,7 +42,7 @@ TEST(CliChart, SliderPositionAndRefusals)
     // One step back: the newest point is 036 (42793), the header still names 037.
     auto r = runCli(withSixDraws({"chart", "--type", "4", "--position", "5"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto ops = lines(r.out);
+    const auto ops = outputLines(r.out);
     EXPECT_EQ(ops[ops.size() - 4], "text 6 10 00FF00 当前走势：五星走势  最新期号：20150215037 开奖号：27013");
     EXPECT_EQ(ops[ops.size() - 3], "text 6 280 00FF00 统计期数：110  范围： - 20150215036");
     EXPECT_NE(ops[ops.size() - 2].find("最后开奖号码：42793"), std::string::npos);
@@ -86,10 +77,10 @@ TEST(CliHotCold, CountsOverTheRecentDraws)
         "9\t0\t1\t0\t1\t0\n");
 
     // "100期" over six draws counts all six; "不过滤" none.
-    EXPECT_EQ(lines(runCli(withSixDraws({"hotcold", "--recent", "100期"})).out)[0], "6\t6");
+    EXPECT_EQ(outputLines(runCli(withSixDraws({"hotcold", "--recent", "100期"})).out)[0], "6\t6");
     auto none = runCli(withSixDraws({"hotcold", "--recent", "不过滤"}));
-    EXPECT_EQ(lines(none.out)[0], "6\t0");
-    EXPECT_EQ(lines(none.out)[8], "7\t0\t0\t0\t0\t0");
+    EXPECT_EQ(outputLines(none.out)[0], "6\t0");
+    EXPECT_EQ(outputLines(none.out)[8], "7\t0\t0\t0\t0\t0");
     EXPECT_EQ(runCli(withSixDraws({"hotcold"})).exitCode, 2);
 }
 

@@ -1,5 +1,7 @@
 #include "clirun.h"
 
+#include <sstream>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -91,4 +93,13 @@ std::string dataPath(const std::string &relative)
 {
     const char *d = std::getenv("QL_DATA_DIR");
     return std::string(d ? d : "data") + "/" + relative;
+}
+
+std::vector<std::string> outputLines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
 }

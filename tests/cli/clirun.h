@@ -14,3 +14,6 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &stdinText
 
 // Path of a bundled data file (QL_DATA_DIR).
 std::string dataPath(const std::string &relative);
+
+// The lines of an output, without their line ends.
+std::vector<std::string> outputLines(const std::string &text);

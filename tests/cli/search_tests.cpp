@@ -15,15 +15,6 @@ std::vector<std::string> searchArgs(std::vector<std::string> extra)
     return a;
 }
 
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 const std::regex kStats("candidates [0-9]+  seconds [0-9.]+  per-second [0-9]+  threads [0-9]+\n");
 
 } // namespace
@@ -32,7 +23,7 @@ TEST(CliSearch, WantedRowsThenStatistics)
 {
     auto r = runCli(searchArgs({"--limit", "90", "--want", "7", "--threads", "2"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto rows = lines(r.out);
+    const auto rows = outputLines(r.out);
     ASSERT_EQ(rows.size(), 7u);
     const std::regex row("[0-9A-E+*/-]+\t[0-9.]+\t[0-9]{4}\t[0-9]+");
     for (const auto &line : rows) {
@@ -50,7 +41,7 @@ TEST(CliSearch, SeededSingleThreadRunsRepeatOnBothEvaluators)
     auto literal = runCli(
         searchArgs({"--limit", "92", "--want", "5", "--threads", "1", "--seed", "9", "--evaluator", "literal"}));
     ASSERT_EQ(fast.exitCode, 0) << fast.err;
-    EXPECT_EQ(lines(fast.out).size(), 5u);
+    EXPECT_EQ(outputLines(fast.out).size(), 5u);
     EXPECT_EQ(again.out, fast.out);
     EXPECT_EQ(literal.out, fast.out);
 }

@@ -33,14 +33,6 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    static std::vector<std::string> lines(const std::string &text)
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);)
-            out.push_back(l);
-        return out;
-    }
 
     fs::path dir;
     std::string file;
@@ -61,7 +53,7 @@ TEST_F(CliStore, InitWritesTheDefaultOnceAndDumpListsIt)
 
     auto d = runCli({"store", "dump", file});
     ASSERT_EQ(d.exitCode, 0) << d.err;
-    auto rows = lines(d.out);
+    auto rows = outputLines(d.out);
     ASSERT_EQ(rows.size(), 23u);
     EXPECT_EQ(rows[0], "1\t定位计划\tBC-26EE⊕3⊕5⊕个位⊕青鸾⊕【⊕】⊕对√⊕错Ｘ⊕未开⊕\t青鸾计划通\t\t\t");
     EXPECT_EQ(rows[10], "11\t五星杀胆\t⊕3⊕3⊕五星⊕青鸾时时彩⊕【⊕】⊕对√⊕错Ｘ⊕未开⊕\t青鸾计划通\t\t\t");
@@ -83,7 +75,7 @@ TEST_F(CliStore, DumpShowsChangesOneLinePerRecord)
 
     auto d = runCli({"store", "dump", file});
     ASSERT_EQ(d.exitCode, 0) << d.err;
-    auto rows = lines(d.out);
+    auto rows = outputLines(d.out);
     ASSERT_EQ(rows.size(), 24u);
     EXPECT_EQ(rows[0], "1\t定位计划\tF\t第一行\\r\\n第二行\\t\\\\\t\t\t");
     EXPECT_EQ(rows[1].substr(0, 3), "-2\t");

@@ -353,13 +353,16 @@ std::string inPlaceReduce(FormulaEvaluator &ev, TokenList &tokens)
 
 } // namespace
 
-TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
+namespace {
+
+// Random texts over `alphabet`, 1 to `maxLength` characters each: the reduction gives what the
+// in-place reduction gives, with the same error text and the same tokens left.
+void expectSweepMatchesInPlace(std::uint64_t seed, const std::string &alphabet, std::size_t maxLength, int count)
 {
-    std::mt19937_64 rng(17);
-    const std::string alphabet = "0123456789012345+-*/\\%$!=<>?|&()[],.\"xAb -+-!";
-    for (int i = 0; i < 100000; ++i) {
+    std::mt19937_64 rng(seed);
+    for (int i = 0; i < count; ++i) {
         std::string text;
-        const std::size_t n = 1 + rng() % 16;
+        const std::size_t n = 1 + rng() % maxLength;
         for (std::size_t k = 0; k < n; ++k)
             text += alphabet[rng() % alphabet.size()];
         WithConstants ev, reference;
@@ -373,26 +376,18 @@ TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
     }
 }
 
+} // namespace
+
+TEST(FormulaEvaluator, SweepsMatchTheInPlaceReduction)
+{
+    expectSweepMatchesInPlace(17, "0123456789012345+-*/\\%$!=<>?|&()[],.\"xAb -+-!", 16, 100000);
+}
+
 TEST(FormulaEvaluator, LongBracketedTextsMatchTheInPlaceReduction)
 {
     // Longer texts rich in brackets and function calls, where groups nest and leave tokens
     // behind for the groups around them.
-    std::mt19937_64 rng(29);
-    const std::string alphabet = "(((([{)))]}1234-+*!,=first(three\"\"x";
-    for (int i = 0; i < 3000; ++i) {
-        std::string text;
-        const std::size_t n = 1 + rng() % 160;
-        for (std::size_t k = 0; k < n; ++k)
-            text += alphabet[rng() % alphabet.size()];
-        WithConstants ev, reference;
-        TokenList tokens, copy;
-        ev.tokenize(text, tokens);
-        copy = tokens;
-        const std::string expected = inPlaceReduce(reference, copy);
-        ASSERT_EQ(ev.reduce(tokens), expected) << text;
-        ASSERT_EQ(ev.errorText(), reference.errorText()) << text;
-        ASSERT_EQ(tokens, copy) << text;
-    }
+    expectSweepMatchesInPlace(29, "(((([{)))]}1234-+*!,=first(three\"\"x", 160, 3000);
 }
 
 TEST(FormulaEvaluator, DeepNesting)
