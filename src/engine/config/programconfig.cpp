@@ -10,43 +10,32 @@ namespace ql::engine::config {
 namespace {
 
 constexpr std::string_view kSources = "sources";
-
-struct SourceKey {
-    std::string_view key;
-    std::string feed::Sources::*member;
-};
-
 constexpr std::string_view kGateway = "gateway";
-
-struct GatewayUrlKey {
-    std::string_view key;
-    std::string GatewaySettings::*member;
-};
-
-constexpr GatewayUrlKey kGatewayUrlKeys[] = {
-    {"url", &GatewaySettings::url},
-    {"site_url", &GatewaySettings::siteUrl},
-};
-
 constexpr std::string_view kPages = "pages";
 
-struct PageKey {
+// A URL setting: its key in the section and the member of the settings it fills.
+template <typename Settings> struct UrlKey {
     std::string_view key;
-    std::string PageSettings::*member;
+    std::string Settings::*member;
 };
 
-constexpr PageKey kPageKeys[] = {
-    {"site", &PageSettings::site},
-    {"forum", &PageSettings::forum},
-    {"calculator", &PageSettings::calculator},
-};
-
-constexpr SourceKey kSourceKeys[] = {
+constexpr UrlKey<feed::Sources> kSourceKeys[] = {
     {"chart", &feed::Sources::chart},
     {"site1_history", &feed::Sources::site1History},
     {"site1_main", &feed::Sources::site1Main},
     {"site2", &feed::Sources::site2},
     {"video", &feed::Sources::video},
+};
+
+constexpr UrlKey<GatewaySettings> kGatewayUrlKeys[] = {
+    {"url", &GatewaySettings::url},
+    {"site_url", &GatewaySettings::siteUrl},
+};
+
+constexpr UrlKey<PageSettings> kPageKeys[] = {
+    {"site", &PageSettings::site},
+    {"forum", &PageSettings::forum},
+    {"calculator", &PageSettings::calculator},
 };
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix)
@@ -74,6 +63,32 @@ bool isUsableBaseUrl(std::string_view v)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
             return false;
     return true;
+}
+
+template <typename Settings, std::size_t N>
+void appendUrlLines(std::string &text, const UrlKey<Settings> (&keys)[N], const Settings &values)
+{
+    for (const auto &k : keys)
+        text += std::string(k.key) + "=" + values.*(k.member) + "\n";
+}
+
+// Keeps the default of a key whose value is missing or no usable base URL.
+template <typename Settings, std::size_t N>
+void readUrls(const IniDocument &document, std::string_view section, const UrlKey<Settings> (&keys)[N], Settings &into)
+{
+    for (const auto &k : keys) {
+        auto v = document.value(section, k.key);
+        if (v && isUsableBaseUrl(*v))
+            into.*(k.member) = *v;
+    }
+}
+
+template <typename Settings, std::size_t N>
+void writeUrls(
+    IniDocument &document, std::string_view section, const UrlKey<Settings> (&keys)[N], const Settings &values)
+{
+    for (const auto &k : keys)
+        document.setValue(section, k.key, values.*(k.member));
 }
 
 } // namespace
@@ -123,20 +138,17 @@ std::string defaultConfigText()
                        "; Each draw source is a base URL (http://HOST:PORT). The defaults point at\n"
                        "; qingluan-drawsim, the draw-source stand-in, on this machine.\n"
                        "[sources]\n";
-    for (const auto &k : kSourceKeys)
-        text += std::string(k.key) + "=" + d.*(k.member) + "\n";
+    appendUrlLines(text, kSourceKeys, d);
     const GatewaySettings g = defaultGatewaySettings();
     text += "\n; The maker's gateway (qingluan-gateway on this machine) and the keys it shares.\n"
             "[gateway]\n";
-    for (const auto &k : kGatewayUrlKeys)
-        text += std::string(k.key) + "=" + g.*(k.member) + "\n";
+    appendUrlLines(text, kGatewayUrlKeys, g);
     text += "request_key=" + std::to_string(g.requestKey) + "\n";
     text += "response_key=" + std::to_string(g.responseKey) + "\n";
     const PageSettings p = defaultPageSettings();
     text += "\n; The maker's web site and forum, and the host of the betting calculator page.\n"
             "[pages]\n";
-    for (const auto &k : kPageKeys)
-        text += std::string(k.key) + "=" + p.*(k.member) + "\n";
+    appendUrlLines(text, kPageKeys, p);
     return text;
 }
 
@@ -145,23 +157,11 @@ ProgramConfig configFromText(std::string_view utf8)
     ProgramConfig config;
     config.document = IniDocument::parse(utf8);
     config.sources = defaultSources();
-    for (const auto &k : kSourceKeys) {
-        auto v = config.document.value(kSources, k.key);
-        if (v && isUsableBaseUrl(*v))
-            config.sources.*(k.member) = *v;
-    }
+    readUrls(config.document, kSources, kSourceKeys, config.sources);
     config.gateway = defaultGatewaySettings();
-    for (const auto &k : kGatewayUrlKeys) {
-        auto v = config.document.value(kGateway, k.key);
-        if (v && isUsableBaseUrl(*v))
-            config.gateway.*(k.member) = *v;
-    }
+    readUrls(config.document, kGateway, kGatewayUrlKeys, config.gateway);
     config.pages = defaultPageSettings();
-    for (const auto &k : kPageKeys) {
-        auto v = config.document.value(kPages, k.key);
-        if (v && isUsableBaseUrl(*v))
-            config.pages.*(k.member) = *v;
-    }
+    readUrls(config.document, kPages, kPageKeys, config.pages);
     if (auto v = config.document.value(kGateway, "request_key"))
         config.gateway.requestKey = gateway::requestKeyFromText(*v);
     if (auto v = config.document.value(kGateway, "response_key"))
@@ -191,14 +191,11 @@ Result<ProgramConfig> loadOrCreateConfig(const std::string &path)
 
 Result<void> writeConfig(const std::string &path, ProgramConfig config)
 {
-    for (const auto &k : kSourceKeys)
-        config.document.setValue(kSources, k.key, config.sources.*(k.member));
-    for (const auto &k : kGatewayUrlKeys)
-        config.document.setValue(kGateway, k.key, config.gateway.*(k.member));
+    writeUrls(config.document, kSources, kSourceKeys, config.sources);
+    writeUrls(config.document, kGateway, kGatewayUrlKeys, config.gateway);
     config.document.setValue(kGateway, "request_key", std::to_string(config.gateway.requestKey));
     config.document.setValue(kGateway, "response_key", std::to_string(config.gateway.responseKey));
-    for (const auto &k : kPageKeys)
-        config.document.setValue(kPages, k.key, config.pages.*(k.member));
+    writeUrls(config.document, kPages, kPageKeys, config.pages);
     return files::replaceFileAtomically(path, config.document.text());
 }
 
