@@ -39,12 +39,8 @@ ResultPage::ResultPage(QWidget *parent)
 
 void ResultPage::showReport(const QString &report, int firstShown, int lastShown)
 {
-    m_report = report;
+    showText(report);
     m_reportShown = true;
-    // The box shows lines; the CRLF form is what gets copied and sent.
-    QString shown = report;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_box->setPlainText(shown);
     // Down to the last line wanted, then up to the first: with room for both, both show, and
     // the first stays in view when there is not.
     scrollToLine(lastShown);
@@ -68,9 +64,15 @@ void ResultPage::setStatistics(const QString &line)
 
 void ResultPage::showNotice(const QString &notice)
 {
-    m_report = notice;
+    showText(notice);
     m_reportShown = false;
-    m_box->setPlainText(QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void ResultPage::showText(const QString &crlfText)
+{
+    m_report = crlfText;
+    // The box shows lines; the CRLF form is what gets copied and sent.
+    m_box->setPlainText(QString(crlfText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void ResultPage::clear()

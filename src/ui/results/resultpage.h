@@ -26,6 +26,7 @@ public:
     void clear();
 
 private:
+    void showText(const QString &crlfText);
     void copyReport();
     void scrollToLine(int line);
 

@@ -42,7 +42,8 @@ public:
     static constexpr std::chrono::seconds kBudget {8};
 
 private:
-    // The gateway of one read, sharing the budget of all of them.
+    // The gateway of one read, sharing the budget of all of them. It points at m_giveUp, so every
+    // read's work holds a share of that flag for as long as it runs.
     net::RemoteGateway gateway();
     template <typename Record>
     QFuture<void> readRecord(const char *what, std::function<std::optional<Record>(const net::RemoteGateway &)> query,
