@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 362);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("20261212025"));
         QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2026年12月12日10时20分"));
-        QVERIFY(
+        QTRY_VERIFY(
             find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("第[025]开【")));
 
         // Switching the lottery loads Jiangxi.

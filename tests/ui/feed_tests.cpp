@@ -192,9 +192,9 @@ private slots:
         QCOMPARE(added.count(), 1);
         QCOMPARE(session->draws().drawCount(), 32u);
         // The plan tab was shown: the plan ran for the new draw.
-        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))
-                    ->toPlainText()
-                    .contains(QStringLiteral("开【") + fromGbk(history[32].second)));
+        QTRY_VERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))
+                        ->toPlainText()
+                        .contains(QStringLiteral("开【") + fromGbk(history[32].second)));
     }
 
     void clockAdjustmentByHand()

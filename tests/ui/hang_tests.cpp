@@ -6,12 +6,18 @@
 #include "silentserver.h"
 #include "windowtest.h"
 
+#include "ui/common/qtext.h"
+#include "ui/plantabs/planrunner.h"
+
 #include "net/feedfetcher.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -147,6 +153,45 @@ private slots:
         QTest::mouseClick(find<QPushButton>(QStringLiteral("测试线路开奖号按钮")), Qt::LeftButton);
         QCOMPARE(find<QLabel>(QStringLiteral("标签61"))->text(), QStringLiteral("正常线路检测中..."));
         verifyResponsive(window.get());
+    }
+
+    // The longest formula the panel takes, over the whole bundled history: the window keeps
+    // serving while it is walked, and a newer run takes the older one's place.
+    void aLongPlanRunLeavesTheWindowResponsiveAndANewerRunWins()
+    {
+        enterWindow();
+        QVERIFY(!QTest::currentTestFailed());
+        fillDraws(QStringLiteral("cqssc-history.txt"), 100000);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))
+            ->setEditText(QString::fromStdString(session->draws().issueAt(5000)));
+        auto *formula = find<QComboBox>(QStringLiteral("使用公式1"));
+        QString longFormula = QStringLiteral("A");
+        while (longFormula.size() + 2 <= 16384)
+            longFormula += QStringLiteral("+") + QChar(static_cast<char16_t>(u'A' + longFormula.size() / 2 % 5));
+        formula->setEditText(longFormula);
+        auto *runner = find<ql::ui::PlanRunner>(QStringLiteral("planRunner"));
+        int finished = 0;
+        connect(runner, &ql::ui::PlanRunner::finished, this, [&finished] { ++finished; });
+
+        int ticksWhileRunning = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] { ticksWhileRunning += runner->running() ? 1 : 0; });
+        timer.start(10);
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("新测试开始计划按钮")), Qt::LeftButton);
+        QVERIFY(runner->running());
+        QTRY_VERIFY_WITH_TIMEOUT(ticksWhileRunning >= 5 || !runner->running(), 10000);
+        // On any machine this formula takes far longer than a few ticks; a frozen window
+        // would count none.
+        QVERIFY2(ticksWhileRunning >= 5, qPrintable(QString::number(ticksWhileRunning)));
+
+        formula->setEditText(QStringLiteral("A+1"));
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("新测试开始计划按钮")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!runner->running(), 60000);
+        QCOMPARE(finished, 1);
+        const auto stored = session->store().readPlanSettings(ql::ui::toGbk(QStringLiteral("定位计划")));
+        QCOMPARE(stored->formula, std::string("A+1"));
+        QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("未开")));
     }
 };
 

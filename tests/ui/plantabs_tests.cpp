@@ -32,6 +32,11 @@ class PlanTabsTests : public WindowTest {
     QString boxes() const { return positionMask(); }
     QString searchBoxes() const { return positionMask(QStringLiteral("1")); }
     void click(const QString &name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    void startPlan()
+    {
+        click(QStringLiteral("新测试开始计划按钮"));
+        waitForPlanRuns();
+    }
     QString resultText() const { return find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText(); }
 
 private slots:
@@ -141,7 +146,7 @@ private slots:
         QCOMPARE(start->currentText(), QString());
         start->setEditText(start->itemText(0));
         edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("4"));
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QVERIFY(messages->texts.isEmpty());
 
         // The selector was converted, the result page is shown, the report is the engine's.
@@ -198,7 +203,7 @@ private slots:
         upper()->setCurrentIndex(0);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近100期"));
         edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("1"));
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         auto *box = find<QPlainTextEdit>(QStringLiteral("结果编辑框"));
         QVERIFY(box->document()->blockCount() > 60);
         QVERIFY(box->verticalScrollBar()->value() > 0);
@@ -215,18 +220,18 @@ private slots:
     void refusals()
     {
         upper()->setCurrentIndex(4);
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QCOMPARE(messages->texts.value(0), QStringLiteral("请选择计划类型！"));
 
         upper()->setCurrentIndex(2);
         find<QComboBox>(QStringLiteral("计划开始期号3"))->setEditText(QString());
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
 
         find<QComboBox>(QStringLiteral("计划开始期号3"))->setEditText(QStringLiteral("最近40期"));
         for (const char *p : {"万", "千", "百", "十", "个"})
             find<QCheckBox>(QStringLiteral("选择框") + QString::fromUtf8(p))->setChecked(false);
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QCOMPARE(messages->texts.value(2), QStringLiteral("请选择一个号码位置进行投注计划！"));
         // The settings are still stored: the mask of no ticked box.
         auto stored = session->store().readPlanSettings(toGbk(QStringLiteral("任选计划")));
@@ -240,7 +245,7 @@ private slots:
         upper()->setCurrentIndex(0);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("A+") + QString(600, QLatin1Char('1')));
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QVERIFY(resultText().contains(QStringLiteral("未开")));
         QCOMPARE(messages->texts.size(), 1);
         QVERIFY(!messages->texts[0].isEmpty());
@@ -252,7 +257,7 @@ private slots:
     {
         upper()->setCurrentIndex(0);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QVERIFY(!resultText().isEmpty());
         click(QStringLiteral("手动更新开奖记录"));
         QVERIFY(resultText().isEmpty());
@@ -264,7 +269,7 @@ private slots:
         upper()->setCurrentIndex(0);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("1234*56"));
-        click(QStringLiteral("新测试开始计划按钮"));
+        startPlan();
         QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
                     ->text()
                     .startsWith(QStringLiteral("公式中没有A–E，计划不随开奖变化")));

@@ -118,6 +118,7 @@ private slots:
         list()->setCurrentIndex(row);
         QCOMPARE(edit(QStringLiteral("选择公式编辑框"))->text(), cell(2, 0));
         emit list()->doubleClicked(row);
+        waitForPlanRuns();
         QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), 1);
         QCOMPARE(find<QComboBox>(QStringLiteral("使用公式2"))->currentText(), cell(2, 0));
         QVERIFY(find<QRadioButton>(QStringLiteral("单选框定位杀胆"))->isChecked());
@@ -153,6 +154,7 @@ private slots:
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(1);
         find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
         click(QStringLiteral("新测试开始计划按钮"));
+        waitForPlanRuns();
         QCOMPARE(boxes(), QStringLiteral("00000"));
         QCOMPARE(position()->currentText(), QString());
         find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);

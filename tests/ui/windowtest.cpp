@@ -1,6 +1,7 @@
 #include "windowtest.h"
 
 #include "ui/common/messages.h"
+#include "ui/plantabs/planrunner.h"
 
 #include "draws/drawfile.h"
 #include "platform/paths.h"
@@ -101,6 +102,12 @@ QWidget *WindowTest::startWindowShown()
         if (w->objectName() == QStringLiteral("StartWindow") && w->isVisible())
             return w;
     return nullptr;
+}
+
+void WindowTest::waitForPlanRuns()
+{
+    auto *runner = find<ql::ui::PlanRunner>(QStringLiteral("planRunner"));
+    QTRY_VERIFY_WITH_TIMEOUT(!runner->running(), 20000);
 }
 
 void WindowTest::closeWindow()

@@ -52,6 +52,9 @@ protected:
         return found;
     }
 
+    // Plans are walked off the UI thread: waits until no run is going.
+    void waitForPlanRuns();
+
     // The five position boxes 万千百十个 whose names end in `suffix`, as a mask ("00101").
     QString positionMask(const QString &suffix = QString()) const;
 

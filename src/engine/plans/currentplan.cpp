@@ -2,14 +2,22 @@
 
 #include "plans/panelrules.h"
 
+#include <utility>
+
 namespace ql::engine::plans {
 
 CurrentPlanRun runCurrentPlan(draws::DrawTable &table, store::SettingsStore &store, PlanKind kind,
     std::string_view startIssue, const store::PlanSettings &panel)
 {
+    return completePlanRun(table, store, kind, panel, runPlan(table, kind, startIssue, panel));
+}
+
+CurrentPlanRun completePlanRun(
+    draws::DrawTable &table, store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel, PlanRun run)
+{
     CurrentPlanRun out;
-    out.run = runPlan(table, kind, startIssue, panel);
-    if (out.run.status == RunStatus::NoStartIssue)
+    out.run = std::move(run);
+    if (out.run.status == RunStatus::NoStartIssue || out.run.status == RunStatus::Stopped)
         return out;
     const PlanKindInfo &info = kindInfo(kind);
     if (info.tab == 0 && kind != PlanKind::FivePoison)

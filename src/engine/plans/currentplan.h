@@ -32,4 +32,10 @@ struct CurrentPlanRun {
 CurrentPlanRun runCurrentPlan(draws::DrawTable &table, store::SettingsStore &store, PlanKind kind,
     std::string_view startIssue, const store::PlanSettings &panel);
 
+// The same in two halves, for a caller that walks elsewhere: `run` is what runPlan gave for
+// these values over a table holding the same draws as `table` (a copy, say, walked on a
+// worker); this applies it to the table and the store. A stopped run changes nothing.
+CurrentPlanRun completePlanRun(
+    draws::DrawTable &table, store::SettingsStore &store, PlanKind kind, const store::PlanSettings &panel, PlanRun run);
+
 } // namespace ql::engine::plans

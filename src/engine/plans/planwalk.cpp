@@ -153,6 +153,11 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     run.cells.reserve(s >= 0 ? static_cast<std::size_t>(s + 1) : 0);
     long long c = s;
     while (c >= 0) {
+        if (in.stop && in.stop->load(std::memory_order_relaxed)) {
+            PlanRun stopped;
+            stopped.status = RunStatus::Stopped;
+            return stopped;
+        }
         report += span.startIssue;
         report += '-';
         report += span.endIssue;
@@ -322,14 +327,16 @@ WalkInputs walkInputsFor(
 }
 
 PlanRun runPlan(const draws::DrawTable &table, PlanKind kind, std::string_view startIssue,
-    const store::PlanSettings &panel, formula::EvaluatorKind evaluator)
+    const store::PlanSettings &panel, formula::EvaluatorKind evaluator, const std::atomic<bool> *stop)
 {
     if (startIssue.empty()) {
         PlanRun refused;
         refused.status = RunStatus::NoStartIssue;
         return refused;
     }
-    return walkPlan(table, walkInputsFor(kind, startIssue, panel, evaluator));
+    WalkInputs in = walkInputsFor(kind, startIssue, panel, evaluator);
+    in.stop = stop;
+    return walkPlan(table, in);
 }
 
 void applyCells(draws::DrawTable &table, const std::vector<PlanCell> &cells)

@@ -13,6 +13,7 @@
 #include "plans/planstats.h"
 #include "store/settingsstore.h"
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,12 +44,16 @@ struct WalkInputs {
     std::string runningMark;
     std::string note;
     formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast;
+    // Set by another thread when nobody wants this run any more (a newer run took its place):
+    // the walk gives up between two plans with RunStatus::Stopped.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 enum class RunStatus {
     Done,
     NoStartIssue, // "请选择要开始计划的期号！" (runPlan only)
     NoPositionTicked, // "请选择一个号码位置进行投注计划！"
+    Stopped, // WalkInputs::stop was set: nothing to show
 };
 
 // One row of the grid as the run leaves it: 计划 = planText, 验 = "√" (hit) or "×".
@@ -84,7 +89,8 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in);
 // positions, label and code count of the kind, then walks. The caller applies the
 // start-issue conversion first.
 PlanRun runPlan(const draws::DrawTable &table, PlanKind kind, std::string_view startIssue,
-    const store::PlanSettings &panel, formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast);
+    const store::PlanSettings &panel, formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast,
+    const std::atomic<bool> *stop = nullptr);
 
 // The inputs runPlan walks with.
 WalkInputs walkInputsFor(PlanKind kind, std::string_view startIssue, const store::PlanSettings &panel,

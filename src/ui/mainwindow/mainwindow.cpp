@@ -25,6 +25,7 @@
 #include "ui/mainwindow/attentionframe.h"
 #include "ui/mainwindow/tabs.h"
 #include "ui/plantabs/planpanel.h"
+#include "ui/plantabs/planrunner.h"
 #include "ui/results/resultpage.h"
 #include "ui/searchpanel/searchpage.h"
 #include "ui/settingspage/settingspage.h"
@@ -312,7 +313,8 @@ void MainWindow::wireFeed()
     connect(m_feed, &DrawFeed::loadStarted, this, [this](LotteryKind kind) {
         m_records->showLoading();
         m_strip->setLoading(true);
-        // The report spoke of the table now gone.
+        // The report spoke of the table now gone, and so does a plan still being walked.
+        m_planRunner->cancel();
         m_resultPage->clear();
         m_liveDraw->navigate(QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
     });
@@ -357,6 +359,10 @@ void MainWindow::onLeftTabChanged(int index)
 
 void MainWindow::wirePlansAndSearch()
 {
+    m_planRunner = new PlanRunner(m_session.draws(), m_session.store(), m_session.blockingPool(), this);
+    m_planRunner->setObjectName(QStringLiteral("planRunner"));
+    connect(m_planRunner, &PlanRunner::finished, this, &MainWindow::showPlanRun);
+    connect(m_planRunner, &PlanRunner::failed, this, [this](const QString &what) { Messages::show(this, what); });
     connect(m_leftTabs, &QTabWidget::currentChanged, this, &MainWindow::onLeftTabChanged);
     connect(m_upperTabs, &QTabWidget::currentChanged, this, &MainWindow::onUpperTabChanged);
     for (PlanPanel *panel : m_planPanels) {
@@ -401,9 +407,11 @@ void MainWindow::runCurrentPlan()
     for (PlanPanel *panel : m_planPanels)
         panel->resolveStartIssue();
     m_lowerTabs->setCurrentIndex(ResultsTab);
-    const PlanInputs in = m_planPanels[static_cast<std::size_t>(tab)]->inputs();
-    const plans::CurrentPlanRun out
-        = plans::runCurrentPlan(m_session.draws(), m_session.store(), in.kind, in.startIssue, in.values);
+    m_planRunner->run(m_planPanels[static_cast<std::size_t>(tab)]->inputs());
+}
+
+void MainWindow::showPlanRun(const plans::CurrentPlanRun &out)
+{
     m_searchPage->showTestedPositions(out.searchBoxes);
     switch (out.run.status) {
     case plans::RunStatus::NoStartIssue:
@@ -416,6 +424,8 @@ void MainWindow::runCurrentPlan()
         m_resultPage->showReport(
             fromGbk(out.run.text), static_cast<int>(out.run.runningLine), static_cast<int>(out.run.summaryLine));
         m_resultPage->setStatistics(fromGbk(plans::statisticsLine(out.run.statistics)));
+        break;
+    case plans::RunStatus::Stopped:
         break;
     }
     if (out.stored && !out.stored->ok())

@@ -10,6 +10,10 @@
 
 #include <array>
 
+namespace ql::engine::plans {
+struct CurrentPlanRun;
+}
+
 class QTabWidget;
 
 namespace ql::ui {
@@ -29,6 +33,7 @@ class DrawPopup;
 class DrawRecordsPage;
 class FeedStrip;
 class PlanPanel;
+class PlanRunner;
 class RemoteStart;
 class PlatformWindow;
 class ResultPage;
@@ -85,8 +90,10 @@ private:
     void startManualUpdate();
     void onUpperTabChanged(int index);
     void onLeftTabChanged(int index);
-    // RunCurrentPlan: the plan of the selected kind of the current plan tab.
+    // RunCurrentPlan: the plan of the selected kind of the current plan tab, walked off the UI
+    // thread; showPlanRun shows its outcome.
     void runCurrentPlan();
+    void showPlanRun(const engine::plans::CurrentPlanRun &out);
 
     Session &m_session;
     Services m_services;
@@ -109,6 +116,7 @@ private:
     DrawRecordsPage *m_records = nullptr;
     AttentionFrame *m_attention = nullptr;
     std::array<PlanPanel *, 3> m_planPanels {};
+    PlanRunner *m_planRunner = nullptr;
     SettingsPage *m_settingsPage = nullptr;
     ResultPage *m_resultPage = nullptr;
     SearchPage *m_searchPage = nullptr;

@@ -75,3 +75,27 @@ TEST_F(CurrentPlan, AFormulaTooLongToStoreRunsAndSaysWhyItWasNotStored)
     EXPECT_FALSE(out.stored->error().empty());
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->formula, g("BC-26EE"));
 }
+
+// A run walked elsewhere and given up on (a newer one took its place) leaves table and store
+// as they were; one that finished is applied like a run in place.
+TEST_F(CurrentPlan, AStoppedWalkChangesNothingAndAFinishedOneIsApplied)
+{
+    const auto values = panel(PlanKind::Position, g("个位"));
+    const ql::engine::draws::DrawTable copy = table;
+    std::atomic<bool> stop {true};
+    PlanRun walked
+        = runPlan(copy, PlanKind::Position, "20150101041", values, ql::engine::formula::EvaluatorKind::Fast, &stop);
+    EXPECT_EQ(walked.status, RunStatus::Stopped);
+    CurrentPlanRun out = completePlanRun(table, store, PlanKind::Position, values, walked);
+    EXPECT_FALSE(out.stored);
+    EXPECT_TRUE(table.at(4).planCell.empty());
+    EXPECT_EQ(store.readPlanSettings(g("定位计划"))->periods, "3");
+
+    stop = false;
+    walked = runPlan(copy, PlanKind::Position, "20150101041", values, ql::engine::formula::EvaluatorKind::Fast, &stop);
+    out = completePlanRun(table, store, PlanKind::Position, values, walked);
+    ASSERT_EQ(out.run.status, RunStatus::Done);
+    EXPECT_EQ(out.run.text, runCurrentPlan(table, store, PlanKind::Position, "20150101041", values).run.text);
+    EXPECT_FALSE(table.at(4).planCell.empty());
+    EXPECT_EQ(store.readPlanSettings(g("定位计划"))->periods, "4");
+}
