@@ -296,6 +296,9 @@ void FormulaEvaluator::tokenize(std::string_view text, TokenList &tokens) const
     tokens.clear();
     const std::string s = normalize(text, false);
     const std::size_t n = s.size();
+    // A token takes at least one byte, bar the empty values between commas: growing the list
+    // token by token copied long formulas' lists over and over.
+    tokens.reserve(n + 1);
     std::size_t i = 0;
     while (i < n) {
         const char c = s[i];
@@ -397,6 +400,8 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
     std::size_t scan = head;
     TokenList group;
     std::vector<std::size_t> groupNodes;
+    group.reserve(n);
+    groupNodes.reserve(n);
 
     m_errorText.clear();
     std::size_t remembered = 0;
