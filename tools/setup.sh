@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need; quick when all are
-# present. Used by run.sh, test.sh and CI.
+# Installs the Debian packages the build, the tests and the program need, and any named as
+# arguments; quick when all are present. Used by run.sh, test.sh, tools/sanitize.sh and CI.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libmicrohttpd-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev fonts-wqy-microhei
 )
+# Callers may ask for more (the sanitizer and fuzz run needs clang).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
