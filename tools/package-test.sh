@@ -12,6 +12,7 @@ set -euo pipefail
 # program's web engine processes).
 set -m
 cd "$(dirname "$0")/.."
+. tools/start-server.sh
 build=$(realpath "${1:-build}")
 work="$build/package-test"
 rm -rf "$work"
@@ -32,7 +33,7 @@ fail() {
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/out/qingluan_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single qingluan_*.deb"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "cpack made no single qingluan_*.deb"; fi
 deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -86,23 +87,9 @@ for program in qingluan qingluan-cli qingluan-drawsim qingluan-gateway; do
   grep -q "$program" "$work/help.txt" || fail "$program --help does not name the program"
 done
 
-# Starts a server and sets `address` from its first line, "listening on http://HOST:PORT".
-start_server() { # LOG PROGRAM ARGS...
-  local log=$1
-  shift
-  as_user "$@" >"$log" 2>"$log.err" &
-  children+=($!)
-  for _ in $(seq 1 100); do
-    grep -q '^listening on ' "$log" 2>/dev/null && break
-    sleep 0.1
-  done
-  address=$(sed -n 's/^listening on //p' "$log" | head -n 1)
-}
-
 # The gateway serves the site installed with it.
-start_server "$work/gateway.log" qingluan-gateway --listen 127.0.0.1:0 --db "$work/gateway.sqlite"
+start_server "$work/gateway.log" as_user qingluan-gateway --listen 127.0.0.1:0 --db "$work/gateway.sqlite"
 gateway=$address
-[ -n "$gateway" ] || { cat "$work/gateway.log.err" >&2; fail "the installed gateway did not start"; }
 port=${gateway##*:}
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
@@ -112,9 +99,8 @@ exec 3<&-
 
 # The draw stand-in without --cq/--jx serves the histories installed with it, and the CLI loads
 # them as the program does.
-start_server "$work/drawsim.log" qingluan-drawsim --listen 127.0.0.1:0 --mode fixed
+start_server "$work/drawsim.log" as_user qingluan-drawsim --listen 127.0.0.1:0 --mode fixed
 drawsim=$address
-[ -n "$drawsim" ] || { cat "$work/drawsim.log.err" >&2; fail "the installed draw stand-in did not start"; }
 printf '[sources]\nchart=%s\nsite1_history=%s\nsite1_main=%s\nsite2=%s\nvideo=%s\n' \
   "$drawsim" "$drawsim" "$drawsim" "$drawsim" "$drawsim" >"$work/sources.ini"
 as_user qingluan-cli load --lottery cq --config "$work/sources.ini" --timeout 10 >"$work/loaded.txt" \
@@ -130,7 +116,7 @@ data="$home/.local/share/qingluan"
 as_user QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.webenginecontext.info=false" \
   "${command[@]}" >"$work/program.log" 2>&1 &
 program=$!
-children+=($program)
+children+=("$program")
 for _ in $(seq 1 300); do
   [ -s "$data/PLANBASE.ini" ] && [ -s "$data/qingluan.ini" ] && break
   kill -0 "$program" 2>/dev/null || break

@@ -9,6 +9,7 @@ set -euo pipefail
 # engine processes too.
 set -m
 cd "$(dirname "$0")/.."
+. tools/start-server.sh
 build=$(realpath "${1:-build}")
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
@@ -30,20 +31,9 @@ Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp -noreset >"$work/xvfb.log"
 children+=($!)
 exec 5>&-
 for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 
-start_server() { # LOG PROGRAM ARGS...; sets `address`
-  local log=$1
-  shift
-  "$@" >"$log" 2>"$log.err" &
-  children+=($!)
-  for _ in $(seq 1 100); do
-    grep -q '^listening on ' "$log" 2>/dev/null && break
-    sleep 0.1
-  done
-  address=$(sed -n 's/^listening on //p' "$log" | head -n 1)
-  [ -n "$address" ] || { cat "$log.err" >&2; exit 1; }
-}
 start_server "$work/drawsim.log" "$build/servers/drawsim/qingluan-drawsim" --listen 127.0.0.1:0 --mode live
 drawsim=$address
 start_server "$work/gateway.log" "$build/servers/gateway/qingluan-gateway" --listen 127.0.0.1:0 \
@@ -99,10 +89,9 @@ click_at() { # WINDOW X Y
 }
 # A click at an offset from the window's bottom right corner, where the layouts keep the buttons.
 click_from_bottom_right() { # WINDOW DX DY
-  local w=$1 width height
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  width=$WIDTH height=$HEIGHT
-  xdotool mousemove --window "$w" $((width - $2)) $((height - $3)) click 1
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
 }
 
 mkdir -p docs

@@ -13,7 +13,7 @@ std::filesystem::path installedDataDir(const std::filesystem::path &executable);
 
 // `name` inside the installed data folder when the program is installed, else `sourceFolder`
 // (the source tree's copy the build tree reads); empty when the chosen folder is not there.
-std::filesystem::path dataFolder(
-    const std::filesystem::path &executable, const std::filesystem::path &name, const std::filesystem::path &sourceFolder);
+std::filesystem::path dataFolder(const std::filesystem::path &executable, const std::filesystem::path &name,
+    const std::filesystem::path &sourceFolder);
 
 } // namespace ql::engine::files

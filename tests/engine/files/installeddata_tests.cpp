@@ -4,12 +4,11 @@
 #include "files/installeddata.h"
 
 #include "buildinfo.h"
+#include "storetestutil.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 using namespace ql::engine::files;
 namespace fs = std::filesystem;
@@ -20,21 +19,16 @@ class InstalledData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ql-data-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directories(dir / "prefix/bin");
-        fs::create_directories(dir / "source/site");
-        fs::create_directories(dir / "build/servers/gateway");
+        for (const char *folder : {"prefix/bin", "source/site", "build/servers/gateway"})
+            fs::create_directories(dir / folder);
     }
-    void TearDown() override
+    void install(const fs::path &name)
     {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        fs::create_directories(dir / "prefix/bin" / ql::build::kDataFromPrograms / name);
     }
-    void install(const fs::path &name) { fs::create_directories(dir / "prefix/bin" / ql::build::kDataFromPrograms / name); }
 
-    fs::path dir;
+    const ScratchDir scratch;
+    const fs::path dir = scratch.dir();
 };
 
 TEST_F(InstalledData, TheInstalledFolderWinsOverTheSourceTree)
