@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. QL_SKIP_NOQT=1 skips the extra engine-only build.
+# Sets up, builds and runs every test, then builds and checks the Debian package.
+# QL_SKIP_NOQT=1 skips the extra engine-only build.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -15,6 +16,9 @@ cmake --build build -j "$jobs"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+# The Debian package, unpacked and run as a new user's installed program.
+./tools/package-test.sh build
 
 # The engine must build and pass its tests where Qt is absent.
 if [ "${QL_SKIP_NOQT:-0}" != 1 ]; then

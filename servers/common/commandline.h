@@ -1,7 +1,9 @@
 #pragma once
-// The command line of our servers: "--name value" or "--name=value" options, --help, whole
-// numbers in a range and HOST:PORT addresses. Bad input ends the program with exit code 2 and
+// The command line of our servers: "--name value" or "--name=value" options, --help, --version,
+// whole numbers in a range and HOST:PORT addresses. Bad input ends the program with exit code 2 and
 // one line on stderr.
+
+#include "buildinfo.h"
 
 #include <cstdlib>
 #include <functional>
@@ -26,7 +28,8 @@ public:
         std::exit(2);
     }
 
-    // Every option in order as a name and its value; --help (or -h) prints the usage and ends.
+    // Every option in order as a name and its value; --help (or -h) prints the usage and
+    // --version the program's version, and both end the program.
     void forEach(const std::vector<std::string> &args,
         const std::function<void(const std::string &name, const std::string &value)> &take) const
     {
@@ -34,6 +37,10 @@ public:
             std::string name = args[i], value;
             if (name == "--help" || name == "-h") {
                 std::cout << m_usage;
+                std::exit(0);
+            }
+            if (name == "--version") {
+                std::cout << m_program << ' ' << build::kVersion << '\n';
                 std::exit(0);
             }
             if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {

@@ -4,10 +4,12 @@
 #include "drawsim.h"
 
 #include "common/commandline.h"
+#include "common/programfile.h"
 #include "common/stopsignals.h"
 
 #include "draws/drawfile.h"
 #include "feed/sources.h"
+#include "files/installeddata.h"
 
 #include <httplib.h>
 
@@ -41,10 +43,13 @@ program's feed reads, every source from one port, bodies in GBK.
   --listen HOST:PORT  address to listen on (default 127.0.0.1:18631). Port 0 picks a free
                       port; the first line on stdout is "listening on http://HOST:PORT".
   --cq FILE           Chongqing history: a draw file, one "ISSUE RESULT" per line, oldest first
-  --jx FILE           Jiangxi history, same format (a lottery without a file publishes nothing)
+  --jx FILE           Jiangxi history, same format (a lottery without a file publishes nothing).
+                      Without --cq and --jx, both from the real histories installed with the
+                      program.
   --mode fixed|live   default fixed
   --now T             live mode: start the server's clock at local time T (14 digits) instead
                       of the machine's clock; it runs on in real time from there
+  --version           prints the version
 
 Paths, as the program asks for them:
 )";
@@ -134,6 +139,17 @@ Options parseOptions(int argc, char **argv)
     return o;
 }
 
+// The real histories installed with the program (the source tree's from the build tree).
+void useBundledHistories(Options &o, const char *argv0)
+{
+    const std::filesystem::path folder
+        = engine::files::dataFolder(servers::executablePath(argv0), "draws", QL_DRAWSIM_SOURCE_DRAWS);
+    if (folder.empty())
+        commandLine().fail("no --cq or --jx, and no histories installed with the program");
+    o.cq = (folder / "cqssc-history.txt").string();
+    o.jx = (folder / "jxssc-history.txt").string();
+}
+
 drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode mode)
 {
     if (path.empty())
@@ -148,7 +164,9 @@ drawsim::Publisher loadPublisher(LotteryKind kind, const std::string &path, Mode
 
 int main(int argc, char **argv)
 {
-    const Options o = parseOptions(argc, argv);
+    Options o = parseOptions(argc, argv);
+    if (o.cq.empty() && o.jx.empty())
+        useBundledHistories(o, argv[0]);
 
     engine::text::Clock clock = engine::text::localNow;
     if (o.now) {

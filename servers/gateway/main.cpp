@@ -4,6 +4,7 @@
 
 #include "admin.h"
 #include "common/commandline.h"
+#include "common/programfile.h"
 #include "common/stopsignals.h"
 #include "handler.h"
 #include "httpserver.h"
@@ -43,7 +44,7 @@ site's pages and pictures under /.
                        seeded with records whose addresses point at --public-url.
   --request-key R      key of the requests, 100-600 (default the program's)
   --response-key Q     key of kind-D answers, 100-872 (default the program's)
-  --site DIR           pages served under / (default the bundled site)
+  --site DIR           pages served under / (default the site installed with the program)
   --public-url URL     this server as the program reaches it (default http://HOST:PORT)
   --threads N          request threads, each waiting on many connections (default 2)
   --timeout S          a connection silent this long is closed (default 15)
@@ -53,6 +54,7 @@ site's pages and pictures under /.
 
 One line per request on stderr: time, client, kind, statement shape, result, milliseconds.
 SIGINT or SIGTERM stops it: no new connections, running requests end, the database closes.
+--version prints the version.
 )";
 
 struct Options {
@@ -122,13 +124,6 @@ void raiseFileLimit(unsigned connections)
     }
 }
 
-std::string executablePath(const char *argv0)
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string(argv0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -139,7 +134,7 @@ int main(int argc, char **argv)
     Options o = parseOptions(args);
 
     const gateway::Site site(
-        o.site ? std::filesystem::path(*o.site) : gateway::Site::defaultRoot(executablePath(argv[0])));
+        o.site ? std::filesystem::path(*o.site) : gateway::Site::defaultRoot(servers::executablePath(argv[0])));
     if (site.root().empty())
         kCommandLine.fail(
             "the site folder " + (o.site ? *o.site : std::string("bundled with the program")) + " is not there");

@@ -7,6 +7,8 @@
 #include "result.h"
 #include "text/datetime.h"
 
+#include "buildinfo.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@
 namespace ql::gateway {
 
 // The program's own version: the seeded latest version equals it, so the start goes on.
-inline constexpr std::string_view kProgramVersion = "2.2.1";
+inline constexpr std::string_view kProgramVersion = build::kVersion;
 
 // A row of 配置 in column order.
 struct ConfigRecord {

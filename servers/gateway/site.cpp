@@ -1,5 +1,7 @@
 #include "site.h"
 
+#include "files/installeddata.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -88,7 +90,7 @@ fs::path Site::defaultRoot(const fs::path &executable)
     const fs::path beside = executable.parent_path() / "site";
     if (fs::is_directory(beside, ec))
         return beside;
-    return fs::path(QL_GATEWAY_SOURCE_SITE);
+    return engine::files::dataFolder(executable, "site", QL_GATEWAY_SOURCE_SITE);
 }
 
 std::string contentTypeFor(const fs::path &file)

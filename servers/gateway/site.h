@@ -24,8 +24,8 @@ public:
 
     const std::filesystem::path &root() const { return m_root; }
 
-    // The folder a program at `executable` serves by default: site/ beside it, else the one in
-    // the source tree it was built from.
+    // The folder a program at `executable` serves by default: site/ beside it, else the one
+    // installed with it, else the one in the source tree it was built from.
     static std::filesystem::path defaultRoot(const std::filesystem::path &executable);
 
 private:

@@ -1,8 +1,9 @@
 // The desktop program: builds the windows and runs the event loop.
 //
 // Option --home DIR keeps PLANBASE.ini and qingluan.ini in DIR instead of the program
-// directory (portable use and the end-to-end tests).
+// directory or the per-user data directory (portable use and the end-to-end tests).
 
+#include "buildinfo.h"
 #include "platform/paths.h"
 #include "ui/app/services.h"
 #include "ui/app/session.h"
@@ -10,12 +11,65 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <cstring>
+
+namespace {
+
+// --help and --version only print: they need no display, so they run without one.
+bool onlyPrints(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+const QCommandLineOption &homeOption()
+{
+    static const QCommandLineOption home(QStringLiteral("home"),
+        QStringLiteral("Directory for PLANBASE.ini, qingluan.ini and the web pages' storage (default: the "
+                       "per-user data directory, or the program directory when run from its build folder)."),
+        QStringLiteral("DIR"));
+    return home;
+}
+
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("青鸾计划通: plans, formula search and draw watching for 时时彩."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(homeOption());
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/qingluan.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("qingluan"), icon);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("qingluan"));
+    QCoreApplication::setApplicationVersion(
+        QString::fromUtf8(ql::build::kVersion.data(), static_cast<qsizetype>(ql::build::kVersion.size())));
+    if (onlyPrints(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(app); // prints and ends the program
+        return 0;
+    }
+
     // The embedded browser refuses to start as root without this.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -25,19 +79,17 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--renderer-process-limit=1");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qingluan"));
-    QApplication::setOrganizationName(QStringLiteral("qingluan"));
+    // The desktop entry's name, which desktops match windows to.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.qingluan.Qingluan"));
+    QApplication::setWindowIcon(programIcon());
     // The start window closing must not end the program before the main window shows.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption home(
-        QStringLiteral("home"), QStringLiteral("Directory for PLANBASE.ini and qingluan.ini."), QStringLiteral("DIR"));
-    parser.addOption(home);
+    describeOptions(parser);
     parser.process(app);
 
-    ql::ui::Session session(ql::platform::resolveProgramPaths(parser.value(home)));
+    ql::ui::Session session(ql::platform::resolveProgramPaths(parser.value(homeOption())));
     ql::ui::MainWindow window(session, ql::ui::Services::real());
     QObject::connect(&window, &ql::ui::MainWindow::started, &window, [&window](bool entered) {
         if (entered)

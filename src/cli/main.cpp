@@ -2,6 +2,8 @@
 
 #include "command.h"
 
+#include "buildinfo.h"
+
 #include "text/unicode.h"
 
 #include <iostream>
@@ -24,7 +26,8 @@ int main(int argc, char **argv)
     std::ios::sync_with_stdio(false);
     const auto &cmds = ql::cli::commands();
     auto usage = [&](std::ostream &os) {
-        os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\nsubcommands:";
+        os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\n"
+              "       qingluan-cli --version\nsubcommands:";
         for (const auto &[name, c] : cmds)
             os << ' ' << name;
         os << "\nDraw files (--draws FILE): one draw per line, ISSUE RESULT (11 and 5 digits), oldest first,\n"
@@ -37,6 +40,10 @@ int main(int argc, char **argv)
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         usage(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "qingluan-cli " << ql::build::kVersion << '\n';
         return 0;
     }
     auto it = cmds.find(name);

@@ -1,7 +1,10 @@
 #include "platform/paths.h"
 
+#include "files/installeddata.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -17,6 +20,15 @@ bool canCreateFiles(const QString &dir)
     return probe.open();
 }
 
+// An installed program's folder belongs to the system: even where this user may write there
+// (root), the files stay out of it.
+bool isInstalled()
+{
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    return !ql::engine::files::installedDataDir(std::string(program.constData(), static_cast<size_t>(program.size())))
+                .empty();
+}
+
 } // namespace
 
 ProgramPaths resolveProgramPaths(const QString &overrideDir)
@@ -26,7 +38,7 @@ ProgramPaths resolveProgramPaths(const QString &overrideDir)
         return {QFileInfo(overrideDir).absoluteFilePath()};
     }
     const QString programDir = QCoreApplication::applicationDirPath();
-    if (canCreateFiles(programDir))
+    if (!isInstalled() && canCreateFiles(programDir))
         return {programDir};
     QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

@@ -1,6 +1,7 @@
 #pragma once
-// Where the program keeps its files: the settings store PLANBASE.ini and qingluan.ini live in
-// the program directory when it is writable, otherwise in the per-user data directory.
+// Where the program keeps its files: the settings store PLANBASE.ini, qingluan.ini and the web
+// pages' storage live in the program directory when it is writable and the program is not
+// installed (run from its build folder), otherwise in the per-user data directory.
 
 #include <QString>
 

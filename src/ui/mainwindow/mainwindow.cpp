@@ -1,5 +1,7 @@
 #include "ui/mainwindow/mainwindow.h"
 
+#include "buildinfo.h"
+
 #include "ui/adslots/adslotloader.h"
 #include "ui/adslots/adslotspanel.h"
 #include "ui/adsupport/adsupportpage.h"
@@ -59,7 +61,7 @@ using engine::draws::LotteryKind;
 
 namespace {
 
-const QString kVersion = QStringLiteral("2.2.1");
+const QString kVersion = QString::fromUtf8(build::kVersion.data(), static_cast<qsizetype>(build::kVersion.size()));
 const QString kLoadingStatus = QStringLiteral("正在导入开奖记录....");
 
 } // namespace
