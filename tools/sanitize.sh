@@ -10,8 +10,9 @@ root=$PWD
 ./tools/setup.sh clang libclang-rt-14-dev
 jobs=$(nproc)
 
-# Sanitized code is slow to build at -O2 and gains nothing from it for finding faults.
-cmake -S . -B build-sanitize -G Ninja -DQL_WERROR=ON -DQL_SANITIZE=ON -DQL_WITH_QT=ON -DQL_WITH_NET=ON \
+# Sanitized code is slow to build at -O2 and gains nothing from it for finding faults. Warnings
+# are test.sh's business: -O1 changes what the compiler's flow analysis can see.
+cmake -S . -B build-sanitize -G Ninja -DQL_WERROR=OFF -DQL_SANITIZE=ON -DQL_WITH_QT=ON -DQL_WITH_NET=ON \
   -DQL_TESTS=ON -DQL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build build-sanitize -j "$jobs"

@@ -29,7 +29,7 @@ TEST(PlanStatistics, ChancePerDrawIsExactForEveryRule)
     };
     for (const auto &c : cases) {
         int hits = 0;
-        char draw[6] = {};
+        char draw[12] = {}; // room for any int, which the compiler cannot rule out
         for (int n = 0; n < 100000; ++n) {
             std::snprintf(draw, sizeof draw, "%05d", n);
             hits += isHit(c.rule, draw, c.pos, c.plan);
