@@ -4,13 +4,12 @@
 
 #include "admin.h"
 #include "common/commandline.h"
+#include "common/httpserver.h"
 #include "common/stopsignals.h"
 #include "handler.h"
-#include "httpserver.h"
 
 #include "gateway/protocol.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -63,7 +62,7 @@ struct Options {
     int responseKey = proto::kDefaultResponseKey;
     std::optional<std::string> site;
     std::string publicUrl;
-    gateway::HttpLimits limits;
+    servers::HttpLimits limits;
 };
 
 const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
@@ -95,7 +94,7 @@ Options parseOptions(const std::vector<std::string> &args)
         } else if (name == "--threads") {
             o.limits.threads = static_cast<unsigned>(line.whole(name, value, 1, 64));
         } else if (name == "--timeout") {
-            o.limits.timeoutSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
+            o.limits.idleSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
         } else if (name == "--max-per-address") {
             o.limits.perAddress = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-connections") {
@@ -107,19 +106,6 @@ Options parseOptions(const std::vector<std::string> &args)
         }
     });
     return o;
-}
-
-// Room for every connection the limits allow, within what the system grants.
-void raiseFileLimit(unsigned connections)
-{
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
-    if (limit.rlim_cur < wanted) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 std::string executablePath(const char *argv0)
@@ -146,15 +132,15 @@ int main(int argc, char **argv)
 
     // Taken by sigwait below, before the daemon starts its threads.
     const sigset_t stopSignals = servers::blockStopSignals();
-    raiseFileLimit(o.limits.connections);
+    servers::raiseFileLimit(o.limits.connections);
 
     std::string error;
-    const int listening = gateway::listenOn(o.host, o.port, error);
+    const int listening = servers::listenOn(o.host, o.port, error);
     if (listening < 0) {
         std::cerr << "qingluan-gateway: " << error << "\n";
         return 1;
     }
-    const int port = gateway::boundPort(listening);
+    const int port = servers::boundPort(listening);
     const std::string hostInUrl = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
     const std::string address = "http://" + hostInUrl + ":" + std::to_string(port);
 
@@ -179,7 +165,11 @@ int main(int argc, char **argv)
 
     gateway::TokenBook tokens;
     gateway::Gateway handler(**store, tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
-    gateway::HttpServer server(handler, o.limits, logLine);
+    servers::HttpServer server(
+        [&handler](const servers::HttpRequest &request) {
+            return gateway::serveHttp(handler, request, engine::text::localNow());
+        },
+        o.limits, logLine);
     if (!server.start(listening, error)) {
         std::cerr << "qingluan-gateway: " << error << "\n";
         return 1;
