@@ -333,8 +333,8 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
         answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
     if (!answer.logText.empty()) {
         char ms[32];
-        std::snprintf(ms, sizeof ms, "%.1fms",
-            std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count());
+        std::snprintf(
+            ms, sizeof ms, "%.1fms", std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count());
         logLine(localTimeText() + " " + client + " " + printable(answer.logText) + " " + ms);
     }
     return send(connection, std::move(answer));
