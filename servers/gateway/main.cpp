@@ -28,8 +28,8 @@ namespace proto = engine::gateway;
 
 const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632] [--db FILE] [--request-key R]
                         [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
-                        [--timeout S] [--max-per-address N] [--max-connections N]
-                        [--max-body BYTES]
+                        [--timeout S] [--request-timeout S] [--max-per-address N]
+                        [--max-connections N] [--max-body BYTES]
        qingluan-gateway admin --db FILE COMMAND …   (qingluan-gateway admin --help)
 
 The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
@@ -46,6 +46,9 @@ site's pages and pictures under /.
   --public-url URL     this server as the program reaches it (default http://HOST:PORT)
   --threads N          request threads, each waiting on many connections (default 2)
   --timeout S          a connection silent this long is closed (default 15)
+  --request-timeout S  a request must have come in whole this long after its connection
+                       opened or the previous answer went out, else the connection is
+                       closed (default 10)
   --max-per-address N  connections from one client address at once (default 32)
   --max-connections N  connections at once in all (default 1000)
   --max-body BYTES     largest request body (default 65536); larger ones get 413
@@ -95,6 +98,8 @@ Options parseOptions(const std::vector<std::string> &args)
             o.limits.threads = static_cast<unsigned>(line.whole(name, value, 1, 64));
         } else if (name == "--timeout") {
             o.limits.idleSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
+        } else if (name == "--request-timeout") {
+            o.limits.requestSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
         } else if (name == "--max-per-address") {
             o.limits.perAddress = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-connections") {
