@@ -31,8 +31,7 @@ protected:
             m_path = "/static/ssc/newlyopenlist.xml";
         } else {
             ASSERT_TRUE(GatewayProcess::available()) << GatewayProcess::binaryPath();
-            m_database = std::filesystem::temp_directory_path()
-                / ("ql-slow-" + std::to_string(::getpid()) + ".sqlite");
+            m_database = std::filesystem::temp_directory_path() / ("ql-slow-" + std::to_string(::getpid()) + ".sqlite");
             m_server = std::make_unique<GatewayProcess>(
                 m_database.string(), std::vector<std::string> {"--request-timeout", "2"}, "/dev/null");
             m_path = "/SSC/REved2.asp?a=3";
@@ -134,8 +133,7 @@ TEST_P(SlowClients, KeepAliveConnectionEndsAfterItsHundredthAnswer)
         std::size_t end;
         char buffer[16384];
         ssize_t n = 1;
-        while ((end = pending.find("\r\n\r\n")) == std::string::npos
-            && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
             pending.append(buffer, static_cast<std::size_t>(n));
         if (end == std::string::npos)
             break;

@@ -1,0 +1,114 @@
+#pragma once
+// What the loopback load clients share: a keep-alive HTTP/1.1 connection from a chosen
+// loopback address, and percentiles of latencies.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace loadclient {
+
+class Connection {
+public:
+    // A connection from `source` to 127.0.0.1:`port`; a receive waits at most `timeoutMs`.
+    explicit Connection(int port, const std::string &source = "127.0.0.1", int timeoutMs = 10000)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        timeval tv {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        const int on = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        sockaddr_in from {};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0
+            || ::connect(m_fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Connection()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    int socket() const { return m_fd; }
+
+    bool sendAll(const std::string &bytes)
+    {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // One request and its answer's body; false when the connection failed or the status is
+    // not 200. `closing` tells whether the server ends the connection after this answer.
+    bool exchange(const std::string &request, std::string &body, bool *closing = nullptr)
+    {
+        if (!sendAll(request))
+            return false;
+        std::size_t headEnd;
+        while ((headEnd = m_buffer.find("\r\n\r\n")) == std::string::npos)
+            if (!fill())
+                return false;
+        const std::string head = m_buffer.substr(0, headEnd);
+        const auto length = head.find("Content-Length: ");
+        if (head.compare(0, 12, "HTTP/1.1 200") != 0 || length == std::string::npos)
+            return false;
+        const std::size_t size = std::strtoul(head.c_str() + length + 16, nullptr, 10);
+        while (m_buffer.size() < headEnd + 4 + size)
+            if (!fill())
+                return false;
+        body = m_buffer.substr(headEnd + 4, size);
+        m_buffer.erase(0, headEnd + 4 + size);
+        if (closing)
+            *closing = head.find("Connection: close") != std::string::npos;
+        return true;
+    }
+
+private:
+    bool fill()
+    {
+        char chunk[16384];
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int m_fd = -1;
+    std::string m_buffer;
+};
+
+inline double percentile(std::vector<double> &v, double p)
+{
+    if (v.empty())
+        return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+    return v[at];
+}
+
+} // namespace loadclient
