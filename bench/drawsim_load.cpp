@@ -30,48 +30,34 @@ using Clock = std::chrono::steady_clock;
 using loadclient::Connection;
 using loadclient::percentile;
 
-struct Options {
-    int port = 0;
+struct Options : loadclient::CommonOptions {
     std::string mode;
-    int connections = 64;
-    int seconds = 30;
     std::string path = "/static/ssc/newlyopenlist.xml";
     long long megabytes = 50;
 };
 
-[[noreturn]] void usage(const std::string &message)
-{
-    std::cerr << "drawsim_load: " << message
-              << "\nusage: drawsim_load --port P --mode keepalive|slow|flood [--connections N] [--seconds S]"
-                 " [--path P] [--megabytes M]\n";
-    std::exit(2);
-}
-
 Options parse(int argc, char **argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc)
-            usage(name + " needs a value");
-        const std::string value = argv[++i];
-        if (name == "--port")
-            o.port = std::atoi(value.c_str());
-        else if (name == "--mode" && (value == "keepalive" || value == "slow" || value == "flood"))
-            o.mode = value;
-        else if (name == "--connections")
-            o.connections = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--seconds")
-            o.seconds = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--path")
-            o.path = value;
-        else if (name == "--megabytes")
-            o.megabytes = std::max(1, std::atoi(value.c_str()));
-        else
-            usage("unknown option " + name);
+    o.connections = 64;
+    loadclient::parseOptions(argc, argv,
+        "drawsim_load --port P --mode keepalive|slow|flood [--connections N] [--seconds S] [--path P]"
+        " [--megabytes M]",
+        o, [&o](const std::string &name, const std::string &value) {
+            if (name == "--mode" && (value == "keepalive" || value == "slow" || value == "flood"))
+                o.mode = value;
+            else if (name == "--path")
+                o.path = value;
+            else if (name == "--megabytes")
+                o.megabytes = std::max(1, std::atoi(value.c_str()));
+            else
+                return false;
+            return true;
+        });
+    if (o.mode.empty()) {
+        std::cerr << argv[0] << ": --mode is needed\n";
+        std::exit(2);
     }
-    if (o.port <= 0 || o.port > 65535 || o.mode.empty())
-        usage("--port and --mode are needed");
     return o;
 }
 
@@ -162,7 +148,8 @@ int slow(const Options &o)
         while (Clock::now() < end) {
             for (std::size_t i = 0; i < all.size(); ++i) {
                 auto &s = all[i];
-                if (s.connection && (closedByServer(s.connection->socket())
+                if (s.connection
+                    && (closedByServer(s.connection->socket())
                         || ::send(s.connection->socket(), s.sent < head.size() ? &head[s.sent] : "a", 1, MSG_NOSIGNAL)
                             != 1)) {
                     ++closedByTheServer;

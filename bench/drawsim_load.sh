@@ -21,14 +21,8 @@ for p in "$drawsim" "$load"; do
   [ -x "$p" ] || { echo "no $p: build it first (targets qingluan-drawsim drawsim_load)" >&2; exit 1; }
 done
 
-dir=$(mktemp -d)
-out=$dir/out
-"$drawsim" --listen 127.0.0.1:0 --cq "$here/data/draws/cqssc-2019.txt" >"$out" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
-for _ in $(seq 1 50); do grep -q listening "$out" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")
-[ -n "$port" ] || { echo "the draw stand-in did not start" >&2; exit 1; }
+. "$here/bench/serverstart.sh"
+start_server "the draw stand-in" "$drawsim" --listen 127.0.0.1:0 --cq "$here/data/draws/cqssc-2019.txt"
 
 memory() { grep -E '^(VmRSS|VmHWM)' "/proc/$server/status" | tr -s ' \t' ' ' | tr '\n' ' '; echo; }
 overflows() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenOverflows") c = i; n = 1 } else print $c }' /proc/net/netstat; }

@@ -27,44 +27,25 @@ using Clock = std::chrono::steady_clock;
 using loadclient::Connection;
 using loadclient::percentile;
 
-struct Options {
-    int port = 0;
-    int connections = 16;
-    int seconds = 30;
+struct Options : loadclient::CommonOptions {
     std::string sql = "select * from 配置 where 版本='AD'";
     proto::RequestKind kind = proto::RequestKind::Query;
 };
 
-[[noreturn]] void usage(const std::string &message)
-{
-    std::cerr << "gateway_load: " << message
-              << "\nusage: gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]\n";
-    std::exit(2);
-}
-
 Options parse(int argc, char **argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc)
-            usage(name + " needs a value");
-        const std::string value = argv[++i];
-        if (name == "--port")
-            o.port = std::atoi(value.c_str());
-        else if (name == "--connections")
-            o.connections = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--seconds")
-            o.seconds = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--sql")
-            o.sql = value;
-        else if (name == "--kind" && (value == "B" || value == "D"))
-            o.kind = value == "B" ? proto::RequestKind::Query : proto::RequestKind::ScrambledQuery;
-        else
-            usage("unknown option " + name);
-    }
-    if (o.port <= 0 || o.port > 65535)
-        usage("--port is needed");
+    loadclient::parseOptions(argc, argv,
+        "gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]", o,
+        [&o](const std::string &name, const std::string &value) {
+            if (name == "--sql")
+                o.sql = value;
+            else if (name == "--kind" && (value == "B" || value == "D"))
+                o.kind = value == "B" ? proto::RequestKind::Query : proto::RequestKind::ScrambledQuery;
+            else
+                return false;
+            return true;
+        });
     return o;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the loopback load clients share: a keep-alive HTTP/1.1 connection from a chosen
-// loopback address, and percentiles of latencies.
+// What the loopback load clients share: their command line, a keep-alive HTTP/1.1 connection
+// from a chosen loopback address, and percentiles of latencies.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,10 +11,45 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 namespace loadclient {
+
+struct CommonOptions {
+    int port = 0;
+    int connections = 16;
+    int seconds = 30;
+};
+
+// "--name value" pairs: --port, --connections and --seconds here, the others through `other`,
+// which says whether it knew the name. Bad input ends the program with code 2.
+inline void parseOptions(int argc, char **argv, const std::string &usageText, CommonOptions &common,
+    const std::function<bool(const std::string &name, const std::string &value)> &other)
+{
+    auto fail = [&](const std::string &message) {
+        std::cerr << argv[0] << ": " << message << "\nusage: " << usageText << "\n";
+        std::exit(2);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            fail(name + " needs a value");
+        const std::string value = argv[++i];
+        if (name == "--port")
+            common.port = std::atoi(value.c_str());
+        else if (name == "--connections")
+            common.connections = std::max(1, std::atoi(value.c_str()));
+        else if (name == "--seconds")
+            common.seconds = std::max(1, std::atoi(value.c_str()));
+        else if (!other(name, value))
+            fail("unknown option " + name);
+    }
+    if (common.port <= 0 || common.port > 65535)
+        fail("--port is needed");
+}
 
 class Connection {
 public:
