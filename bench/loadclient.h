@@ -2,12 +2,9 @@
 // What the loopback load clients share: their command line, a keep-alive HTTP/1.1 connection
 // from a chosen loopback address, and percentiles of latencies.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "rawhttp.h"
+
 #include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,25 +52,11 @@ class Connection {
 public:
     // A connection from `source` to 127.0.0.1:`port`; a receive waits at most `timeoutMs`.
     explicit Connection(int port, const std::string &source = "127.0.0.1", int timeoutMs = 10000)
+        : m_fd(rawhttp::connectFrom(source, port, timeoutMs))
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval tv {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
         const int on = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in from {};
-        from.sin_family = AF_INET;
-        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-        sockaddr_in to {};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0
-            || ::connect(m_fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        if (m_fd >= 0)
+            ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
     ~Connection()
     {
@@ -86,16 +69,7 @@ public:
     bool ok() const { return m_fd >= 0; }
     int socket() const { return m_fd; }
 
-    bool sendAll(const std::string &bytes)
-    {
-        for (std::size_t sent = 0; sent < bytes.size();) {
-            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool sendAll(const std::string &bytes) { return rawhttp::sendAll(m_fd, bytes); }
 
     // One request and its answer's body; false when the connection failed or the status is
     // not 200. `closing` tells whether the server ends the connection after this answer.
