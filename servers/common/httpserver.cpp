@@ -324,8 +324,16 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     HttpAnswer answer;
     try {
         answer = m_handler(request);
-    } catch (const std::exception &e) {
-        logLine("httpd: " + printable(request.method) + " " + printable(request.path) + " failed: " + e.what());
+    } catch (...) {
+        // The daemon is C: nothing may pass through it. The client learns of it, the log says why.
+        std::string why = "unknown exception";
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            why = e.what();
+        } catch (...) {
+        }
+        logLine("httpd: " + printable(request.method) + " " + printable(request.path) + " failed: " + why);
         answer = {500, "text/plain; charset=utf-8", "500 internal error\r\n", {}, {}, {}};
     }
     pending->answered = true;

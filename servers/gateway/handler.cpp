@@ -139,7 +139,7 @@ Answer Gateway::file(const Request &request) const
 servers::HttpAnswer serveHttp(Gateway &gateway, const servers::HttpRequest &request, const engine::text::DateTime &now)
 {
     Answer a = request.bodyTooLarge
-        ? textAnswer(413, std::to_string(kMalformed), "POST", "413")
+        ? textAnswer(413, std::to_string(kMalformed), std::string(request.method), "413")
         : gateway.handle(Request {request.method, request.path, request.query, request.body, request.client, now});
     servers::HttpAnswer out;
     out.status = a.status;
