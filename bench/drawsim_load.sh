@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# qingluan-drawsim under slow and greedy clients, started here on a free loopback port with
-# the bundled 2019 history:
+# qingluan-drawsim under slow and greedy clients, started here on a free loopback port as
+# run.sh starts it (the bundled histories, live mode):
 #   1. keep-alive clients asking for the latest-draw file: latency and timeouts;
 #   2. slow connections sending their request head a byte every 2 s, and one normal client;
 #   3. clients flooding header lines: the server's memory (VmRSS, VmHWM) before and after.
@@ -22,7 +22,8 @@ for p in "$drawsim" "$load"; do
 done
 
 . "$here/bench/serverstart.sh"
-start_server "the draw stand-in" "$drawsim" --listen 127.0.0.1:0 --cq "$here/data/draws/cqssc-2019.txt"
+start_server "the draw stand-in" "$drawsim" --listen 127.0.0.1:0 --cq "$here/data/draws/cqssc-history.txt" \
+  --jx "$here/data/draws/jxssc-history.txt" --mode live
 
 memory() { grep -E '^(VmRSS|VmHWM)' "/proc/$server/status" | tr -s ' \t' ' ' | tr '\n' ' '; echo; }
 overflows() { awk '/^TcpExt:/ { if (!n) { for (i = 1; i <= NF; i++) if ($i == "ListenOverflows") c = i; n = 1 } else print $c }' /proc/net/netstat; }
