@@ -17,11 +17,9 @@ clients=${3:-64}
 slow=${4:-200}
 drawsim=$build/servers/drawsim/qingluan-drawsim
 load=$build/bench/drawsim_load
-for p in "$drawsim" "$load"; do
-  [ -x "$p" ] || { echo "no $p: build it first (targets qingluan-drawsim drawsim_load)" >&2; exit 1; }
-done
-
 . "$here/bench/serverstart.sh"
+require "qingluan-drawsim drawsim_load" "$drawsim" "$load"
+
 start_server "the draw stand-in" "$drawsim" --listen 127.0.0.1:0 --cq "$here/data/draws/cqssc-history.txt" \
   --jx "$here/data/draws/jxssc-history.txt" --mode live
 

@@ -14,11 +14,9 @@ connections=${3:-16}
 threads=${4:-2}
 gateway=$build/servers/gateway/qingluan-gateway
 load=$build/bench/gateway_load
-for p in "$gateway" "$load"; do
-  [ -x "$p" ] || { echo "no $p: build it first (targets qingluan-gateway gateway_load)" >&2; exit 1; }
-done
-
 . "$here/bench/serverstart.sh"
+require "qingluan-gateway gateway_load" "$gateway" "$load"
+
 start_server "the gateway" "$gateway" --listen 127.0.0.1:0 --db "$dir/gateway.sqlite" --threads "$threads"
 echo "gateway on 127.0.0.1:$port, $threads threads; $connections connections for ${seconds}s"
 "$load" --port "$port" --connections "$connections" --seconds "$seconds"
