@@ -4,15 +4,10 @@
 //
 //   gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]
 
+#include "loadclient.h"
+
 #include "gateway/protocol.h"
 #include "text/gbk.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,113 +24,30 @@ namespace {
 
 namespace proto = ql::engine::gateway;
 using Clock = std::chrono::steady_clock;
+using loadclient::Connection;
+using loadclient::percentile;
 
-struct Options {
-    int port = 0;
-    int connections = 16;
-    int seconds = 30;
+struct Options : loadclient::CommonOptions {
     std::string sql = "select * from 配置 where 版本='AD'";
     proto::RequestKind kind = proto::RequestKind::Query;
 };
 
-[[noreturn]] void usage(const std::string &message)
-{
-    std::cerr << "gateway_load: " << message
-              << "\nusage: gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]\n";
-    std::exit(2);
-}
-
 Options parse(int argc, char **argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (i + 1 >= argc)
-            usage(name + " needs a value");
-        const std::string value = argv[++i];
-        if (name == "--port")
-            o.port = std::atoi(value.c_str());
-        else if (name == "--connections")
-            o.connections = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--seconds")
-            o.seconds = std::max(1, std::atoi(value.c_str()));
-        else if (name == "--sql")
-            o.sql = value;
-        else if (name == "--kind" && (value == "B" || value == "D"))
-            o.kind = value == "B" ? proto::RequestKind::Query : proto::RequestKind::ScrambledQuery;
-        else
-            usage("unknown option " + name);
-    }
-    if (o.port <= 0 || o.port > 65535)
-        usage("--port is needed");
+    loadclient::parseOptions(argc, argv,
+        "gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]", o,
+        [&o](const std::string &name, const std::string &value) {
+            if (name == "--sql")
+                o.sql = value;
+            else if (name == "--kind" && (value == "B" || value == "D"))
+                o.kind = value == "B" ? proto::RequestKind::Query : proto::RequestKind::ScrambledQuery;
+            else
+                return false;
+            return true;
+        });
     return o;
 }
-
-class Connection {
-public:
-    explicit Connection(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval tv {10, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        const int on = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        sockaddr_in to {};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~Connection()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
-
-    // One request and its answer's body; false when the connection failed or the status is not 200.
-    bool exchange(const std::string &request, std::string &body)
-    {
-        for (std::size_t sent = 0; sent < request.size();) {
-            const ssize_t n = ::send(m_fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        std::size_t headEnd;
-        while ((headEnd = m_buffer.find("\r\n\r\n")) == std::string::npos)
-            if (!fill())
-                return false;
-        const std::string head = m_buffer.substr(0, headEnd);
-        const auto length = head.find("Content-Length: ");
-        if (head.compare(0, 12, "HTTP/1.1 200") != 0 || length == std::string::npos)
-            return false;
-        const std::size_t size = std::strtoul(head.c_str() + length + 16, nullptr, 10);
-        while (m_buffer.size() < headEnd + 4 + size)
-            if (!fill())
-                return false;
-        body = m_buffer.substr(headEnd + 4, size);
-        m_buffer.erase(0, headEnd + 4 + size);
-        return true;
-    }
-
-private:
-    bool fill()
-    {
-        char chunk[16384];
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        m_buffer.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int m_fd = -1;
-    std::string m_buffer;
-};
 
 struct Tally {
     long long pairs = 0;
@@ -156,14 +68,18 @@ void drive(const Options &o, Clock::time_point end, Tally &tally)
             continue;
         }
         const auto start = Clock::now();
-        bool good = connection->exchange(tokenRequest, body);
+        // The server ends a keep-alive connection after so many answers: go on on a new one.
+        bool closing = false;
+        bool good = connection->exchange(tokenRequest, body, &closing);
+        if (good && closing)
+            connection = std::make_unique<Connection>(o.port);
         if (good) {
             const std::string post = proto::requestBody(o.kind, proto::kPrimaryDatabase, sqlGbk, body, "2",
                 proto::kDefaultRequestKey, 100 + static_cast<int>(tally.pairs % 300));
             const std::string request = "POST /SSC/REved2.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                 + std::to_string(post.size()) + "\r\n\r\n" + post;
-            good = connection->exchange(request, body);
+            good = connection->exchange(request, body, &closing);
             if (good) {
                 const auto answer = o.kind == proto::RequestKind::Query
                     ? proto::readQueryAnswer(body)
@@ -176,18 +92,11 @@ void drive(const Options &o, Clock::time_point end, Tally &tally)
             connection = std::make_unique<Connection>(o.port);
             continue;
         }
+        if (closing)
+            connection = std::make_unique<Connection>(o.port);
         ++tally.pairs;
         tally.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-}
-
-double percentile(std::vector<double> &v, double p)
-{
-    if (v.empty())
-        return 0;
-    const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
-    return v[at];
 }
 
 } // namespace

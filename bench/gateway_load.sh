@@ -14,17 +14,9 @@ connections=${3:-16}
 threads=${4:-2}
 gateway=$build/servers/gateway/qingluan-gateway
 load=$build/bench/gateway_load
-for p in "$gateway" "$load"; do
-  [ -x "$p" ] || { echo "no $p: build it first (targets qingluan-gateway gateway_load)" >&2; exit 1; }
-done
+. "$here/bench/serverstart.sh"
+require "qingluan-gateway gateway_load" "$gateway" "$load"
 
-dir=$(mktemp -d)
-out=$dir/out
-"$gateway" --listen 127.0.0.1:0 --db "$dir/gateway.sqlite" --threads "$threads" >"$out" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"' EXIT
-for _ in $(seq 1 50); do grep -q listening "$out" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")
-[ -n "$port" ] || { echo "the gateway did not start" >&2; exit 1; }
+start_server "the gateway" "$gateway" --listen 127.0.0.1:0 --db "$dir/gateway.sqlite" --threads "$threads"
 echo "gateway on 127.0.0.1:$port, $threads threads; $connections connections for ${seconds}s"
 "$load" --port "$port" --connections "$connections" --seconds "$seconds"

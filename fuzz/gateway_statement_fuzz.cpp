@@ -2,58 +2,25 @@
 // through the request handler to a real (scratch) database. Only the program's shapes may run;
 // everything else must answer -3, and nothing may crash or leak.
 
+#include "gatewayworld.h"
+
 #include "handler.h"
 #include "statements.h"
 
 #include "gateway/protocol.h"
 #include "text/gbk.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 using namespace ql::gateway;
 namespace proto = ql::engine::gateway;
 
-namespace {
-
-struct World {
-    World()
-        : site(std::filesystem::temp_directory_path())
-    {
-        path = std::filesystem::temp_directory_path() / ("gateway-fuzz-" + std::to_string(::getpid()) + ".sqlite");
-        Store::Options o;
-        o.path = path.string();
-        o.connections = 1;
-        store = std::move(*Store::open(o, now));
-        gateway = std::make_unique<Gateway>(
-            *store, tokens, site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
-    }
-    ~World()
-    {
-        gateway.reset();
-        store.reset();
-        for (const char *suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(path.string() + suffix);
-    }
-    std::filesystem::path path;
-    ql::engine::text::DateTime now {2026, 3, 1, 12, 0, 0};
-    std::unique_ptr<Store> store;
-    TokenBook tokens;
-    Site site;
-    std::unique_ptr<Gateway> gateway;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static World world;
+    static GatewayWorld world;
     if (size < 1)
         return 0;
     const std::string sql(reinterpret_cast<const char *>(data + 1), size - 1);

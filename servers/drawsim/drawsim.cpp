@@ -12,6 +12,7 @@ namespace {
 
 const char *const kHtml = "text/html; charset=GBK";
 const char *const kXml = "text/xml; charset=GBK";
+const char *const kText = "text/plain; charset=GBK";
 
 std::string param(const Query &query, std::string_view name)
 {
@@ -33,7 +34,7 @@ std::vector<DrawLine> reversed(std::vector<DrawLine> v)
 
 Answer notFound()
 {
-    return {404, "text/plain; charset=GBK", "404 not found\r\n"};
+    return {404, kText, "404 not found\r\n"};
 }
 
 } // namespace
@@ -123,6 +124,26 @@ Answer DrawSim::answer(std::string_view path, const Query &query) const
     if (path == "/")
         return {200, kHtml, indexPage()};
     return notFound();
+}
+
+servers::HttpAnswer serveHttp(const DrawSim &sim, const servers::HttpRequest &request)
+{
+    Answer a;
+    servers::HttpFields headers {{"Cache-Control", "no-store"}};
+    if (request.bodyTooLarge) {
+        a = {413, kText, "413 request too large\r\n"};
+    } else if (request.method != "GET" && request.method != "HEAD") {
+        a = {405, kText, "405 method not allowed\r\n"};
+        headers.emplace_back("Allow", "GET, HEAD");
+    } else {
+        a = sim.answer(request.path, Query(request.query.begin(), request.query.end()));
+    }
+    servers::HttpAnswer out;
+    out.status = a.status;
+    out.contentType = std::move(a.contentType);
+    out.body = std::move(a.body);
+    out.headers = std::move(headers);
+    return out;
 }
 
 } // namespace ql::drawsim

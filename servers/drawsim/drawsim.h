@@ -1,8 +1,10 @@
 #pragma once
 // The stand-in's request handling without sockets: a path and its decoded query in, a status,
-// content type and GBK body out. The HTTP side (main.cpp) only moves bytes.
+// content type and GBK body out. The HTTP side (common/httpserver.h) only moves bytes.
 
 #include "timetable.h"
+
+#include "common/httpmessage.h"
 
 #include <map>
 #include <string>
@@ -49,5 +51,9 @@ private:
 // The chart page's count: the leading number of the span text; texts without one (and 0)
 // give the default, so a count typed as letters still shows a page.
 std::size_t chartCount(std::string_view spanText);
+
+// The stand-in as the HTTP side calls it: GET (and HEAD) of any path; other methods get 405,
+// a body too large 413.
+servers::HttpAnswer serveHttp(const DrawSim &sim, const servers::HttpRequest &request);
 
 } // namespace ql::drawsim

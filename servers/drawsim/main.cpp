@@ -4,6 +4,7 @@
 #include "drawsim.h"
 
 #include "common/commandline.h"
+#include "common/httpserver.h"
 #include "common/programfile.h"
 #include "common/stopsignals.h"
 
@@ -11,19 +12,14 @@
 #include "feed/sources.h"
 #include "files/installeddata.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <memory>
+#include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -180,63 +176,40 @@ int main(int argc, char **argv)
     const drawsim::DrawSim sim(
         loadPublisher(LotteryKind::Chongqing, o.cq, o.mode), loadPublisher(LotteryKind::Jiangxi, o.jx, o.mode), clock);
 
-    // SIGINT and SIGTERM are taken by a thread of their own (blocked everywhere else), which
-    // stops the server outside any signal handler.
-    sigset_t stopSignals = servers::blockStopSignals();
+    // Taken by sigwait below, before the daemon starts its threads.
+    const sigset_t stopSignals = servers::blockStopSignals();
 
-    httplib::Server server;
-    // Requests are small GETs: bound what a client may send and how long it may dawdle.
-    server.set_payload_max_length(64 * 1024);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
-    server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(100);
-    server.Get(".*", [&sim](const httplib::Request &req, httplib::Response &res) {
-        drawsim::Answer a = sim.answer(req.path, req.params);
-        res.status = a.status;
-        res.set_header("Cache-Control", "no-store");
-        // Sent through a provider of known length: the library then sends the bytes as they
-        // are. A plain body would be brotli-compressed for clients that accept it, which costs
-        // seconds of CPU per large chart page.
-        auto body = std::make_shared<std::string>(std::move(a.body));
-        res.set_content_provider(
-            body->size(), a.contentType, [body](size_t offset, size_t length, httplib::DataSink &sink) {
-                return sink.write(body->data() + offset, length);
-            });
-    });
-    server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("500 internal error\r\n", "text/plain");
-    });
+    // Every client is on this machine and asks for small GETs: many connections from one
+    // address are fine, a request that takes seconds to arrive is not.
+    servers::HttpLimits limits;
+    limits.idleSeconds = 5;
+    limits.requestSeconds = 5;
+    limits.perAddress = 256;
+    servers::raiseFileLimit(limits.connections);
 
-    int port = o.port;
-    if (port == 0)
-        port = server.bind_to_any_port(o.host);
-    else if (!server.bind_to_port(o.host, port))
-        port = -1;
-    if (port <= 0) {
-        std::cerr << "qingluan-drawsim: cannot listen on " << o.host << ":" << o.port << "\n";
+    std::string error;
+    const int listening = servers::listenOn(o.host, o.port, error);
+    if (listening < 0) {
+        std::cerr << "qingluan-drawsim: " << error << "\n";
         return 1;
     }
-    std::printf("listening on http://%s:%d\n", o.host.c_str(), port);
+    std::mutex logMutex;
+    servers::HttpServer server([&sim](const servers::HttpRequest &request) { return drawsim::serveHttp(sim, request); },
+        limits,
+        [&logMutex](const std::string &line) {
+            const std::lock_guard lock(logMutex);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+    if (!server.start(listening, error)) {
+        std::cerr << "qingluan-drawsim: " << error << "\n";
+        return 1;
+    }
+    const std::string hostInUrl = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
+    std::printf("listening on http://%s:%d\n", hostInUrl.c_str(), servers::boundPort(listening));
     std::fflush(stdout);
 
-    std::atomic<bool> finished {false};
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        // stop() only acts on a running server: repeat until listen_after_bind has returned.
-        while (!finished.load()) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-
-    const bool ok = server.listen_after_bind();
-    finished.store(true);
-    // Wake the stopper if no signal came (a signal to a thread that has taken one already
-    // stays pending and blocked), then wait for it so it never touches a destroyed server.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return ok ? 0 : 1;
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    return 0;
 }

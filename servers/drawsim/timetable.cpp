@@ -69,16 +69,24 @@ std::size_t Publisher::fileLineFor(const DateTime &day, int number) const
 
 std::vector<DrawLine> Publisher::published(const DateTime &now) const
 {
-    if (m_mode == Mode::Fixed || m_file.empty())
-        return m_file;
+    return newest(m_file.size(), now);
+}
+
+// Walks back only as far as asked: the latest-draw files and the live page, asked for most
+// often, need a few rows of a history that may hold thousands.
+std::vector<DrawLine> Publisher::newest(std::size_t count, const DateTime &now) const
+{
+    count = std::min(count, m_file.size());
+    if (m_mode == Mode::Fixed)
+        return {m_file.end() - static_cast<std::ptrdiff_t>(count), m_file.end()};
     std::vector<DrawLine> out;
-    out.reserve(m_file.size());
+    out.reserve(count);
     const std::int64_t nowSeconds = toSeconds(now);
     const int perDay = drawsPerDay(m_kind);
     // Walk back from today; a day's last Chongqing draw lies on the next midnight, so today's
     // is never due yet and yesterday's always is.
-    for (DateTime day = midnight(now); out.size() < m_file.size(); day = fromSeconds(toSeconds(day) - 86400)) {
-        for (int number = perDay; number >= 1 && out.size() < m_file.size(); --number) {
+    for (DateTime day = midnight(now); out.size() < count; day = fromSeconds(toSeconds(day) - 86400)) {
+        for (int number = perDay; number >= 1 && out.size() < count; --number) {
             if (toSeconds(drawTime(m_kind, day, number)) > nowSeconds)
                 continue;
             out.emplace_back(issueText(day, number), m_file[fileLineFor(day, number)].second);
@@ -86,14 +94,6 @@ std::vector<DrawLine> Publisher::published(const DateTime &now) const
     }
     std::reverse(out.begin(), out.end());
     return out;
-}
-
-std::vector<DrawLine> Publisher::newest(std::size_t count, const DateTime &now) const
-{
-    std::vector<DrawLine> all = published(now);
-    if (count < all.size())
-        all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(count));
-    return all;
 }
 
 std::vector<DrawLine> Publisher::newestDays(int days, const DateTime &now) const

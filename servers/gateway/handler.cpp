@@ -30,10 +30,7 @@ Answer refusal(int code, std::string kind, std::string shape, const std::string 
 
 std::string argument(const QueryArguments &query, std::string_view name)
 {
-    for (const auto &[key, value] : query)
-        if (key == name)
-            return value;
-    return {};
+    return servers::fieldValue(query, name);
 }
 
 } // namespace
@@ -137,6 +134,20 @@ Answer Gateway::file(const Request &request) const
         return textAnswer(404, "404 not found\r\n", "FILE", "404");
     return {
         200, std::move(f->contentType), std::move(f->body), "FILE", std::string(request.path.substr(0, 120)), "200"};
+}
+
+servers::HttpAnswer serveHttp(Gateway &gateway, const servers::HttpRequest &request, const engine::text::DateTime &now)
+{
+    Answer a = request.bodyTooLarge
+        ? textAnswer(413, std::to_string(kMalformed), std::string(request.method), "413")
+        : gateway.handle(Request {request.method, request.path, request.query, request.body, request.client, now});
+    servers::HttpAnswer out;
+    out.status = a.status;
+    out.contentType = std::move(a.contentType);
+    out.body = std::move(a.body);
+    out.headers = {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
+    out.logText = a.kind + " " + (a.shape.empty() ? "-" : a.shape) + " " + a.result;
+    return out;
 }
 
 } // namespace ql::gateway

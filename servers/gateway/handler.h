@@ -1,12 +1,13 @@
 #pragma once
 // The gateway's request handling without sockets: a request in, a status, content type and
-// body out, plus what the log line says about it. The HTTP side (httpserver.h) only moves
+// body out, plus what the log line says about it. The HTTP side (common/httpserver.h) only moves
 // bytes; tests drive this directly with their own clock.
 
 #include "site.h"
 #include "store.h"
 #include "tokens.h"
 
+#include "common/httpmessage.h"
 #include "text/datetime.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace ql::gateway {
 
-using QueryArguments = std::vector<std::pair<std::string, std::string>>;
+using QueryArguments = servers::HttpFields;
 
 struct Request {
     std::string_view method;
@@ -68,6 +69,10 @@ private:
     const Site &m_site;
     GatewayOptions m_options;
 };
+
+// The handler as the HTTP side calls it at `now`: a body too large is refused unread, and no
+// answer may be cached or have its type guessed.
+servers::HttpAnswer serveHttp(Gateway &gateway, const servers::HttpRequest &request, const engine::text::DateTime &now);
 
 // The date-time "?a=3" answers: 14 digits.
 std::string clockText(const engine::text::DateTime &now);

@@ -4,14 +4,13 @@
 
 #include "admin.h"
 #include "common/commandline.h"
+#include "common/httpserver.h"
 #include "common/programfile.h"
 #include "common/stopsignals.h"
 #include "handler.h"
-#include "httpserver.h"
 
 #include "gateway/protocol.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -30,8 +29,8 @@ namespace proto = engine::gateway;
 
 const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632] [--db FILE] [--request-key R]
                         [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
-                        [--timeout S] [--max-per-address N] [--max-connections N]
-                        [--max-body BYTES]
+                        [--timeout S] [--request-timeout S] [--max-per-address N]
+                        [--max-connections N] [--max-body BYTES]
        qingluan-gateway admin --db FILE COMMAND …   (qingluan-gateway admin --help)
 
 The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
@@ -48,6 +47,9 @@ site's pages and pictures under /.
   --public-url URL     this server as the program reaches it (default http://HOST:PORT)
   --threads N          request threads, each waiting on many connections (default 2)
   --timeout S          a connection silent this long is closed (default 15)
+  --request-timeout S  a request must have come in whole this long after its connection
+                       opened or the previous answer went out, else the connection is
+                       closed (default 10)
   --max-per-address N  connections from one client address at once (default 32)
   --max-connections N  connections at once in all (default 1000)
   --max-body BYTES     largest request body (default 65536); larger ones get 413
@@ -65,7 +67,7 @@ struct Options {
     int responseKey = proto::kDefaultResponseKey;
     std::optional<std::string> site;
     std::string publicUrl;
-    gateway::HttpLimits limits;
+    servers::HttpLimits limits;
 };
 
 const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
@@ -97,7 +99,9 @@ Options parseOptions(const std::vector<std::string> &args)
         } else if (name == "--threads") {
             o.limits.threads = static_cast<unsigned>(line.whole(name, value, 1, 64));
         } else if (name == "--timeout") {
-            o.limits.timeoutSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
+            o.limits.idleSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
+        } else if (name == "--request-timeout") {
+            o.limits.requestSeconds = static_cast<unsigned>(line.whole(name, value, 1, 3600));
         } else if (name == "--max-per-address") {
             o.limits.perAddress = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-connections") {
@@ -109,19 +113,6 @@ Options parseOptions(const std::vector<std::string> &args)
         }
     });
     return o;
-}
-
-// Room for every connection the limits allow, within what the system grants.
-void raiseFileLimit(unsigned connections)
-{
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return;
-    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
-    if (limit.rlim_cur < wanted) {
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 } // namespace
@@ -141,15 +132,15 @@ int main(int argc, char **argv)
 
     // Taken by sigwait below, before the daemon starts its threads.
     const sigset_t stopSignals = servers::blockStopSignals();
-    raiseFileLimit(o.limits.connections);
+    servers::raiseFileLimit(o.limits.connections);
 
     std::string error;
-    const int listening = gateway::listenOn(o.host, o.port, error);
+    const int listening = servers::listenOn(o.host, o.port, error);
     if (listening < 0) {
         std::cerr << "qingluan-gateway: " << error << "\n";
         return 1;
     }
-    const int port = gateway::boundPort(listening);
+    const int port = servers::boundPort(listening);
     const std::string hostInUrl = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
     const std::string address = "http://" + hostInUrl + ":" + std::to_string(port);
 
@@ -174,7 +165,11 @@ int main(int argc, char **argv)
 
     gateway::TokenBook tokens;
     gateway::Gateway handler(**store, tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
-    gateway::HttpServer server(handler, o.limits, logLine);
+    servers::HttpServer server(
+        [&handler](const servers::HttpRequest &request) {
+            return gateway::serveHttp(handler, request, engine::text::localNow());
+        },
+        o.limits, logLine);
     if (!server.start(listening, error)) {
         std::cerr << "qingluan-gateway: " << error << "\n";
         return 1;

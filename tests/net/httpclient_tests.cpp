@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 
 using namespace ql::net;
 using namespace std::chrono_literals;
+using ql::servers::headerValue;
+using testservers::answer;
+using testservers::HttpAnswer;
 using testservers::LocalServer;
 using testservers::SilentServer;
 
@@ -17,28 +21,31 @@ namespace {
 
 const std::string kBinary("GBK \xD6\xD0\x00\xFF bytes", 14);
 
-void routes(httplib::Server &s)
+HttpAnswer routes(const ql::servers::HttpRequest &q)
 {
-    s.Get("/ok", [](const httplib::Request &, httplib::Response &r) { r.set_content(kBinary, "text/plain"); });
-    s.Get("/missing", [](const httplib::Request &, httplib::Response &r) {
-        r.status = 404;
-        r.set_content("no such page", "text/plain");
-    });
-    s.Get("/big", [](const httplib::Request &, httplib::Response &r) {
-        r.set_content(std::string(9 * 1024 * 1024, 'x'), "text/plain");
-    });
-    s.Get("/endless", [](const httplib::Request &, httplib::Response &r) {
-        r.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink &sink) {
-            static const std::string piece(64 * 1024, 'y');
-            return sink.write(piece.data(), piece.size());
-        });
-    });
-    s.Get("/moved", [](const httplib::Request &, httplib::Response &r) { r.set_redirect("/ok"); });
-    s.Get("/tofile", [](const httplib::Request &, httplib::Response &r) { r.set_redirect("file:///etc/passwd"); });
-    s.Post("/echo", [](const httplib::Request &q, httplib::Response &r) {
-        r.set_content(
-            q.body + "|" + q.get_header_value("Content-Type") + "|" + q.get_header_value("X-Test"), "text/plain");
-    });
+    if (q.method == "POST" && q.path == "/echo")
+        return answer(std::string(q.body) + "|" + headerValue(q, "Content-Type") + "|" + headerValue(q, "X-Test"));
+    if (q.method != "GET")
+        return answer("", 404);
+    if (q.path == "/ok")
+        return answer(kBinary);
+    if (q.path == "/big")
+        return answer(std::string(9 * 1024 * 1024, 'x'));
+    if (q.path == "/endless") {
+        HttpAnswer a = answer("");
+        a.stream = [](char *buffer, std::size_t room) {
+            std::fill(buffer, buffer + room, 'y');
+            return room;
+        };
+        return a;
+    }
+    for (const auto &[from, to] : {std::pair {"/moved", "/ok"}, {"/tofile", "file:///etc/passwd"}})
+        if (q.path == from) {
+            HttpAnswer a = answer("", 302);
+            a.headers = {{"Location", to}};
+            return a;
+        }
+    return answer("no such page", 404);
 }
 
 } // namespace
@@ -72,7 +79,7 @@ TEST(HttpClient, FailuresAreEmptyBodies)
     LocalServer server(routes);
     int closedPort;
     {
-        LocalServer gone([](httplib::Server &) {});
+        LocalServer gone([](const ql::servers::HttpRequest &) { return answer(""); });
         closedPort = gone.port();
     }
     struct Case {

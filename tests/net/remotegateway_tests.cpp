@@ -13,6 +13,9 @@
 using namespace ql::net;
 using namespace ql::engine::gateway;
 using ql::engine::text::gbk;
+using ql::servers::argumentValue;
+using testservers::answer;
+using testservers::HttpRequest;
 using testservers::LocalServer;
 
 namespace {
@@ -23,46 +26,41 @@ struct FakeGateway {
     std::mutex mutex;
     std::set<std::string> tokens;
     int issued = 0;
-    LocalServer server {[this](httplib::Server &s) {
-        s.Get("/SSC/REved2.asp", [this](const httplib::Request &q, httplib::Response &r) {
-            const std::string a = q.get_param_value("a");
+    LocalServer server {[this](const HttpRequest &q) {
+        if (q.path != "/SSC/REved2.asp")
+            return answer("", 404);
+        if (q.method == "GET") {
+            const std::string a = argumentValue(q, "a");
             if (a == "3")
-                r.set_content("20261213083000", "text/plain");
-            else if (a == "4")
-                r.set_content(q.remote_addr, "text/plain");
-            else if (a == "5") {
+                return answer("20261213083000");
+            if (a == "4")
+                return answer(std::string(q.client));
+            if (a == "5") {
                 std::lock_guard lock(mutex);
                 const std::string token = "t" + std::to_string(++issued) + "xxxxxxxxxxxxxxx";
                 tokens.insert(token);
-                r.set_content(token, "text/plain");
+                return answer(token);
             }
-        });
-        s.Post("/SSC/REved2.asp", [this](const httplib::Request &q, httplib::Response &r) {
-            const auto request = decodeRequestBody(q.body, kDefaultRequestKey);
-            if (!request) {
-                r.set_content("-2", "text/plain");
-                return;
-            }
-            {
-                std::lock_guard lock(mutex);
-                if (tokens.erase(request->token) != 1) {
-                    r.set_content("-1", "text/plain");
-                    return;
-                }
-            }
-            const std::string rows = rowsAnswer({{request->sql, request->database, request->kindText}});
-            switch (request->kind) {
-            case RequestKind::Query:
-                r.set_content(rows, "text/plain");
-                break;
-            case RequestKind::ScrambledQuery:
-                r.set_content(scrambleAnswer(rows, kDefaultResponseKey), "text/plain");
-                break;
-            case RequestKind::Execute:
-                r.set_content("1", "text/plain");
-                break;
-            }
-        });
+            return answer("");
+        }
+        const auto request = decodeRequestBody(q.body, kDefaultRequestKey);
+        if (!request)
+            return answer("-2");
+        {
+            std::lock_guard lock(mutex);
+            if (tokens.erase(request->token) != 1)
+                return answer("-1");
+        }
+        const std::string rows = rowsAnswer({{request->sql, request->database, request->kindText}});
+        switch (request->kind) {
+        case RequestKind::Query:
+            return answer(rows);
+        case RequestKind::ScrambledQuery:
+            return answer(scrambleAnswer(rows, kDefaultResponseKey));
+        case RequestKind::Execute:
+            break;
+        }
+        return answer("1");
     }};
 
     GatewayEndpoint endpoint() { return {server.url("/SSC/REved2.asp"), std::string(kPrimaryDatabase)}; }

@@ -9,6 +9,9 @@
 
 using namespace ql::net;
 using namespace std::chrono_literals;
+using testservers::answer;
+using testservers::HttpAnswer;
+using testservers::HttpRequest;
 using testservers::LocalServer;
 using testservers::SilentServer;
 
@@ -19,11 +22,8 @@ struct EchoServer {
     std::atomic<int> requests {0};
     std::mutex mutex;
     std::string lastBody;
-    LocalServer server {[this](httplib::Server &s) {
-        // A POST without a body has no Content-Length, and this server waits for a body
-        // until its read timeout: keep that short.
-        s.set_read_timeout(0, 200000);
-        auto echo = [this](const httplib::Request &q, httplib::Response &r) {
+    LocalServer server {[this](const HttpRequest &q) {
+        if (q.path == "/echo" && (q.method == "GET" || q.method == "POST")) {
             ++requests;
             std::string all;
             for (const auto &[name, value] : q.headers)
@@ -32,20 +32,15 @@ struct EchoServer {
                 std::lock_guard lock(mutex);
                 lastBody = q.body;
             }
-            r.set_content(all, "text/plain");
-        };
-        s.Get("/echo", echo);
-        s.Post("/echo", echo);
-        s.Get("/cookies", [this](const httplib::Request &, httplib::Response &r) {
+            return answer(all);
+        }
+        if (q.path == "/cookies" && q.method == "GET") {
             ++requests;
-            r.set_header("Set-Cookie", "session=abc; path=/");
-            r.headers.emplace("Set-Cookie", "lang=zh");
-            r.set_content("set", "text/plain");
-        });
-        s.Get("/missing", [](const httplib::Request &, httplib::Response &r) {
-            r.status = 404;
-            r.set_content("no such page", "text/plain");
-        });
+            HttpAnswer a = answer("set");
+            a.headers = {{"Set-Cookie", "session=abc; path=/"}, {"Set-Cookie", "lang=zh"}};
+            return a;
+        }
+        return answer("no such page", 404);
     }};
 };
 

@@ -16,6 +16,7 @@ using namespace ql;
 using namespace ql::engine::feed;
 using namespace std::chrono_literals;
 using engine::draws::LotteryKind;
+using testservers::answer;
 using testservers::LocalServer;
 using testservers::SilentServer;
 
@@ -37,12 +38,8 @@ net::FetchLimits shortLimits()
 // Every path answers with the same body.
 LocalServer serving(std::string body, int status = 200)
 {
-    return LocalServer([body = std::move(body), status](httplib::Server &s) {
-        s.Get(".*", [body, status](const httplib::Request &, httplib::Response &r) {
-            r.status = status;
-            r.set_content(body, "text/html");
-        });
-    });
+    return LocalServer([body = std::move(body), status](
+                           const testservers::HttpRequest &) { return answer(body, status, "text/html"); });
 }
 
 std::string randomBytes(std::size_t n)

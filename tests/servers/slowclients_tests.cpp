@@ -1,0 +1,157 @@
+// Both servers against clients that dawdle or flood: a request head sent a byte at a time, a
+// head without end, one connection asking again and again. The server closes those and keeps
+// answering everyone else.
+
+#include "drawsimprocess.h"
+#include "gatewayprocess.h"
+#include "rawhttp.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One server under test, started the way run.sh starts it (the gateway with a short request
+// deadline, so the test needs not wait its default).
+class SlowClients : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == "drawsim") {
+            ASSERT_TRUE(DrawSimProcess::available()) << DrawSimProcess::binaryPath();
+            m_server = std::make_unique<DrawSimProcess>(
+                std::vector<std::string> {"--cq", DrawSimProcess::dataFile("cqssc-2019.txt")});
+            m_path = "/static/ssc/newlyopenlist.xml";
+        } else {
+            ASSERT_TRUE(GatewayProcess::available()) << GatewayProcess::binaryPath();
+            m_database = std::filesystem::temp_directory_path() / ("ql-slow-" + std::to_string(::getpid()) + ".sqlite");
+            m_server = std::make_unique<GatewayProcess>(
+                m_database.string(), std::vector<std::string> {"--request-timeout", "2"}, "/dev/null");
+            m_path = "/SSC/REved2.asp?a=3";
+        }
+        ASSERT_TRUE(m_server->started());
+    }
+    void TearDown() override
+    {
+        m_server.reset();
+        if (!m_database.empty())
+            std::filesystem::remove(m_database);
+    }
+
+    bool answersNormally() const
+    {
+        const auto answer = rawhttp::request("127.0.0.1", m_server->port(), "GET", m_path);
+        return answer && answer->status == 200;
+    }
+
+    std::unique_ptr<ServerProcess> m_server;
+    std::filesystem::path m_database;
+    std::string m_path;
+};
+
+// True once the server has closed the connection (end of stream or reset); reads and drops
+// whatever it sent before.
+bool closedByServer(int fd, int waitMs = 0)
+{
+    pollfd p {fd, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&p, 1, waitMs) > 0) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0)
+            return n == 0 || errno != EAGAIN;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_P(SlowClients, HeadsSentAByteAtATimeAreClosedWhileOthersAreServed)
+{
+    // A byte every half second keeps each connection well inside the idle limit: only the
+    // deadline for a whole request ends them. Spread over addresses, as many clients would be.
+    std::vector<int> slow;
+    for (int i = 0; i < 24; ++i) {
+        const int fd = rawhttp::connectFrom("127.0.0." + std::to_string(2 + i % 3), m_server->port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(rawhttp::sendAll(fd, "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
+        slow.push_back(fd);
+    }
+    std::size_t closed = 0;
+    for (int round = 0; round < 60 && closed < slow.size(); ++round) {
+        EXPECT_TRUE(answersNormally()) << "round " << round;
+        std::this_thread::sleep_for(500ms);
+        closed = 0;
+        for (const int fd : slow)
+            closed += closedByServer(fd) || ::send(fd, "a", 1, MSG_NOSIGNAL) != 1;
+    }
+    EXPECT_EQ(closed, slow.size());
+    for (const int fd : slow)
+        ::close(fd);
+    EXPECT_TRUE(answersNormally());
+}
+
+TEST_P(SlowClients, HeadWithoutEndIsRefused)
+{
+    std::vector<int> floods;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
+        ASSERT_GE(fd, 0);
+        floods.push_back(fd);
+    }
+    std::string lines = "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    while (lines.size() < 16 * 1024)
+        lines += "X-Flood: 0123456789\r\n";
+    // Each connection offers 8 MiB of header lines; the server must stop taking them long before.
+    for (const int fd : floods) {
+        std::size_t sent = 0;
+        while (sent < (8u << 20) && rawhttp::sendAll(fd, lines))
+            sent += lines.size();
+        EXPECT_LT(sent, 8u << 20);
+        EXPECT_TRUE(closedByServer(fd, 10000));
+        ::close(fd);
+    }
+    EXPECT_TRUE(answersNormally());
+}
+
+TEST_P(SlowClients, KeepAliveConnectionEndsAfterItsHundredthAnswer)
+{
+    const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
+    ASSERT_GE(fd, 0);
+    int answers = 0;
+    std::string pending, last;
+    for (int i = 0; i < 150; ++i) {
+        if (!rawhttp::sendAll(fd, "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"))
+            break;
+        // One answer: the head, then as many bytes as it announces.
+        std::size_t end;
+        char buffer[16384];
+        ssize_t n = 1;
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+        if (end == std::string::npos)
+            break;
+        last = pending.substr(0, end);
+        const auto length = last.find("Content-Length: ");
+        ASSERT_NE(length, std::string::npos) << last;
+        const std::size_t total = end + 4 + std::stoul(last.substr(length + 16));
+        while (pending.size() < total && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+        ASSERT_GE(pending.size(), total);
+        EXPECT_EQ(last.rfind("HTTP/1.1 200", 0), 0u) << last;
+        pending.erase(0, total);
+        ++answers;
+    }
+    ::close(fd);
+    EXPECT_EQ(answers, 100);
+    EXPECT_NE(last.find("Connection: close"), std::string::npos) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothServers, SlowClients, ::testing::Values("drawsim", "gateway"),
+    [](const ::testing::TestParamInfo<std::string> &server) { return server.param; });
