@@ -22,6 +22,7 @@ class BoardPage;
 class BrowserBox;
 class CalculatorWindow;
 class ChartPage;
+class ChatPage;
 class DirectPage;
 class DrawFeed;
 class DrawGridModel;
@@ -115,6 +116,7 @@ private:
     BoardPage *m_board = nullptr;
     ChartPage *m_charts = nullptr;
     ShrinkPage *m_shrink = nullptr;
+    ChatPage *m_chat = nullptr;
     DirectPage *m_direct = nullptr;
     AdSlotsPanel *m_adSlots = nullptr;
     RemoteStart *m_remote = nullptr;
