@@ -43,12 +43,7 @@ public:
             std::vector<std::string> all {binaryPath(), "--log", logPath.toStdString()};
             for (const QString &a : args)
                 all.push_back(a.toStdString());
-            std::vector<char *> argv;
-            for (auto &a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            execProgram(all);
         }
         ::close(in[0]);
         ::close(out[1]);

@@ -322,13 +322,26 @@ bool X11Desktop::activate(std::uint64_t window)
     XSync(c.display, False);
     const unsigned long before = errorCount(c.display);
     const Window w = static_cast<Window>(window);
-    int failed = 0;
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(c.display, w, &attributes) || !c.syncedWithoutError(before))
+        return false;
     if (viaManager) {
-        failed = xdo_activate_window(c.xdo, w);
-    } else {
-        failed = xdo_raise_window(c.xdo, w);
-        failed |= xdo_focus_window(c.xdo, w);
+        // Asked as a pager asks (source 2), which focus-stealing prevention lets through.
+        // Not libxdo's activation: it reads the attributes of a window that may be gone
+        // without looking whether that failed, and crashes on a closed window.
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.send_event = True;
+        event.xclient.display = c.display;
+        event.xclient.window = w;
+        event.xclient.message_type = c.netActiveWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        return c.syncedWithoutError(before);
     }
+    const int failed = xdo_raise_window(c.xdo, w) | xdo_focus_window(c.xdo, w);
     return c.syncedWithoutError(before) && failed == 0;
 }
 
