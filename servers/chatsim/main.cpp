@@ -94,14 +94,21 @@ int main(int argc, char **argv)
     readyCheck->start(20);
 
     QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&commands, &QSocketNotifier::activated, &app, [&windows, &commands] {
+    QByteArray pending; // a command line read only in part so far
+    QObject::connect(&commands, &QSocketNotifier::activated, &app, [&windows, &commands, &pending] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             commands.setEnabled(false); // standard input closed: keep running
             return;
         }
-        for (const QString &line : QString::fromUtf8(buffer, static_cast<qsizetype>(n)).split(QLatin1Char('\n'))) {
+        pending.append(buffer, static_cast<qsizetype>(n));
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        const QString complete = QString::fromUtf8(pending.first(end));
+        pending.remove(0, end + 1);
+        for (const QString &line : complete.split(QLatin1Char('\n'))) {
             if (line.startsWith(QStringLiteral("close "))) {
                 const QString title = line.mid(6);
                 for (auto &w : windows) {
