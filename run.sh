@@ -2,12 +2,24 @@
 # Sets up, builds, starts the companion servers on loopback (the draw stand-in with the bundled
 # real history, and the gateway), and starts the program. The servers this script starts stop
 # with the program.
+#
+#   ./run.sh [--chatsim] [program options]
+#
+# --chatsim also opens qingluan-chatsim, a stand-in chat program with two chat windows
+# ("彩票计划群" and "好友") for the page QQ群发 to find and send to; what they receive is in
+# runtime/chatsim.log. It closes with the program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 
 cmake -S . -B build -G Ninja -DQL_WITH_QT=ON -DQL_WITH_NET=ON >/dev/null
-cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim qingluan-gateway
+cmake --build build -j "$(nproc)" --target qingluan qingluan-cli qingluan-drawsim qingluan-gateway qingluan-chatsim
+
+with_chatsim=0
+if [ "${1:-}" = --chatsim ]; then
+  with_chatsim=1
+  shift
+fi
 
 mkdir -p runtime
 children=()
@@ -52,10 +64,28 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export QT_LOGGING_RULES=${QT_LOGGING_RULES:-qt.webenginecontext.info=false}
 
 # The program keeps PLANBASE.ini and qingluan.ini in runtime/ (created with defaults that
-# point at the stand-in above).
+# point at the stand-in above), with the chat stand-in beside it when asked for, on the same
+# display.
+start_program() {
+  local chatsim=
+  if [ "$1" = 1 ]; then
+    build/servers/chatsim/qingluan-chatsim --log runtime/chatsim.log --window 彩票计划群 --window 好友 \
+      >/dev/null 2>>runtime/chatsim.err &
+    chatsim=$!
+  fi
+  shift
+  local status=0
+  build/src/app/qingluan --home runtime "$@" || status=$?
+  if [ -n "$chatsim" ]; then
+    kill "$chatsim" 2>/dev/null || true
+    wait "$chatsim" 2>/dev/null || true
+  fi
+  return "$status"
+}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display; starting the program under Xvfb" >&2
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/src/app/qingluan --home runtime "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    bash -c "$(declare -f start_program); start_program \"\$@\"" run.sh "$with_chatsim" "$@"
 else
-  build/src/app/qingluan --home runtime "$@"
+  start_program "$with_chatsim" "$@"
 fi

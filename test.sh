@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 ./tools/setup.sh
 # Every C++ file as .clang-format writes it.
 ./tools/check-format.sh
+# The Windows chat code, which only a Windows build compiles, through the cross compiler.
+./tools/check-win32.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DQL_WERROR=ON -DQL_WITH_QT=ON -DQL_WITH_NET=ON -DQL_TESTS=ON >/dev/null

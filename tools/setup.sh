@@ -7,7 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool libx11-dev libxtst-dev fonts-wqy-microhei
+  xvfb xauth x11-utils xdotool libx11-dev libxtst-dev libxdo-dev fonts-wqy-microhei
+  # the Windows chat sender's compile check (tools/check-win32.sh)
+  g++-mingw-w64-x86-64-posix
   # the Debian package and its checks (tools/package-test.sh)
   dpkg-dev file desktop-file-utils appstream
 )

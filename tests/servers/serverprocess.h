@@ -15,6 +15,17 @@
 #include <thread>
 #include <vector>
 
+// In a forked child: becomes the program `argv[0]` with these arguments, or exits with 127.
+[[noreturn]] inline void execProgram(std::vector<std::string> argv)
+{
+    std::vector<char *> pointers;
+    for (auto &a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    ::execv(pointers[0], pointers.data());
+    ::_exit(127);
+}
+
 class ServerProcess {
 public:
     // Runs `binary --listen 127.0.0.1:0 args…`; its stderr goes to `stderrFile` when one is named.
@@ -35,12 +46,7 @@ public:
             }
             std::vector<std::string> all {binary, "--listen", "127.0.0.1:0"};
             all.insert(all.end(), args.begin(), args.end());
-            std::vector<char *> argv;
-            for (auto &a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            execProgram(all);
         }
         ::close(out[1]);
         std::string line;

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kSources = "sources";
 constexpr std::string_view kGateway = "gateway";
 constexpr std::string_view kPages = "pages";
+constexpr std::string_view kChat = "chat";
 
 // A URL setting: its key in the section and the member of the settings it fills.
 template <typename Settings> struct UrlKey {
@@ -91,6 +92,36 @@ void writeUrls(
         document.setValue(section, k.key, values.*(k.member));
 }
 
+std::string joinTitles(const std::vector<std::string> &titles)
+{
+    std::string text;
+    for (const std::string &t : titles)
+        text += (text.empty() ? "" : "|") + t;
+    return text;
+}
+
+// Empty pieces name no window; a value without any title keeps the default.
+void readChat(const IniDocument &document, chat::ChatFilter &into)
+{
+    if (auto v = document.value(kChat, "class"); v && !v->empty())
+        into.windowClass = *v;
+    auto v = document.value(kChat, "excluded_titles");
+    if (!v)
+        return;
+    std::vector<std::string> titles;
+    std::size_t from = 0;
+    while (from <= v->size()) {
+        std::size_t bar = v->find('|', from);
+        if (bar == std::string::npos)
+            bar = v->size();
+        if (bar > from)
+            titles.push_back(v->substr(from, bar - from));
+        from = bar + 1;
+    }
+    if (!titles.empty())
+        into.excludedTitles = std::move(titles);
+}
+
 } // namespace
 
 feed::Sources defaultSources()
@@ -149,6 +180,11 @@ std::string defaultConfigText()
     text += "\n; The maker's web site and forum, and the host of the betting calculator page.\n"
             "[pages]\n";
     appendUrlLines(text, kPageKeys, p);
+    const chat::ChatFilter c;
+    text += "\n; The chat messenger's window class, and the titles of its windows that are no chats.\n"
+            "[chat]\n"
+            "class="
+        + c.windowClass + "\nexcluded_titles=" + joinTitles(c.excludedTitles) + "\n";
     return text;
 }
 
@@ -162,6 +198,7 @@ ProgramConfig configFromText(std::string_view utf8)
     readUrls(config.document, kGateway, kGatewayUrlKeys, config.gateway);
     config.pages = defaultPageSettings();
     readUrls(config.document, kPages, kPageKeys, config.pages);
+    readChat(config.document, config.chat);
     if (auto v = config.document.value(kGateway, "request_key"))
         config.gateway.requestKey = gateway::requestKeyFromText(*v);
     if (auto v = config.document.value(kGateway, "response_key"))
@@ -196,6 +233,8 @@ Result<void> writeConfig(const std::string &path, ProgramConfig config)
     config.document.setValue(kGateway, "request_key", std::to_string(config.gateway.requestKey));
     config.document.setValue(kGateway, "response_key", std::to_string(config.gateway.responseKey));
     writeUrls(config.document, kPages, kPageKeys, config.pages);
+    config.document.setValue(kChat, "class", config.chat.windowClass);
+    config.document.setValue(kChat, "excluded_titles", joinTitles(config.chat.excludedTitles));
     return files::replaceFileAtomically(path, config.document.text());
 }
 

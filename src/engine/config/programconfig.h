@@ -27,14 +27,22 @@
 //   forum=http://127.0.0.1:18632/board/index.html
 //   calculator=http://127.0.0.1:18632
 //
+// Section [chat] holds how the chat sender knows the messenger's windows: their window class
+// and the titles of its helper windows of that class, which are never chats ("|" between
+// titles):
+//
+//   [chat]
+//   class=TXGuiFoundation
+//   excluded_titles=TXMenuWindow|TXFloatingWnd
+//
 // The defaults point at qingluan-drawsim, the draw-source stand-in, and qingluan-gateway on
-// this machine. Later sections (the chat windows) live in the same file; everything this
-// code does not know is kept when it rewrites the file.
+// this machine. Everything this code does not know is kept when it rewrites the file.
 //
 // Silent fallback: a missing key, an empty value, a value that is not an http:// or https://
 // URL, a key text outside its range, and lines that are not INI all leave the default in
 // force. Nothing is reported.
 
+#include "chat/chatrules.h"
 #include "config/inidocument.h"
 #include "feed/sources.h"
 #include "result.h"
@@ -78,6 +86,7 @@ struct ProgramConfig {
     feed::Sources sources;
     GatewaySettings gateway;
     PageSettings pages;
+    chat::ChatFilter chat;
     IniDocument document; // the file as read, with every section, for the other areas
 };
 
@@ -96,7 +105,7 @@ Result<ProgramConfig> readConfig(const std::string &path);
 // new file is written whole or not at all, and never over one that appeared meanwhile.
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path);
 
-// Writes the sources, the gateway and the page settings into the document and the document to `path`,
+// Writes the sources, the gateway, the page and the chat settings into the document and the document to `path`,
 // atomically.
 Result<void> writeConfig(const std::string &path, ProgramConfig config);
 

@@ -13,6 +13,7 @@ Services Services::real()
         return net::makeFeedFetcher(cancel, limits);
     };
     s.clock = engine::text::localNow;
+    s.chatWindows = platform::systemChatWindows();
     return s;
 }
 

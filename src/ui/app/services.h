@@ -2,12 +2,15 @@
 // What the windows reach the outside world with. The program uses the real ones; tests replace
 // the parts they fake.
 
+#include "platform/chat/chatwindows.h"
+
 #include "feed/historyload.h"
 #include "text/datetime.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace ql::ui {
 
@@ -19,8 +22,10 @@ struct Services {
 
     FetcherFactory fetchers;
     engine::text::Clock clock;
+    // The desktop's chat windows; none unless set.
+    std::shared_ptr<platform::ChatWindows> chatWindows = platform::noChatWindows();
 
-    // The HTTP client and the machine's clock.
+    // The HTTP client, the machine's clock and the desktop's chat windows.
     static Services real();
 };
 

@@ -1,15 +1,48 @@
 #pragma once
-// The page "QQ群发" of 选择夹2. For now it holds the switch 开始启动自动发送; the chat sender and
-// the automatic send after a new draw join it later.
+// The page "QQ群发" of 选择夹2: the chat windows found on the desktop in a check list, the
+// buttons that find them and test a send, and the switch of the automatic send after every new
+// draw. The report to send comes from outside; the main window hands it over.
+
+#include "platform/chat/chatwindows.h"
 
 #include <QWidget>
 
+#include <memory>
+
+class QCheckBox;
+class QListWidget;
+
 namespace ql::ui {
+
+class ChatSender;
 
 class ChatPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ChatPage(QWidget *parent = nullptr);
+    explicit ChatPage(std::shared_ptr<platform::ChatWindows> windows, QWidget *parent = nullptr);
+
+    // How chat windows are known (the program settings, read after the page is built).
+    void setFilter(engine::chat::ChatFilter filter);
+
+    // 开始启动自动发送 is ticked.
+    bool autoSendOn() const;
+
+    // Sends the report, three line breaks and the trailer to every ticked entry's window, one
+    // after another from the top of the list. Nothing ticked, nothing sent.
+    void sendToTicked(const QString &report);
+
+signals:
+    // 测试发送计划 was pressed: the main window answers with sendToTicked().
+    void testSendClicked();
+
+private:
+    void discover();
+
+    ChatSender *m_sender;
+    QListWidget *m_list;
+    QCheckBox *m_autoSend;
+    engine::chat::ChatFilter m_filter;
+    std::shared_ptr<platform::ChatWindows> m_windows;
 };
 
 } // namespace ql::ui

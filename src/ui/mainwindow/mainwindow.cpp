@@ -135,7 +135,8 @@ QWidget *MainWindow::buildRightColumn()
     }
     m_shrink = new ShrinkPage(m_session.draws(), m_drawModel);
     m_upperTabs->insertTab(ShrinkTab, m_shrink, QStringLiteral("号码缩水"));
-    m_upperTabs->insertTab(ChatTab, new ChatPage, QStringLiteral("QQ群发"));
+    m_chat = new ChatPage(m_services.chatWindows);
+    m_upperTabs->insertTab(ChatTab, m_chat, QStringLiteral("QQ群发"));
     m_settingsPage = new SettingsPage;
     m_upperTabs->insertTab(SettingsTab, m_settingsPage, QStringLiteral("软件设定"));
     // The ad slots above the maker's page.
@@ -329,11 +330,13 @@ void MainWindow::wireFeed()
         m_records->showGrid();
     });
     // What follows a new draw, in order: the search stops, the plan of the current plan tab
-    // is rerun.
+    // is rerun, the report goes to the ticked chat windows once that run has shown it.
     connect(m_feed, &DrawFeed::newDrawAdded, this, [this] {
         m_searchPage->stopSearch();
         if (isPlanTab(m_upperTabs->currentIndex()))
             runCurrentPlan();
+        if (m_chat->autoSendOn())
+            m_planRunner->afterRun([this] { m_chat->sendToTicked(m_resultPage->text()); });
     });
     // The chart follows the first import and every new draw, not a later reload.
     connect(m_feed, &DrawFeed::historyLoaded, m_charts, &ChartPage::showNewest, Qt::SingleShotConnection);
@@ -380,6 +383,7 @@ void MainWindow::wirePlansAndSearch()
         runCurrentPlan();
     });
     connect(m_searchPage, &SearchPage::planRunRequested, this, &MainWindow::runCurrentPlan);
+    connect(m_chat, &ChatPage::testSendClicked, this, [this] { m_chat->sendToTicked(m_resultPage->text()); });
     connect(m_shrink, &ShrinkPage::numbersReady, this, [this](const QString &text) {
         m_lowerTabs->setCurrentIndex(DirectTab);
         m_direct->showNumbers(text);
@@ -443,6 +447,7 @@ void MainWindow::start()
         return;
     m_session.loadProgramConfig();
     m_feed->setSources(m_session.config().sources);
+    m_chat->setFilter(m_session.config().chat);
     m_adSlots->setContactAddress(
         QString::fromStdString(m_session.config().gateway.sitePage(engine::config::kContactPagePath)));
     openStartWindow();

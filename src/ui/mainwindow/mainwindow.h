@@ -26,6 +26,7 @@ class BoardPage;
 class BrowserBox;
 class CalculatorWindow;
 class ChartPage;
+class ChatPage;
 class DirectPage;
 class DrawFeed;
 class DrawGridModel;
@@ -123,6 +124,7 @@ private:
     BoardPage *m_board = nullptr;
     ChartPage *m_charts = nullptr;
     ShrinkPage *m_shrink = nullptr;
+    ChatPage *m_chat = nullptr;
     DirectPage *m_direct = nullptr;
     AdSlotsPanel *m_adSlots = nullptr;
     RemoteStart *m_remote = nullptr;

@@ -24,6 +24,8 @@ public:
     // The table the report spoke of is gone (a new history): report and statistics go with it.
     // The notice stays.
     void clear();
+    // What the box shows, with CRLF line ends: the report, the notice or nothing.
+    QString text() const { return m_report; }
 
 private:
     void showText(const QString &crlfText);

@@ -80,6 +80,25 @@ TEST(ProgramConfig, PageDefaultsAndFallbacks)
     EXPECT_EQ(c.pages.site, d.site); // not http(s)
 }
 
+TEST(ProgramConfig, ChatDefaultsAndFallbacks)
+{
+    using ql::engine::chat::ChatFilter;
+    const ChatFilter d = configFromText(defaultConfigText()).chat;
+    EXPECT_EQ(d.windowClass, "TXGuiFoundation");
+    EXPECT_EQ(d.excludedTitles, (std::vector<std::string> {"TXMenuWindow", "TXFloatingWnd"}));
+    EXPECT_EQ(configFromText("").chat.excludedTitles, d.excludedTitles);
+
+    const ChatFilter c = configFromText("[chat]\nclass = qingluan-chatsim \nexcluded_titles=|菜单||浮动窗 口|\n").chat;
+    EXPECT_EQ(c.windowClass, "qingluan-chatsim");
+    EXPECT_EQ(c.excludedTitles, (std::vector<std::string> {"菜单", "浮动窗 口"}));
+
+    for (const char *text : {"[chat]\nclass=\nexcluded_titles=\n", "[chat]\nexcluded_titles=|||\n"}) {
+        const ChatFilter e = configFromText(text).chat;
+        EXPECT_EQ(e.windowClass, d.windowClass) << text;
+        EXPECT_EQ(e.excludedTitles, d.excludedTitles) << text;
+    }
+}
+
 TEST(ProgramConfig, CreatesAMissingFileAndReadsItBack)
 {
     TempDir dir;
@@ -169,6 +188,7 @@ TEST(ProgramConfig, RewriteKeepsWhatItDoesNotKnow)
         "; chat windows\n"
         "[chat]\n"
         "class=窗口\n"
+        "excluded_titles=TXMenuWindow|TXFloatingWnd\n"
         "\n"
         "[pages]\n"
         "site=http://127.0.0.1:18632/index.html\n"

@@ -1,0 +1,26 @@
+#include "platform/chat/win32chatwindows.h"
+
+#include "platform/chat/win32chat.h"
+
+#include <QTimer>
+
+namespace ql::platform {
+
+std::vector<ChatWindow> Win32ChatWindows::list(const engine::chat::ChatFilter &filter)
+{
+    std::vector<ChatWindow> out;
+    for (const auto &w : win32::topLevelWindows())
+        if (engine::chat::isChatWindow(w, filter))
+            out.push_back({QString::fromStdString(w.title), w.handle});
+    return out;
+}
+
+void Win32ChatWindows::send(
+    const QString &title, const QString &text, const engine::chat::ChatFilter &filter, std::function<void()> done)
+{
+    if (const std::uint64_t window = win32::findWindow(filter.windowClass, title.toStdString()))
+        win32::pasteAndEnter(window, text.toStdString());
+    QTimer::singleShot(0, std::move(done));
+}
+
+} // namespace ql::platform

@@ -1,0 +1,15 @@
+#pragma once
+// Chat windows on a Windows desktop: the messenger's window messages, sent synchronously.
+
+#include "platform/chat/chatwindows.h"
+
+namespace ql::platform {
+
+class Win32ChatWindows : public ChatWindows {
+public:
+    std::vector<ChatWindow> list(const engine::chat::ChatFilter &filter) override;
+    void send(const QString &title, const QString &text, const engine::chat::ChatFilter &filter,
+        std::function<void()> done) override;
+};
+
+} // namespace ql::platform
