@@ -220,7 +220,7 @@ void BoardPage::loadList()
 {
     m_refresh->setEnabled(false);
     m_grid->setEnabled(false);
-    auto work = [gateway = m_gateway.primary(m_closing.get())] {
+    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing] {
         const auto pinned = gateway.query(*gw::statementText(gw::Shape::PinnedPosts, {"0"}));
         const auto recent
             = gateway.query(*gw::statementText(gw::Shape::RecentPosts, {std::to_string(gw::kListedRecentPosts), "1"}));
@@ -267,7 +267,7 @@ void BoardPage::readPost(int row)
     showPanel(m_readPanel);
     const gw::BoardRow shown = m_rows[static_cast<std::size_t>(row)];
     const std::string defaultWeb = m_gateway.settings().sitePage(engine::config::kBoardPagePath);
-    auto work = [gateway = m_gateway.primary(m_closing.get()), shown, defaultWeb] {
+    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing, shown, defaultWeb] {
         const auto statement = gw::statementText(gw::Shape::PostById, {shown.id});
         const auto post = statement ? gw::readBoardPost(gateway.query(*statement), defaultWeb) : std::nullopt;
         // The reading counts as a view; the grid keeps what it showed.
@@ -313,19 +313,20 @@ void BoardPage::publish()
         long long answer = 0;
     };
     const engine::text::DateTime now = m_clock();
-    auto work = [gateway = m_gateway.primary(m_closing.get()), rows = m_rows, post, identity = m_identity, now,
-                    defaultWeb = m_gateway.settings().sitePage(engine::config::kBoardPagePath)] {
-        Outcome out;
-        const std::string me = identity();
-        const auto blocks = gw::recordField(
-            gateway.query(*gw::statementText(gw::Shape::ConfigById, {std::string(gw::kBlockListId)})), 4);
-        out.refusal = gw::publishRefusal(
-            rows, post, me, blocks ? std::optional<std::vector<std::string>>(gw::blockItems(*blocks)) : std::nullopt);
-        if (!out.refusal)
-            out.answer
-                = gateway.execute(gw::postStatement(post, engine::text::formatDateTimeText(now), me, defaultWeb));
-        return out;
-    };
+    auto work
+        = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing, rows = m_rows, post,
+              identity = m_identity, now, defaultWeb = m_gateway.settings().sitePage(engine::config::kBoardPagePath)] {
+              Outcome out;
+              const std::string me = identity();
+              const auto blocks = gw::recordField(
+                  gateway.query(*gw::statementText(gw::Shape::ConfigById, {std::string(gw::kBlockListId)})), 4);
+              out.refusal = gw::publishRefusal(rows, post, me,
+                  blocks ? std::optional<std::vector<std::string>>(gw::blockItems(*blocks)) : std::nullopt);
+              if (!out.refusal)
+                  out.answer
+                      = gateway.execute(gw::postStatement(post, engine::text::formatDateTimeText(now), me, defaultWeb));
+              return out;
+          };
     runBlocking(
         m_pool, this, std::move(work),
         [this, post](const Outcome &out) {
@@ -353,7 +354,7 @@ void BoardPage::publish()
 void BoardPage::copyToSite(const gw::PostDraft &post)
 {
     const engine::text::DateTime now = m_clock();
-    auto work = [site = m_gateway.secondary(m_closing.get()), post, now] {
+    auto work = [site = m_gateway.secondary(m_closing.get()), closing = m_closing, post, now] {
         const std::string caller = site.clientAddress();
         return site.execute(gw::siteCopyStatement(post, caller, engine::text::formatDateStamp("", 0, now)));
     };

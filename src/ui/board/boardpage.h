@@ -53,7 +53,8 @@ private:
     QThreadPool *m_pool;
     engine::text::Clock m_clock;
     std::function<std::string()> m_identity;
-    // Raised when the page goes: requests in flight end at once and report nothing.
+    // Raised when the page goes: requests in flight end at once and report nothing. A request
+    // reads it after the page may be gone, so every work holds a share of it.
     std::shared_ptr<std::atomic<bool>> m_closing;
 
     QFrame *m_listPanel = nullptr;

@@ -74,7 +74,7 @@ void PlatformWindow::open()
     show();
     raise();
     activateWindow();
-    auto work = [gateway = m_gateway.primary(m_closing.get())] {
+    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing] {
         return dialogs::readPlatformRecord(gateway.query(dialogs::platformStatement()));
     };
     runBlocking(

@@ -43,6 +43,7 @@ private:
 
     const GatewayClients &m_gateway;
     QThreadPool *m_pool;
+    // Raised when the window goes; the work under way holds a share, as it reads it after.
     std::shared_ptr<std::atomic<bool>> m_closing;
     BrowserBox *m_box = nullptr;
     RightClickFilter *m_rightClicks = nullptr;
