@@ -3,7 +3,8 @@
 # QL_SKIP_NOQT=1 skips the extra engine-only build.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/setup.sh
+# The MinGW-w64 compiler only checks that the Windows chat sender compiles.
+./tools/setup.sh g++-mingw-w64-x86-64-posix
 # Every C++ file as .clang-format writes it.
 ./tools/check-format.sh
 # The Windows chat code, which only a Windows build compiles, through the cross compiler.

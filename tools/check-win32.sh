@@ -12,7 +12,7 @@ for c in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ x86_64-w64-mingw32-
   fi
 done
 if [ -z "$compiler" ]; then
-  echo "check-win32: no MinGW-w64 C++ compiler (tools/setup.sh installs g++-mingw-w64-x86-64-posix)" >&2
+  echo "check-win32: no MinGW-w64 C++ compiler (test.sh installs g++-mingw-w64-x86-64-posix)" >&2
   exit 1
 fi
 

@@ -8,12 +8,11 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev libxdo-dev fonts-wqy-microhei
-  # the Windows chat sender's compile check (tools/check-win32.sh)
-  g++-mingw-w64-x86-64-posix
   # the Debian package and its checks (tools/package-test.sh)
   dpkg-dev file desktop-file-utils appstream
 )
-# Callers may ask for more (the sanitizer and fuzz run needs clang).
+# Callers may ask for more: test.sh for the Windows compile check, the sanitizer and fuzz run
+# for clang.
 packages+=("$@")
 
 missing=()
