@@ -108,16 +108,11 @@ void readChat(const IniDocument &document, chat::ChatFilter &into)
     auto v = document.value(kChat, "excluded_titles");
     if (!v)
         return;
+    // Split at "|" as discovery splits the titles it joins.
     std::vector<std::string> titles;
-    std::size_t from = 0;
-    while (from <= v->size()) {
-        std::size_t bar = v->find('|', from);
-        if (bar == std::string::npos)
-            bar = v->size();
-        if (bar > from)
-            titles.push_back(v->substr(from, bar - from));
-        from = bar + 1;
-    }
+    for (std::string &title : chat::listEntries({*v}))
+        if (!title.empty())
+            titles.push_back(std::move(title));
     if (!titles.empty())
         into.excludedTitles = std::move(titles);
 }
