@@ -47,9 +47,11 @@ IniDocument::Line IniDocument::readLine(std::string raw, const std::string &curr
 
 IniDocument IniDocument::parse(std::string_view text)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
     IniDocument doc;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+        doc.m_byteOrderMark = true;
+    }
     std::string section;
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
@@ -67,7 +69,7 @@ IniDocument IniDocument::parse(std::string_view text)
 
 std::string IniDocument::text() const
 {
-    std::string out;
+    std::string out = m_byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const auto &l : m_lines) {
         out += l.raw;
         out += '\n';

@@ -16,7 +16,8 @@ class IniDocument {
 public:
     static IniDocument parse(std::string_view text);
 
-    // The document as text, one line per entry, each ending in "\n".
+    // The document as text, one line per entry, each ending in "\n", after the byte order
+    // mark when the text read had one.
     std::string text() const;
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
@@ -40,6 +41,9 @@ private:
     static Line readLine(std::string raw, const std::string &currentSection);
 
     std::vector<Line> m_lines;
+    // Kept so that a second mark, which reads as part of the first line, cannot become the
+    // front of the text and be dropped on the next read.
+    bool m_byteOrderMark = false;
 };
 
 } // namespace ql::engine::config

@@ -211,3 +211,13 @@ TEST(IniDocument, SetValueAddsSectionsAndKeepsLinesOneEach)
     EXPECT_FALSE(doc.value("new", "a"));
     EXPECT_EQ(doc.value("", "a"), "1");
 }
+
+TEST(IniDocument, ByteOrderMarkIsKeptSoASecondOneStaysText)
+{
+    // Two marks: the second is part of the first line, which is then no section header.
+    const std::string text = "\xEF\xBB\xBF\xEF\xBB\xBF[s]\nurl=x\n";
+    const auto doc = IniDocument::parse(text);
+    EXPECT_EQ(doc.text(), text);
+    EXPECT_EQ(IniDocument::parse(doc.text()).sections(), doc.sections());
+    EXPECT_FALSE(IniDocument::parse(doc.text()).value("s", "url"));
+}
