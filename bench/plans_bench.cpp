@@ -71,8 +71,10 @@ void applyToGrid(benchmark::State &state)
 }
 
 // Formulas of the longest length a formula may have, in shapes that are hard on the literal
-// reduction: brackets that never close, deep nesting, groups that leave tokens behind for the
-// groups around them, and one flat run of operators over all five letters.
+// reduction or on the compiled one: brackets that never close, deep nesting, groups that leave
+// tokens behind for the groups around them (a minus each, or one long run that every group
+// around it holds), one flat run of operators over all five letters, and the same joined to a
+// text, so that the second pass replaces letters by bytes that are no digits.
 std::string repeatedTo(std::string_view head, std::string_view unit, std::string_view tail, std::size_t length)
 {
     std::string out(head);
@@ -95,8 +97,14 @@ std::string longFormula(int shape)
         const std::size_t depth = (length - 1) / 3;
         return std::string(depth, '(') + "A" + repeatedTo("", "-)", "", 2 * depth);
     }
-    default:
+    case 3:
         return repeatedTo("A", "+B*C-D/E-A", "", length);
+    case 4: {
+        const std::size_t depth = length / 4;
+        return std::string(depth, '(') + std::string(length - 2 * depth - 1, '.') + "A" + std::string(depth, ')');
+    }
+    default:
+        return repeatedTo("\"xy\"$A", "+B*C-D/E-A", "", length);
     }
 }
 
@@ -115,8 +123,9 @@ void runLongFormula(benchmark::State &state)
 
 } // namespace
 
-// Shapes: 0 open brackets, 1 nested sums, 2 groups leaving a minus behind, 3 flat over A–E.
-BENCHMARK(runLongFormula)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Shapes: 0 open brackets, 1 nested sums, 2 groups leaving a minus behind, 3 flat over A–E,
+// 4 one run left behind inside every group, 5 flat joined to a text.
+BENCHMARK(runLongFormula)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(runKind, position_literal, plans::PlanKind::Position, formula::EvaluatorKind::Literal)
     ->Unit(benchmark::kMillisecond);

@@ -144,6 +144,33 @@ bool isBinaryOperator(const FormulaToken &t)
     return false;
 }
 
+// What the reduction asks of a token, read once: comparing operator texts every time a cycle
+// looks at a token was most of its time where groups leave long runs of tokens behind.
+enum class Role : std::uint8_t { None, Open, Close, Minus, Not, Binary, OtherOperator };
+
+Role roleOf(const FormulaToken &t)
+{
+    if (t.kind == TokenKind::FunctionName)
+        return Role::Open;
+    if (t.kind != TokenKind::Operator)
+        return Role::None;
+    if (t.text.size() == 1) {
+        switch (t.text[0]) {
+        case '(':
+            return Role::Open;
+        case ')':
+            return Role::Close;
+        case '-':
+            return Role::Minus;
+        case '!':
+            return Role::Not;
+        default:
+            break;
+        }
+    }
+    return isBinaryOperator(t) ? Role::Binary : Role::OtherOperator;
+}
+
 } // namespace
 
 FormulaEvaluator::FormulaEvaluator()
@@ -385,7 +412,9 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         (next[i] != kNone ? prev[next[i]] : tail) = prev[i];
         --size;
     };
-    auto isOpener = [](const FormulaToken &t) { return t.kind == TokenKind::FunctionName || isOperator(t, "("); };
+    std::vector<Role> role(n);
+    for (std::size_t i = 0; i < n; ++i)
+        role[i] = roleOf(tokens[i]);
     // The caller sees the list as the reduction left it.
     auto compact = [&]() {
         std::size_t kept = 0;
@@ -418,9 +447,9 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
 
         std::size_t j = kNone;
         for (; scan != kNone; scan = next[scan]) {
-            if (isOpener(tokens[scan])) {
+            if (role[scan] == Role::Open) {
                 openers.push_back(scan);
-            } else if (isOperator(tokens[scan], ")")) {
+            } else if (role[scan] == Role::Close) {
                 j = scan;
                 break;
             }
@@ -430,6 +459,7 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         const bool fromOpener = !openers.empty();
         const std::size_t a = fromOpener ? openers.back() : head;
         const std::size_t before = prev[a]; // nothing up to here changes in this cycle
+        const std::size_t after = next[j]; // nor from here on
 
         for (std::size_t p = a;; p = next[p]) {
             if (tokens[p].kind == TokenKind::Name) {
@@ -464,13 +494,11 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // nothing for the passes after them.
         bool passesAct = false;
         for (std::size_t p = a; p != j && !passesAct; p = next[p]) {
-            const FormulaToken &t = tokens[p];
-            if (t.kind != TokenKind::Operator)
-                continue;
-            if (t.text == "-")
+            const Role r = role[p];
+            if (r == Role::Minus)
                 passesAct = tokens[next[p]].kind == TokenKind::Value;
             else
-                passesAct = t.text == "!" || (p != a && isBinaryOperator(t));
+                passesAct = r == Role::Not || (p != a && r == Role::Binary);
         }
         if (passesAct) {
             group.clear();
@@ -485,15 +513,22 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
             logicalNotPass(group);
             for (int pass = 0; pass < kBinaryPassCount; ++pass)
                 binaryPass(group, pass);
-            for (std::size_t k = 0; k < group.size(); ++k)
+            for (std::size_t k = 0; k < group.size(); ++k) {
                 tokens[groupNodes[k]] = std::move(group[k]);
+                role[groupNodes[k]] = roleOf(tokens[groupNodes[k]]);
+            }
             for (std::size_t k = group.size(); k < groupNodes.size(); ++k)
                 unlink(groupNodes[k]);
             j = groupNodes[group.size() - 1];
         }
 
         // Close the group. Without a closer, the group of an opener ends at the list's last
-        // token, which goes with it.
+        // token, which goes with it. Either way no opener or closer of the group is left (a
+        // closer the passes did not take is its last token), so the next cycle's scan, which
+        // would find nothing in what the group leaves behind, may resume after the group. A
+        // bracket the passes took as an operand leaves the group's closer behind: the scan
+        // then goes over the group again.
+        bool leftNoBrackets = true;
         if (isOperator(tokens[a], "(")) {
             unlink(j);
             if (a != j)
@@ -512,11 +547,17 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
             const std::string name = tokens[a].text;
             callFunction(name);
             tokens[a] = m_resultToken;
+            role[a] = Role::None;
+        } else {
+            leftNoBrackets = false;
         }
 
         if (fromOpener)
             openers.pop_back();
-        scan = before != kNone ? next[before] : head;
+        if (fromOpener && leftNoBrackets)
+            scan = after;
+        else
+            scan = before != kNone ? next[before] : head;
     }
 }
 

@@ -83,8 +83,9 @@ public:
     void clearParams();
     void addParam(const FormulaToken &token);
     // Applies the operator or function `name` to the parameters; the result is left in the
-    // result token. Parameters are read only where the operator uses them.
-    void callFunction(std::string_view name);
+    // result token. Parameters are read only where the operator uses them. Virtual so that a
+    // plan formula's compiler can write down what the reduction applies (formulaprogram.h).
+    virtual void callFunction(std::string_view name);
 
     const FormulaToken &plusToken() const { return m_plusToken; }
     const FormulaToken &resultToken() const { return m_resultToken; }

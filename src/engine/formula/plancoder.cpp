@@ -1,6 +1,7 @@
 #include "formula/plancoder.h"
 
 #include "formula/formulaevaluator.h"
+#include "formula/formulaprogram.h"
 #include "formula/significant13.h"
 #include "text/gbk.h"
 
@@ -316,8 +317,9 @@ unsigned setOf(std::string_view codes)
 }
 
 // The cleaned result for `formula` with its letters replaced by `chars`: fast where the fast
-// path takes the text, literal otherwise.
-std::string cleanedPass(const std::optional<FastFormula> &fast, const std::string &formula, std::string_view chars)
+// path takes the text, else by the compiled program where there is one, literal otherwise.
+std::string cleanedPass(const std::optional<FastFormula> &fast, const FormulaPrograms *programs,
+    const std::string &formula, std::string_view chars)
 {
     Slots slots;
     std::uint8_t empty;
@@ -325,6 +327,14 @@ std::string cleanedPass(const std::optional<FastFormula> &fast, const std::strin
     if (fast && slotsFor(chars, fast->slotMask(), slots, empty) && fast->evaluate(slots, empty, r)) {
         char text[kResultTextCapacity];
         return std::string(text, cleanedResultInto(r, text));
+    }
+    if (const FormulaProgram *program = programs ? programs->forReplacements(chars, slots) : nullptr) {
+        ProgramResult result;
+        program->evaluate(slots, result);
+        if (!result.isNumber)
+            return codesteps::cleanResult(result.text);
+        char text[kNumberTextCapacity];
+        return std::string(text, cleaned13Into(result.number, text));
     }
     FormulaEvaluator evaluator;
     return codesteps::cleanResult(evaluator.evaluate(codesteps::substituteLetters(formula, chars)));
@@ -348,14 +358,19 @@ void PlanCoder::remake(std::string_view formula, EvaluatorKind kind)
 
 void PlanCoder::compile()
 {
+    m_programs.reset();
     if (m_kind != EvaluatorKind::Fast) {
         m_fast.reset();
         return;
     }
     if (!m_fast)
         m_fast.emplace(); // a coder being remade parses into the formula it already holds
-    if (!m_fast->parse(m_formula, true))
+    if (!m_fast->parse(m_formula, true)) {
         m_fast.reset();
+        // Formulas of any other shape (brackets, texts, comparisons, long ones) are compiled
+        // as a whole; the search's formulas are of the fast shape and never pay for this.
+        m_programs = std::make_shared<const FormulaPrograms>(m_formula);
+    }
 }
 
 DrawDigits DrawDigits::of(std::string_view draw)
@@ -394,10 +409,11 @@ bool PlanCoder::fastSet(std::string_view draw, int count, unsigned &set) const
 // long lone operands).
 [[gnu::noinline]] std::string PlanCoder::slowCodes(std::string_view draw, int count) const
 {
-    if (!m_fast)
+    if (!m_fast && !m_programs)
         return formulaToCodes(m_formula, draw, count);
-    const std::string key = codesteps::distinctChars(cleanedPass(m_fast, m_formula, draw));
-    return codesteps::finishCodes(cleanedPass(m_fast, m_formula, std::string_view(key).substr(0, 5)), count);
+    const FormulaPrograms *programs = m_programs.get();
+    const std::string key = codesteps::distinctChars(cleanedPass(m_fast, programs, m_formula, draw));
+    return codesteps::finishCodes(cleanedPass(m_fast, programs, m_formula, std::string_view(key).substr(0, 5)), count);
 }
 
 std::string PlanCoder::codes(std::string_view draw, int count) const

@@ -8,11 +8,14 @@
 #include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ql::engine::formula {
+
+class FormulaPrograms;
 
 // The fill text that completes every plan.
 inline constexpr std::string_view kCodesFill = "5678901234";
@@ -57,10 +60,11 @@ struct DrawDigits {
 
 // A formula prepared once for many draws: the hot path of the formula search and of plan
 // runs. codes() gives byte for byte what formulaToCodes gives. With EvaluatorKind::Fast the
-// formula is compiled for the fast path when it is of the search's shape; each evaluation
-// falls back to the literal evaluator wherever the fast path does not apply (a draw character
-// that is not a digit, a short key that empties an operand between two operators, a formula
-// outside the subset). With EvaluatorKind::Literal every call is formulaToCodes.
+// formula is compiled for the fast path when it is of the search's shape, and as a whole
+// (formulaprogram.h) otherwise; each evaluation falls back to the literal evaluator wherever
+// neither applies (a letter replaced by a byte that is not a digit, a short key that empties
+// an operand of a fast-shaped formula between two operators). With EvaluatorKind::Literal
+// every call is formulaToCodes.
 //
 // Thread safety: a PlanCoder is immutable after make() and keeps no state between calls; its
 // const members may be called from several threads at once. A copy costs about a kilobyte
@@ -107,6 +111,8 @@ private:
     std::string m_formula;
     EvaluatorKind m_kind;
     std::optional<FastFormula> m_fast;
+    // Formulas outside the fast shape, compiled whole (shared: copies of a coder are cheap).
+    std::shared_ptr<const FormulaPrograms> m_programs;
 };
 
 } // namespace ql::engine::formula
