@@ -1,12 +1,14 @@
 // libFuzzer target for the formula evaluator: arbitrary bytes must neither crash, hang nor hit
-// undefined behaviour, and the fast path must agree with the literal evaluator wherever it
-// takes a text.
+// undefined behaviour, and the fast path and the compiled formulas must agree with the literal
+// evaluator wherever they take a text.
 //   build-fuzz/fuzz/evaluate_fuzz -max_total_time=600 -timeout=5 -max_len=256
 
 #include "formula/evaluatorkind.h"
 #include "formula/fastformula.h"
 #include "formula/formulaevaluator.h"
+#include "formula/formulaprogram.h"
 #include "formula/plancoder.h"
+#include "text/number.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (auto tab = input.find('\t'); tab != std::string::npos) {
         formula = input.substr(0, tab);
         draw = input.substr(tab + 1, 5);
+    }
+    // Compiled whole, with the draw's bytes (digits or not) put in for the letters.
+    if (const auto program = FormulaProgram::compile(formula, draw)) {
+        Slots slots {};
+        for (std::size_t i = 0; i < draw.size(); ++i)
+            slots[i] = static_cast<std::int8_t>(draw[i] >= '0' && draw[i] <= '9' ? draw[i] - '0' : 0);
+        ProgramResult r;
+        program->evaluate(slots, r);
+        FormulaEvaluator reference;
+        if ((r.isNumber ? ql::engine::text::format13(r.number) : r.text)
+            != reference.evaluate(codesteps::substituteLetters(formula, draw)))
+            std::abort();
     }
     const int count = static_cast<int>(size % 12);
     const PlanCoder coder = PlanCoder::make(formula, EvaluatorKind::Fast);

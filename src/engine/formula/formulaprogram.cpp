@@ -45,10 +45,9 @@ struct OpName {
 
 // The operations callFunction applies (its other names give the empty text).
 constexpr OpName kOps[] = {{"*", Op::Multiply, 2}, {"/", Op::Divide, 2}, {"\\", Op::WholeDivide, 2},
-    {"%", Op::Remainder, 2}, {"+", Op::Add, 2}, {"!-", Op::Negate, 1}, {"$", Op::Concatenate, 2},
-    {"==", Op::Equal, 2}, {"!=", Op::NotEqual, 2}, {"<", Op::Less, 2}, {">", Op::Greater, 2},
-    {">=", Op::GreaterOrEqual, 2}, {"<=", Op::LessOrEqual, 2}, {"?=", Op::StartsWith, 2}, {"&&", Op::And, 2},
-    {"||", Op::Or, 2}, {"!", Op::Not, 1}};
+    {"%", Op::Remainder, 2}, {"+", Op::Add, 2}, {"!-", Op::Negate, 1}, {"$", Op::Concatenate, 2}, {"==", Op::Equal, 2},
+    {"!=", Op::NotEqual, 2}, {"<", Op::Less, 2}, {">", Op::Greater, 2}, {">=", Op::GreaterOrEqual, 2},
+    {"<=", Op::LessOrEqual, 2}, {"?=", Op::StartsWith, 2}, {"&&", Op::And, 2}, {"||", Op::Or, 2}, {"!", Op::Not, 1}};
 
 const OpName *opNamed(std::string_view name)
 {
@@ -172,7 +171,8 @@ public:
         FormulaProgram::Leaf leaf;
         leaf.slotBegin = static_cast<std::uint32_t>(m_program.m_slots.size());
         leaf.slotCount = static_cast<std::uint32_t>(slots.size());
-        const bool digitsOnly = text.size() <= kMaxDigitsLeaf && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digitsOnly
+            = text.size() <= kMaxDigitsLeaf && text.find_first_not_of("0123456789") == std::string::npos;
         if (digitsOnly) {
             leaf.kind = FormulaProgram::LeafKind::Digits;
             for (char c : text)
@@ -456,7 +456,7 @@ void FormulaProgram::evaluate(const Slots &slots, ProgramResult &result) const
                 form[k] = Form::Empty;
                 continue;
             }
-            r = step.op == Op::Divide ? x / y
+            r = step.op == Op::Divide        ? x / y
                 : step.op == Op::WholeDivide ? wholeQuotient(x, y)
                                              : x - wholeQuotient(x, y) * y;
             break;

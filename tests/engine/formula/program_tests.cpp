@@ -59,7 +59,8 @@ TEST(FormulaProgram, RandomTextsEvaluateLikeTheLiteralEvaluator)
         ",", ".", "=", "A", "B", "C", "D", "E", "a", "1", "2", "0", "12", "3.5", "\"x\"", "\"A1\"", "F(", "GB", "[",
         "}", " ", "1e3", "AB", "0.1", "!-", "<=", "!=", "\xA3\xC1", "\xA1\xA1", "\xA1\xB0", "\xA3\xB1", "\x81", "\t",
         "A.B", "F(A,B)", ",,", "\"", "1e-9", "D/0", "CCCCCCCCCCCCCCCCCCCCCC"};
-    const char odd[] = "xA(\"-.\xA3" "b 1";
+    const char odd[] = "xA(\"-.\xA3"
+                       "b 1";
     std::mt19937_64 rng(41);
     for (int i = 0; i < 40000; ++i) {
         std::string formula;
@@ -89,7 +90,8 @@ TEST(PlanCoder, KeysThatAreNoDigitsGiveTheLiteralCodes)
         // The key puts a double-byte lead in for B, which pairs with the lead after it, and
         // frees the E that was hidden in a pair: E counts as read although the formula shows
         // none.
-        "\"B\xEF\xBC\x88" "ED!=3.5",
+        "\"B\xEF\xBC\x88"
+        "ED!=3.5",
     };
     std::mt19937_64 rng(2);
     for (const char *formula : formulas) {
