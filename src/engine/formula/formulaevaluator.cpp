@@ -27,13 +27,6 @@ const std::string &paramIndexErrorText()
 
 namespace {
 
-// x ÷ y truncated toward zero: a whole number, and a whole number has no negative zero ("-7\12"
-// gives "0"). The remainder x − t × y then keeps the sign of x, as "-0%3.5" gives "-0".
-double wholeQuotient(double x, double y)
-{
-    return std::trunc(x / y) + 0.0;
-}
-
 // GBK byte pairs the normalisation looks for.
 constexpr char kIdeographicSpace[] = "\xA1\xA1";
 constexpr char kLeftQuote[] = "\xA1\xB0";
@@ -682,7 +675,7 @@ void FormulaEvaluator::callFunction(std::string_view rawName)
         const double a = x();
         const double b = y();
         if (std::fabs(b) > kTolerance)
-            setResult(format13(a - wholeQuotient(a, b) * b));
+            setResult(format13(remainderOf(a, b)));
     } else if (name == "+") {
         const double a = x();
         setResult(format13(a + y()));

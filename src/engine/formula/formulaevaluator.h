@@ -5,6 +5,7 @@
 // text (numbers go through the text→number rule and come back with 13 significant digits
 // after each operation). Faster paths elsewhere must give byte-identical results.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,19 @@ using TokenList = std::vector<FormulaToken>;
 // can take. Every way a formula comes in (the command line, the windows) refuses longer texts;
 // the settings store's records are shorter than this anyway.
 inline constexpr std::size_t kMaxFormulaLength = 16384;
+
+// x ÷ y truncated toward zero: a whole number, and a whole number has no negative zero ("-7\12"
+// gives "0").
+inline double wholeQuotient(double x, double y)
+{
+    return std::trunc(x / y) + 0.0;
+}
+
+// The remainder x − t × y keeps the sign of x, as "-0%3.5" gives "-0".
+inline double remainderOf(double x, double y)
+{
+    return x - wholeQuotient(x, y) * y;
+}
 
 // Error texts (GBK) the evaluator stores in its error text.
 const std::string &expressionErrorText(); // "#967,表达式错误"

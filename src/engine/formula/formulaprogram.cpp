@@ -105,12 +105,6 @@ constexpr std::uint64_t pow10u(std::size_t k)
     return p;
 }
 
-// The same as the evaluator's: x ÷ y truncated toward zero, never negative zero.
-double wholeQuotient(double x, double y)
-{
-    return std::trunc(x / y) + 0.0;
-}
-
 } // namespace
 
 // Runs the literal reduction with values standing for themselves and writes down every
@@ -456,9 +450,7 @@ void FormulaProgram::evaluate(const Slots &slots, ProgramResult &result) const
                 form[k] = Form::Empty;
                 continue;
             }
-            r = step.op == Op::Divide        ? x / y
-                : step.op == Op::WholeDivide ? wholeQuotient(x, y)
-                                             : x - wholeQuotient(x, y) * y;
+            r = step.op == Op::Divide ? x / y : step.op == Op::WholeDivide ? wholeQuotient(x, y) : remainderOf(x, y);
             break;
         case Op::Less:
             flag(k, x - y < -text::kTolerance);
