@@ -43,7 +43,7 @@ std::string clockText(const engine::text::DateTime &now)
     return text;
 }
 
-Gateway::Gateway(Store &store, TokenBook &tokens, const Site &site, GatewayOptions options)
+Gateway::Gateway(Store &store, Tokens &tokens, const Site &site, GatewayOptions options)
     : m_store(store)
     , m_tokens(tokens)
     , m_site(site)

@@ -56,7 +56,7 @@ enum Refusal {
 
 class Gateway {
 public:
-    Gateway(Store &store, TokenBook &tokens, const Site &site, GatewayOptions options);
+    Gateway(Store &store, Tokens &tokens, const Site &site, GatewayOptions options);
     Answer handle(const Request &request);
 
 private:
@@ -65,7 +65,7 @@ private:
     Answer file(const Request &request) const;
 
     Store &m_store;
-    TokenBook &m_tokens;
+    Tokens &m_tokens;
     const Site &m_site;
     GatewayOptions m_options;
 };

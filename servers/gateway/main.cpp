@@ -1,5 +1,5 @@
 // qingluan-gateway: the maker's server. Speaks the remote gateway protocol over HTTP, keeps the
-// configuration, ad slots and board posts in SQLite, and serves the bundled site. See the usage
+// configuration, ad slots and board posts in SQLite or PostgreSQL, and serves the bundled site. See the usage
 // text below and admin.h for the operator's commands.
 
 #include "admin.h"
@@ -31,7 +31,7 @@ const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632]
                         [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
                         [--timeout S] [--request-timeout S] [--max-per-address N]
                         [--max-connections N] [--max-body BYTES]
-       qingluan-gateway admin --db FILE COMMAND …   (qingluan-gateway admin --help)
+       qingluan-gateway admin --db DB COMMAND …   (qingluan-gateway admin --help)
 
 The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
 tables 配置 and 广告) and /REved2.asp (database #Tewp.VTU: table qqsys), and the bundled
@@ -39,8 +39,11 @@ site's pages and pictures under /.
 
   --listen HOST:PORT   default 127.0.0.1:18632; port 0 picks a free port. The first line on
                        stdout is "listening on http://HOST:PORT".
-  --db FILE            SQLite database (default gateway.sqlite). A new file is created and
-                       seeded with records whose addresses point at --public-url.
+  --db DB              the database: sqlite:FILE or FILE for SQLite (default gateway.sqlite),
+                       or postgresql://USER@HOST:PORT/NAME for PostgreSQL, which several
+                       gateway processes can share (a password comes from PGPASSWORD or
+                       ~/.pgpass, not the address). A new one is set up and seeded with
+                       records whose addresses point at --public-url.
   --request-key R      key of the requests, 100-600 (default the program's)
   --response-key Q     key of kind-D answers, 100-872 (default the program's)
   --site DIR           pages served under / (default the site installed with the program)
@@ -80,6 +83,8 @@ Options parseOptions(const std::vector<std::string> &args)
         if (name == "--listen") {
             std::tie(o.host, o.port) = line.listenAddress(value);
         } else if (name == "--db") {
+            if (auto location = gateway::parseLocation(value); !location)
+                line.fail(location.error());
             o.db = value;
         } else if (name == "--request-key") {
             o.requestKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxRequestKey));
@@ -145,7 +150,7 @@ int main(int argc, char **argv)
     const std::string address = "http://" + hostInUrl + ":" + std::to_string(port);
 
     gateway::Store::Options storeOptions;
-    storeOptions.path = o.db;
+    storeOptions.database = o.db;
     storeOptions.publicUrl = o.publicUrl.empty() ? address : o.publicUrl;
     // One connection per request thread, and one to spare for a thread that is between two.
     storeOptions.connections = o.limits.threads + 1;
@@ -161,10 +166,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", line.c_str());
     };
     if ((*store)->seeded())
-        logLine("seeded a new database " + o.db + " for " + storeOptions.publicUrl);
+        logLine("seeded a new database " + gateway::shownLocation(o.db) + " for " + storeOptions.publicUrl);
 
-    gateway::TokenBook tokens;
-    gateway::Gateway handler(**store, tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
+    // Processes that share a database share its tokens too; one process on its own file keeps
+    // them in memory.
+    std::unique_ptr<gateway::Tokens> tokens;
+    if ((*store)->backend() == gateway::sql::Backend::Postgres)
+        tokens = std::make_unique<gateway::StoredTokens>(**store);
+    else
+        tokens = std::make_unique<gateway::TokenBook>();
+    gateway::Gateway handler(**store, *tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
     servers::HttpServer server(
         [&handler](const servers::HttpRequest &request) {
             return gateway::serveHttp(handler, request, engine::text::localNow());

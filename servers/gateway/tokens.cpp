@@ -1,5 +1,7 @@
 #include "tokens.h"
 
+#include "store.h"
+
 #include <sys/random.h>
 
 #include <array>
@@ -92,6 +94,55 @@ void TokenBook::sweep(std::int64_t now)
             erase(it);
         it = next;
     }
+}
+
+StoredTokens::StoredTokens(Store &store, TokenLimits limits)
+    : m_store(store)
+    , m_limits(limits)
+{
+}
+
+std::string StoredTokens::issue(std::string_view address, std::int64_t now)
+{
+    bool sweep = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (++m_issuedSinceSweep >= kSweepEvery) {
+            m_issuedSinceSweep = 0;
+            sweep = true;
+        }
+    }
+    std::string token = randomToken(kTokenLength);
+    auto db = m_store.lease();
+    if (sweep) {
+        // Expired tokens nobody redeemed; whichever process sweeps, the others need not.
+        auto expired = db->prepare("DELETE FROM gateway_tokens WHERE expires<?1");
+        if (expired)
+            expired->bind(1, now).execute();
+    }
+    // The cap per address is checked and kept in one statement; two processes issuing at the
+    // same moment may pass it by one each, which bounds the table all the same.
+    auto add = db->prepare("INSERT INTO gateway_tokens (token,address,expires) "
+                           "SELECT ?1::text, ?2::text, ?3::bigint WHERE (SELECT count(*) FROM gateway_tokens "
+                           "WHERE address=?2::text AND expires>=?4::bigint) < ?5::bigint");
+    if (!add)
+        return {};
+    add->bind(1, token).bind(2, address).bind(3, now + m_limits.lifetimeSeconds).bind(4, now);
+    add->bind(5, static_cast<std::int64_t>(m_limits.perAddress));
+    if (!add->execute() || db->changes() != 1)
+        return {};
+    return token;
+}
+
+bool StoredTokens::redeem(std::string_view token, std::int64_t now)
+{
+    if (token.size() != kTokenLength)
+        return false;
+    auto db = m_store.lease();
+    auto use = db->prepare("DELETE FROM gateway_tokens WHERE token=?1 RETURNING expires");
+    if (!use || !use->bind(1, token).next())
+        return false;
+    return now <= use->number(0);
 }
 
 } // namespace ql::gateway

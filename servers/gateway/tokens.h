@@ -12,25 +12,37 @@
 
 namespace ql::gateway {
 
+class Store;
+
+// Issues and redeems the tokens; the handler sees only this.
+class Tokens {
+public:
+    virtual ~Tokens() = default;
+    // A fresh token for `address` at `now` (seconds); empty when the address holds as many live
+    // tokens as it may, or the tokens cannot be kept.
+    virtual std::string issue(std::string_view address, std::int64_t now) = 0;
+    // True, and the token is gone, when it was issued and has not expired at `now`.
+    virtual bool redeem(std::string_view token, std::int64_t now) = 0;
+
+    static constexpr std::size_t kTokenLength = 20;
+};
+
 struct TokenLimits {
     std::int64_t lifetimeSeconds = 300;
     std::size_t perAddress = 1000;
     std::size_t total = 200000;
 };
 
-class TokenBook {
+// The tokens of one process, in its memory: enough when one process serves the database.
+class TokenBook final : public Tokens {
 public:
     explicit TokenBook(TokenLimits limits = {});
 
-    // A fresh token for `address` at `now` (seconds); empty when the address, or the book, holds
-    // as many live tokens as it may.
-    std::string issue(std::string_view address, std::int64_t now);
-    // True, and the token is gone, when it was issued and has not expired at `now`.
-    bool redeem(std::string_view token, std::int64_t now);
+    // Empty also when the book as a whole is full.
+    std::string issue(std::string_view address, std::int64_t now) override;
+    bool redeem(std::string_view token, std::int64_t now) override;
 
     std::size_t size() const;
-
-    static constexpr std::size_t kTokenLength = 20;
 
 private:
     struct Entry {
@@ -46,6 +58,22 @@ private:
     std::unordered_map<std::string, std::size_t> m_perAddress;
     std::size_t m_issuedSinceSweep = 0;
     std::int64_t m_lastSweep = 0;
+};
+
+// The tokens in the database, so that a token one process issued is good at every process on it,
+// and still used once only: redeeming deletes the row, and of two processes that try only one
+// deletes it.
+class StoredTokens final : public Tokens {
+public:
+    explicit StoredTokens(Store &store, TokenLimits limits = {});
+    std::string issue(std::string_view address, std::int64_t now) override;
+    bool redeem(std::string_view token, std::int64_t now) override;
+
+private:
+    Store &m_store;
+    TokenLimits m_limits;
+    std::mutex m_mutex;
+    std::size_t m_issuedSinceSweep = 0;
 };
 
 // Random letters and digits from the system's entropy source.

@@ -257,7 +257,7 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
         ASSERT_TRUE(db->exec("DELETE FROM 广告"));
     }
     Store::Options o;
-    o.path = (m_dir / "gateway.sqlite").string();
+    o.database = (m_dir / "gateway.sqlite").string();
     auto again = Store::open(o, m_now);
     ASSERT_TRUE(again) << again.error();
     EXPECT_FALSE((*again)->seeded());
@@ -266,10 +266,10 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 
     const std::string other = (m_dir / "other.sqlite").string();
     {
-        auto foreign = sql::Connection::open(other, true);
+        auto foreign = sql::openSqlite(other, true);
         ASSERT_TRUE(foreign);
         ASSERT_TRUE((*foreign)->exec("CREATE TABLE notes (text TEXT)"));
     }
-    o.path = other;
+    o.database = other;
     EXPECT_FALSE(Store::open(o, m_now));
 }

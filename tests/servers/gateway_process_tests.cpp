@@ -220,7 +220,7 @@ TEST_F(GatewayProcessTest, AKillWhilePostingLosesNoAnsweredPost)
     ASSERT_FALSE(answered.empty());
 
     ql::gateway::Store::Options options;
-    options.path = database();
+    options.database = database();
     options.create = false;
     options.connections = 1;
     auto store = ql::gateway::Store::open(options, ql::engine::text::localNow());

@@ -50,7 +50,7 @@ protected:
         : m_site(siteRoot())
     {
         Store::Options o;
-        o.path = (m_dir / "gateway.sqlite").string();
+        o.database = (m_dir / "gateway.sqlite").string();
         o.publicUrl = kPublicUrl;
         o.connections = 2;
         auto store = Store::open(o, m_now);
