@@ -48,13 +48,14 @@ bool Use::execute()
 
 bool Use::rows(std::vector<Row> &out, std::size_t limit)
 {
-    const int columns = m_statement->columns();
     while (out.size() < limit) {
         const int rc = step();
         if (rc == kDone)
             return true;
         if (rc != kRow)
             return false;
+        // Some databases know the columns only once the statement has run.
+        const int columns = m_statement->columns();
         Row row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c)

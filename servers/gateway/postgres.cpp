@@ -115,8 +115,8 @@ public:
         reconnectIfLost();
         auto it = m_prepared.find(std::string(sql));
         if (it == m_prepared.end()) {
-            auto statement = std::make_unique<PgStatement>(
-                *this, "ql" + std::to_string(m_prepared.size()), dollarParameters(sql));
+            auto statement
+                = std::make_unique<PgStatement>(*this, "ql" + std::to_string(m_prepared.size()), dollarParameters(sql));
             if (!statement->prepare())
                 return engine::Error {lastError()};
             it = m_prepared.emplace(std::string(sql), std::move(statement)).first;
@@ -133,10 +133,7 @@ public:
         return ok;
     }
 
-    std::string lastError() const override
-    {
-        return m_error.empty() ? trimmed(PQerrorMessage(m_connection)) : m_error;
-    }
+    std::string lastError() const override { return m_error.empty() ? trimmed(PQerrorMessage(m_connection)) : m_error; }
     int changes() const override { return m_changes; }
 
     bool beginWrite() override
@@ -212,7 +209,6 @@ public:
     }
 
 private:
-
     PGconn *m_connection;
     std::uint64_t m_session = 1;
     bool m_inTransaction = false;
@@ -244,8 +240,8 @@ int PgStatement::step()
         values.reserve(m_parameters.size());
         for (const auto &p : m_parameters)
             values.push_back(p.c_str());
-        m_result = PQexecPrepared(m_connection.handle(), m_name.c_str(), static_cast<int>(values.size()),
-            values.data(), nullptr, nullptr, 0);
+        m_result = PQexecPrepared(
+            m_connection.handle(), m_name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
         if (!m_connection.finished(m_result))
             return kError;
         m_row = -1;
@@ -268,7 +264,8 @@ engine::Result<std::unique_ptr<Connection>> openPostgres(const std::string &conn
     }
     std::unique_ptr<PgConnection> pg(new PgConnection(connection));
     // Notices go to stderr unless taken; the request log is no place for them.
-    PQsetNoticeProcessor(connection, [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void *, const char *) {}, nullptr);
     if (!pg->setUpSession())
         return engine::Error {"cannot set up the PostgreSQL session: " + pg->lastError()};
     return std::unique_ptr<Connection>(std::move(pg));

@@ -27,7 +27,7 @@ std::vector<std::string> split(const std::string &text, char at)
 
 } // namespace
 
-TEST_F(GatewayTest, ClockAddressAndTokens)
+TEST_P(GatewayStores, ClockAddressAndTokens)
 {
     EXPECT_EQ(get("3").body, "20260301120000");
     EXPECT_EQ(get("4", "127.0.0.9").body, "127.0.0.9");
@@ -47,7 +47,7 @@ TEST_F(GatewayTest, ClockAddressAndTokens)
 }
 
 // Every record the program reads, read as the program reads it.
-TEST_F(GatewayTest, SeededRecordsAreWhatTheProgramNeeds)
+TEST_P(GatewayStores, SeededRecordsAreWhatTheProgramNeeds)
 {
     const auto ad = query("select * from 配置 where 版本='AD'");
     ASSERT_EQ(ad.result, 1);
@@ -117,7 +117,7 @@ TEST_F(GatewayTest, SeededRecordsAreWhatTheProgramNeeds)
     EXPECT_EQ(proto::answerField(recent.rows, 1, 10), "-2"); // nine columns, no more
 }
 
-TEST_F(GatewayTest, ScrambledAnswersNeedTheResponseKey)
+TEST_P(GatewayStores, ScrambledAnswersNeedTheResponseKey)
 {
     const std::string sql = "select * from 配置 where 版本='AD'";
     const std::string scrambled = send(RequestKind::ScrambledQuery, sql).body;
@@ -125,7 +125,7 @@ TEST_F(GatewayTest, ScrambledAnswersNeedTheResponseKey)
     EXPECT_NE(proto::readScrambledAnswer(scrambled, proto::kDefaultResponseKey + 1).rows, query(sql).rows);
 }
 
-TEST_F(GatewayTest, TokensServeOneRequestWithinFiveMinutes)
+TEST_P(GatewayStores, TokensServeOneRequestWithinFiveMinutes)
 {
     const std::string sql = "select * from 配置 where id=1";
     const std::string t = token();
@@ -163,7 +163,7 @@ TEST(GatewayTokens, ABookFullForAnAddressRefusesOnlyThatAddress)
 }
 
 // Every refusal answers its number and changes nothing.
-TEST_F(GatewayTest, RefusalsAnswerTheirNumberAndChangeNothing)
+TEST_P(GatewayStores, RefusalsAnswerTheirNumberAndChangeNothing)
 {
     const std::string select = "select * from 配置 where id=1";
     const std::string post = insertPost("标题", "内容", "123456");
@@ -237,7 +237,7 @@ TEST(GatewaySite, ServesItsFolderAndNothingElse)
     EXPECT_FALSE(Site(dir / "missing").file("/"));
 }
 
-TEST_F(GatewayTest, SiteFilesComeThroughTheHandler)
+TEST_P(GatewayStores, SiteFilesComeThroughTheHandler)
 {
     const Answer page = request("GET", "/tools/calculator/index.php", {}, {});
     EXPECT_EQ(page.status, 200);
@@ -273,3 +273,6 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
     o.database = other;
     EXPECT_FALSE(Store::open(o, m_now));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, GatewayStores, ::testing::Values(sql::Backend::Sqlite, sql::Backend::Postgres), backendName);
