@@ -2,8 +2,8 @@
 // A private PostgreSQL cluster for one test program: initdb and pg_ctl in a temporary folder,
 // reachable only through a unix socket in that folder, stopped and removed when the program
 // ends, however it ends: a watcher process stops it once the test program is gone. PostgreSQL
-// refuses to run as root, so under root (as in CI) the cluster runs as the user "nobody". Without PostgreSQL's programs it does not start and says why: tests that
-// need it fail rather than pass unseen (tools/setup.sh installs them).
+// refuses to run as root, so under root (as in CI) the cluster runs as the user "nobody". Without PostgreSQL's programs
+// it does not start and says why: tests that need it fail rather than pass unseen (tools/setup.sh installs them).
 
 #include <libpq-fe.h>
 
@@ -115,8 +115,8 @@ private:
         // Test data need not survive a crash of the machine; only sockets in the folder.
         const std::string settings = "-c listen_addresses='' -k " + m_dir.string() + " -p " + std::to_string(kPort)
             + " -c fsync=off -c full_page_writes=off -c max_connections=300";
-        if (!run({binary("pg_ctl"), "-D", data, "-l", (m_dir / "server.log").string(), "-o", settings, "-w", "-t",
-                "60", "start"})) {
+        if (!run({binary("pg_ctl"), "-D", data, "-l", (m_dir / "server.log").string(), "-o", settings, "-w", "-t", "60",
+                "start"})) {
             m_error = "pg_ctl start failed: " + log();
             return;
         }
