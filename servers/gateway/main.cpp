@@ -11,6 +11,7 @@
 
 #include "gateway/protocol.h"
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -30,7 +31,7 @@ namespace proto = engine::gateway;
 const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632] [--db FILE] [--request-key R]
                         [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
                         [--timeout S] [--request-timeout S] [--max-per-address N]
-                        [--max-connections N] [--max-body BYTES]
+                        [--max-connections N] [--max-body BYTES] [--trusted-proxy ADDR]
        qingluan-gateway admin --db DB COMMAND …   (qingluan-gateway admin --help)
 
 The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
@@ -56,6 +57,8 @@ site's pages and pictures under /.
   --max-per-address N  connections from one client address at once (default 32)
   --max-connections N  connections at once in all (default 1000)
   --max-body BYTES     largest request body (default 65536); larger ones get 413
+  --trusted-proxy ADDR a reverse proxy in front of this gateway (repeat for more): requests
+                       from ADDR are counted for the address it appends to X-Forwarded-For
 
 One line per request on stderr: time, client, kind, statement shape, result, milliseconds.
 SIGINT or SIGTERM stops it: no new connections, running requests end, the database closes.
@@ -71,6 +74,7 @@ struct Options {
     std::optional<std::string> site;
     std::string publicUrl;
     servers::HttpLimits limits;
+    std::vector<std::string> trustedProxies;
 };
 
 const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
@@ -113,6 +117,11 @@ Options parseOptions(const std::vector<std::string> &args)
             o.limits.connections = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-body") {
             o.limits.maxBody = static_cast<std::size_t>(line.whole(name, value, 1024, 16 * 1024 * 1024));
+        } else if (name == "--trusted-proxy") {
+            unsigned char bytes[16];
+            if (::inet_pton(AF_INET, value.c_str(), bytes) != 1 && ::inet_pton(AF_INET6, value.c_str(), bytes) != 1)
+                line.fail("--trusted-proxy wants an IP address, not \"" + value + "\"");
+            o.trustedProxies.push_back(value);
         } else {
             line.unknown(name);
         }
@@ -175,7 +184,7 @@ int main(int argc, char **argv)
         tokens = std::make_unique<gateway::StoredTokens>(**store);
     else
         tokens = std::make_unique<gateway::TokenBook>();
-    gateway::Gateway handler(**store, *tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
+    gateway::Gateway handler(**store, *tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody, o.trustedProxies});
     servers::HttpServer server(
         [&handler](const servers::HttpRequest &request) {
             return gateway::serveHttp(handler, request, engine::text::localNow());

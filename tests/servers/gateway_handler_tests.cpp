@@ -249,6 +249,36 @@ TEST_P(GatewayStores, SiteFilesComeThroughTheHandler)
 
 // Only a new file is seeded; an existing one keeps what the operator made of it, and a file of
 // something else is left alone.
+// Behind a reverse proxy the caller is the address the proxy appended, and only a proxy named
+// as trusted is believed: anyone else's X-Forwarded-For is ignored.
+TEST_F(GatewayTest, OnlyATrustedProxyNamesTheClient)
+{
+    Gateway behindProxy(*m_store, *m_tokens, m_site,
+        GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey, 64 * 1024, {"10.0.0.1", "::1"}});
+    const struct {
+        const char *peer;
+        const char *forwarded;
+        const char *client;
+    } cases[] = {
+        {"10.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"10.0.0.1", "198.51.100.1, 203.0.113.5", "203.0.113.5"},
+        {"::1", "2001:db8::7", "2001:db8::7"},
+        {"10.0.0.1", nullptr, "10.0.0.1"},
+        {"10.0.0.1", "not-an-address", "10.0.0.1"},
+        {"10.0.0.1", "203.0.113.5, ", "10.0.0.1"},
+        {"10.0.0.2", "203.0.113.5", "10.0.0.2"},
+    };
+    const QueryArguments query {{"a", "4"}};
+    for (const auto &c : cases) {
+        ql::servers::HttpFields headers;
+        if (c.forwarded)
+            headers.emplace_back("x-forwarded-for", c.forwarded);
+        const ql::servers::HttpRequest http {"GET", proto::kPrimaryPath, query, headers, {}, c.peer};
+        EXPECT_EQ(serveHttp(behindProxy, http, m_now).body, c.client)
+            << c.peer << " " << (c.forwarded ? c.forwarded : "");
+    }
+}
+
 TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 {
     EXPECT_TRUE(m_store->seeded());

@@ -56,9 +56,9 @@ TEST_F(GatewayPairTest, ATokenOfOneProcessServesOnceAtEither)
 {
     const auto token = Client(port(0)).get(gatewayhttp::kPrimary + "?a=5");
     ASSERT_TRUE(token && token->status == 200);
-    const std::string body = ql::engine::gateway::requestBody(RequestKind::Query,
-        ql::engine::gateway::kPrimaryDatabase, ql::engine::text::gbk("select * from 配置 where id=1"), token->body,
-        "2", ql::engine::gateway::kDefaultRequestKey, 321);
+    const std::string body = ql::engine::gateway::requestBody(RequestKind::Query, ql::engine::gateway::kPrimaryDatabase,
+        ql::engine::text::gbk("select * from 配置 where id=1"), token->body, "2",
+        ql::engine::gateway::kDefaultRequestKey, 321);
     const auto first = rawhttp::request("127.0.0.1", port(1), "POST", gatewayhttp::kPrimary, body);
     ASSERT_TRUE(first);
     EXPECT_EQ(ql::engine::gateway::readQueryAnswer(first->body).result, 1);
@@ -82,7 +82,8 @@ TEST_F(GatewayPairTest, BoardRulesHoldAcrossProcesses)
         for (int c = 0; c < kClients; ++c)
             clients.emplace_back([&, c] {
                 // One address per client: the hourly limit is not what stops them.
-                const Client client(port(c), "127.1." + std::to_string(round) + "." + std::to_string(c + 1), port(c + 1));
+                const Client client(
+                    port(c), "127.1." + std::to_string(round) + "." + std::to_string(c + 1), port(c + 1));
                 const auto answer = client.send(RequestKind::Execute, post("同一人", poster));
                 if (answer == "1")
                     ++accepted;
@@ -137,7 +138,8 @@ TEST_F(GatewayPairTest, AKilledProcessLeavesTheOtherServingAndNoAnsweredPostLost
                 // Five posts an address, one post a poster.
                 const std::string source = "127.3." + std::to_string(t) + "." + std::to_string(1 + i / 5);
                 const std::string title = "kill-" + std::to_string(t) + "-" + std::to_string(i);
-                auto answer = Client(port(server), source).send(RequestKind::Execute, post(title, std::to_string(600000 + t * 1000 + i)));
+                auto answer = Client(port(server), source)
+                                  .send(RequestKind::Execute, post(title, std::to_string(600000 + t * 1000 + i)));
                 if (!answer && killed) {
                     server = 1; // the survivor
                     continue;
