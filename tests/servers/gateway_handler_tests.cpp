@@ -279,6 +279,35 @@ TEST_F(GatewayTest, OnlyATrustedProxyNamesTheClient)
     }
 }
 
+// What --db names, and the form logs and messages show: never a password.
+TEST(GatewayLocations, DbNamesTheStoreAndShowsNoPassword)
+{
+    const struct {
+        std::string text;
+        sql::Backend backend;
+        std::string target;
+        std::string shown;
+    } cases[] = {
+        {"gateway.sqlite", sql::Backend::Sqlite, "gateway.sqlite", "gateway.sqlite"},
+        {"sqlite:/var/lib/g.sqlite", sql::Backend::Sqlite, "/var/lib/g.sqlite", "sqlite:/var/lib/g.sqlite"},
+        {"postgresql://gw@db:5432/gateway", sql::Backend::Postgres, "postgresql://gw@db:5432/gateway",
+            "postgresql://gw@db:5432/gateway"},
+        {"postgresql://gw:s3cret@db/gateway", sql::Backend::Postgres, "postgresql://gw:s3cret@db/gateway",
+            "postgresql://gw:***@db/gateway"},
+        {"postgres://db/gateway?user=gw&password=s3cret&sslmode=require", sql::Backend::Postgres,
+            "postgres://db/gateway?user=gw&password=s3cret&sslmode=require",
+            "postgres://db/gateway?user=gw&password=***&sslmode=require"},
+    };
+    for (const auto &c : cases) {
+        const auto location = parseLocation(c.text);
+        ASSERT_TRUE(location) << c.text;
+        EXPECT_EQ(location->backend, c.backend) << c.text;
+        EXPECT_EQ(location->target, c.target) << c.text;
+        EXPECT_EQ(shownLocation(c.text), c.shown);
+    }
+    EXPECT_FALSE(parseLocation("sqlite:"));
+}
+
 TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 {
     EXPECT_TRUE(m_store->seeded());

@@ -30,11 +30,19 @@ protected:
     {
         ASSERT_TRUE(GatewayProcess::available()) << "qingluan-gateway is not built";
         m_database = gatewaytest::newDatabase(ql::gateway::sql::Backend::Postgres, m_dir.dir());
-        for (int i = 0; i < 2; ++i) {
-            m_servers[i] = std::make_unique<GatewayProcess>(m_database, std::vector<std::string> {"--threads", "4"},
-                (m_dir / ("gateway" + std::to_string(i) + ".log")).string());
+        // Both start at once on the new database: one sets it up, the other waits and finds it
+        // ready.
+        std::vector<std::thread> starting;
+        for (int i = 0; i < 2; ++i)
+            starting.emplace_back([this, i] {
+                m_servers[i] = std::make_unique<GatewayProcess>(m_database, std::vector<std::string> {"--threads", "4"},
+                    (m_dir / ("gateway" + std::to_string(i) + ".log")).string());
+            });
+        for (auto &t : starting)
+            t.join();
+        for (int i = 0; i < 2; ++i)
             ASSERT_TRUE(m_servers[i]->started()) << "gateway " << i;
-        }
+        EXPECT_EQ(query(0, "select * from 配置 where 版本='AD'").result, 1);
     }
 
     int port(int i) const { return m_servers[i % 2]->port(); }
