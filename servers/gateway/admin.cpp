@@ -282,6 +282,22 @@ private:
     std::ostream &m_out;
 };
 
+// A database a server has set up, with one connection; null (and one line on `err`) when it
+// cannot be opened.
+std::unique_ptr<Store> openExisting(const std::string &database, std::ostream &err)
+{
+    Store::Options options;
+    options.database = database;
+    options.connections = 1;
+    options.create = false;
+    auto store = Store::open(options, engine::text::localNow());
+    if (!store) {
+        err << "qingluan-gateway admin: " << store.error() << '\n';
+        return nullptr;
+    }
+    return std::move(*store);
+}
+
 // Table by table, the columns a migration copies, ids included, so that view counts and the
 // program's "Select … where id=N" keep pointing at the same posts.
 struct CopiedTable {
@@ -348,16 +364,10 @@ int migrate(const std::string &source, const std::string &target, std::ostream &
         err << "qingluan-gateway admin: migrate copies an SQLite database (--db) into a postgresql:// one\n";
         return 2;
     }
-    Store::Options sourceOptions;
-    sourceOptions.database = source;
-    sourceOptions.connections = 1;
-    sourceOptions.create = false;
-    auto sourceStore = Store::open(sourceOptions, engine::text::localNow());
-    if (!sourceStore) {
-        err << "qingluan-gateway admin: " << sourceStore.error() << '\n';
+    auto sourceStore = openExisting(source, err);
+    if (!sourceStore)
         return 2;
-    }
-    auto sourceDb = (*sourceStore)->lease();
+    auto sourceDb = sourceStore->lease();
     // The copy is what fills the new database, in the transaction that sets it up: it is there
     // whole or not at all.
     std::ostringstream copied;
@@ -435,16 +445,10 @@ int adminMain(const std::vector<std::string> &args, std::ostream &out, std::ostr
     }
     if (words.size() == 2 && words[0] == "migrate")
         return migrate(path, words[1], out, err);
-    Store::Options options;
-    options.database = path;
-    options.connections = 1;
-    options.create = false;
-    auto store = Store::open(options, engine::text::localNow());
-    if (!store) {
-        err << "qingluan-gateway admin: " << store.error() << '\n';
+    auto store = openExisting(path, err);
+    if (!store)
         return 2;
-    }
-    auto db = (*store)->lease();
+    auto db = store->lease();
     try {
         Admin(*db, out).run(words);
     } catch (const BadInput &e) {

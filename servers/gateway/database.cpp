@@ -75,6 +75,19 @@ std::int64_t Use::number(int column) const
     return m_statement->number(column);
 }
 
+engine::Result<Use> Connection::prepare(std::string_view sql)
+{
+    refresh();
+    auto it = m_prepared.find(std::string(sql));
+    if (it == m_prepared.end()) {
+        auto statement = makeStatement(sql);
+        if (!statement)
+            return engine::Error {statement.error()};
+        it = m_prepared.emplace(std::string(sql), std::move(*statement)).first;
+    }
+    return Use(it->second.get());
+}
+
 Transaction::Transaction(Connection &connection)
     : m_connection(connection)
     , m_begun(connection.beginWrite())

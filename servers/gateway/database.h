@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ql::gateway::sql {
@@ -73,7 +74,7 @@ public:
 
     virtual Backend backend() const = 0;
     // A statement prepared once per connection and kept.
-    virtual engine::Result<Use> prepare(std::string_view sql) = 0;
+    engine::Result<Use> prepare(std::string_view sql);
     // Statements without parameters (schema, transaction control).
     virtual bool exec(std::string_view sql) = 0;
     virtual std::string lastError() const = 0;
@@ -88,6 +89,16 @@ public:
     // with a rollback).
     virtual bool commit() = 0;
     virtual void rollback() = 0;
+
+protected:
+    // Called before each prepare: a chance to find the session sound.
+    virtual void refresh() { }
+    virtual engine::Result<std::unique_ptr<Statement>> makeStatement(std::string_view sql) = 0;
+    // The statements go before the database handle they were made on is closed.
+    void dropStatements() { m_prepared.clear(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Statement>> m_prepared;
 };
 
 // Rolls back unless committed.

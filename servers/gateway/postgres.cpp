@@ -5,7 +5,6 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
-#include <unordered_map>
 
 namespace ql::gateway::sql {
 namespace {
@@ -104,29 +103,15 @@ public:
     }
     ~PgConnection() override
     {
-        m_prepared.clear();
+        dropStatements();
         PQfinish(m_connection);
     }
 
     Backend backend() const override { return Backend::Postgres; }
 
-    engine::Result<Use> prepare(std::string_view sql) override
-    {
-        reconnectIfLost();
-        auto it = m_prepared.find(std::string(sql));
-        if (it == m_prepared.end()) {
-            auto statement
-                = std::make_unique<PgStatement>(*this, "ql" + std::to_string(m_prepared.size()), dollarParameters(sql));
-            if (!statement->prepare())
-                return engine::Error {lastError()};
-            it = m_prepared.emplace(std::string(sql), std::move(statement)).first;
-        }
-        return Use(it->second.get());
-    }
-
     bool exec(std::string_view sql) override
     {
-        reconnectIfLost();
+        refresh();
         PGresult *result = PQexec(m_connection, std::string(sql).c_str());
         const bool ok = finished(result);
         PQclear(result);
@@ -184,21 +169,6 @@ public:
 
     void failed(std::string message) { m_error = std::move(message); }
 
-private:
-    // A server restart or a dropped link leaves the session dead; the next request opens a new
-    // one (statements are prepared again in it). Never inside a transaction: what ran before
-    // in it is gone, so the transaction must fail whole.
-    void reconnectIfLost()
-    {
-        if (m_inTransaction || PQstatus(m_connection) == CONNECTION_OK)
-            return;
-        PQreset(m_connection);
-        ++m_session;
-        if (PQstatus(m_connection) == CONNECTION_OK)
-            setUpSession();
-    }
-
-public:
     // Our texts and the answers are UTF-8 whatever the server's default; a lock another
     // transaction holds too long ends in a refusal, not a hung request; notices (such as
     // "already exists") are no errors.
@@ -208,13 +178,36 @@ public:
             && exec("SET client_min_messages = warning; SET lock_timeout = '5s'");
     }
 
+protected:
+    engine::Result<std::unique_ptr<Statement>> makeStatement(std::string_view sql) override
+    {
+        auto statement
+            = std::make_unique<PgStatement>(*this, "ql" + std::to_string(m_statements++), dollarParameters(sql));
+        if (!statement->prepare())
+            return engine::Error {lastError()};
+        return std::unique_ptr<Statement>(std::move(statement));
+    }
+
+    // A server restart or a dropped link leaves the session dead; the next request opens a new
+    // one (statements are prepared again in it). Never inside a transaction: what ran before
+    // in it is gone, so the transaction must fail whole.
+    void refresh() override
+    {
+        if (m_inTransaction || PQstatus(m_connection) == CONNECTION_OK)
+            return;
+        PQreset(m_connection);
+        ++m_session;
+        if (PQstatus(m_connection) == CONNECTION_OK)
+            setUpSession();
+    }
+
 private:
     PGconn *m_connection;
     std::uint64_t m_session = 1;
     bool m_inTransaction = false;
     std::string m_error;
     int m_changes = 0;
-    std::unordered_map<std::string, std::unique_ptr<PgStatement>> m_prepared;
+    std::size_t m_statements = 0;
 };
 
 bool PgStatement::prepare()

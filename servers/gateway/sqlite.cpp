@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <unordered_map>
-
 namespace ql::gateway::sql {
 namespace {
 
@@ -59,25 +57,11 @@ public:
     }
     ~SqliteConnection() override
     {
-        m_prepared.clear();
+        dropStatements();
         sqlite3_close(m_db);
     }
 
     Backend backend() const override { return Backend::Sqlite; }
-
-    engine::Result<Use> prepare(std::string_view sql) override
-    {
-        auto it = m_prepared.find(std::string(sql));
-        if (it == m_prepared.end()) {
-            sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v3(
-                    m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
-                != SQLITE_OK)
-                return engine::Error {lastError()};
-            it = m_prepared.emplace(std::string(sql), std::make_unique<SqliteStatement>(statement)).first;
-        }
-        return Use(it->second.get());
-    }
 
     bool exec(std::string_view sql) override
     {
@@ -92,9 +76,19 @@ public:
     bool commit() override { return exec("COMMIT"); }
     void rollback() override { exec("ROLLBACK"); }
 
+protected:
+    engine::Result<std::unique_ptr<Statement>> makeStatement(std::string_view sql) override
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(
+                m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK)
+            return engine::Error {lastError()};
+        return std::unique_ptr<Statement>(new SqliteStatement(statement));
+    }
+
 private:
     sqlite3 *m_db;
-    std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_prepared;
 };
 
 } // namespace

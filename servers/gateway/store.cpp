@@ -33,32 +33,30 @@ CREATE TABLE post_log (address TEXT NOT NULL, kind TEXT NOT NULL, at INTEGER NOT
 CREATE INDEX post_log_address ON post_log (address, kind, at);
 )";
 
-// The same tables on PostgreSQL, plus what processes that share the database must share: the
-// tokens (unlogged: a token lives minutes, and losing them all in a server crash only makes
-// clients fetch new ones) and the schema version.
-constexpr std::string_view kPostgresSchema = R"(
-CREATE TABLE 配置 (
-  id BIGINT PRIMARY KEY,
-  版本 TEXT NOT NULL DEFAULT '', 信息 TEXT NOT NULL DEFAULT '', 内容 TEXT NOT NULL DEFAULT '',
-  公告 TEXT NOT NULL DEFAULT '', 备用 TEXT NOT NULL DEFAULT '', 最新版本 TEXT NOT NULL DEFAULT '');
-CREATE INDEX 配置_版本 ON 配置 (版本);
-CREATE TABLE 广告 (
-  id BIGSERIAL PRIMARY KEY,
-  标题 TEXT NOT NULL, 内容 TEXT NOT NULL, 时间 TEXT NOT NULL, 发布人 TEXT NOT NULL,
-  级别 BIGINT NOT NULL DEFAULT 0, 备注1 BIGINT NOT NULL DEFAULT 0,
-  备注2 TEXT NOT NULL DEFAULT '', 备注3 TEXT NOT NULL DEFAULT '');
-CREATE INDEX 广告_级别 ON 广告 (级别);
-CREATE INDEX 广告_发布人 ON 广告 (发布人);
-CREATE TABLE qqsys (
-  id BIGSERIAL PRIMARY KEY,
-  name TEXT NOT NULL, jieshao TEXT NOT NULL, qunadmin TEXT NOT NULL, QQ TEXT NOT NULL,
-  ip TEXT NOT NULL, leibie TEXT NOT NULL, yz BIGINT NOT NULL, sf TEXT NOT NULL);
-CREATE TABLE post_log (address TEXT NOT NULL, kind TEXT NOT NULL, at BIGINT NOT NULL);
-CREATE INDEX post_log_address ON post_log (address, kind, at);
+// What PostgreSQL holds besides the same tables: what processes that share the database must
+// share, the tokens (unlogged: a token lives minutes, and losing them all in a server crash only
+// makes clients fetch new ones) and the schema version.
+constexpr std::string_view kPostgresOnly = R"(
 CREATE UNLOGGED TABLE gateway_tokens (token TEXT PRIMARY KEY, address TEXT NOT NULL, expires BIGINT NOT NULL);
 CREATE INDEX gateway_tokens_address ON gateway_tokens (address, expires);
 CREATE TABLE gateway_schema (version INTEGER NOT NULL);
 )";
+
+void replaceAll(std::string &text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The SQLite tables in PostgreSQL's words, so that both hold the same: its own kind of id that
+// counts up and is never given twice, and 64-bit whole numbers as SQLite's INTEGER is.
+std::string postgresSchema()
+{
+    std::string schema(kSqliteSchema);
+    replaceAll(schema, "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY");
+    replaceAll(schema, "INTEGER", "BIGINT");
+    return schema + std::string(kPostgresOnly);
+}
 
 constexpr std::string_view kPostgresScheme = "postgresql://";
 constexpr std::string_view kShortPostgresScheme = "postgres://";
@@ -150,7 +148,7 @@ engine::Result<bool> setUp(sql::Connection &db, const Store::Options &options, c
         return engine::Error {r.error()};
     if (tables != 0)
         return engine::Error {"it holds tables of something else"};
-    if (!db.exec(postgres(db) ? kPostgresSchema : kSqliteSchema))
+    if (!db.exec(postgres(db) ? postgresSchema() : std::string(kSqliteSchema)))
         return engine::Error {db.lastError()};
     if (auto r = options.fill ? options.fill(db) : seedDatabase(db, options.publicUrl, now); !r)
         return engine::Error {r.error()};

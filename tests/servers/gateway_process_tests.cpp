@@ -195,13 +195,7 @@ TEST_F(GatewayProcessTest, AKillWhilePostingLosesNoAnsweredPost)
         auto check = db->prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check && check->next());
         EXPECT_EQ(check->text(0), "ok");
-        auto titles = db->prepare("SELECT 标题 FROM 广告");
-        ASSERT_TRUE(titles);
-        std::vector<ql::gateway::sql::Row> rows;
-        ASSERT_TRUE(titles->rows(rows, 100000));
-        std::set<std::string> stored;
-        for (const auto &row : rows)
-            stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+        const auto stored = gatewaytest::storedTitles(*db);
         for (const auto &title : answered)
             EXPECT_TRUE(stored.count(title)) << title;
     }

@@ -182,13 +182,7 @@ TEST_F(GatewayPairTest, AKilledProcessLeavesTheOtherServingAndNoAnsweredPostLost
     auto store = ql::gateway::Store::open(options, ql::engine::text::localNow());
     ASSERT_TRUE(store) << store.error();
     auto db = (*store)->lease();
-    auto titles = db->prepare("SELECT 标题 FROM 广告");
-    ASSERT_TRUE(titles);
-    std::vector<ql::gateway::sql::Row> rows;
-    ASSERT_TRUE(titles->rows(rows, 100000));
-    std::set<std::string> stored;
-    for (const auto &row : rows)
-        stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+    const auto stored = gatewaytest::storedTitles(*db);
     for (const auto &title : answered)
         EXPECT_TRUE(stored.count(title)) << title;
     EXPECT_EQ(Client(port(1), "127.3.9.9").send(RequestKind::Execute, post("after", "699999")), "1");

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace gatewaytest {
@@ -56,6 +57,19 @@ inline std::string newDatabase(ql::gateway::sql::Backend backend, const std::fil
     if (address.empty())
         throw std::runtime_error("no PostgreSQL for the test: " + cluster.error());
     return address;
+}
+
+// The plain titles of every post in the database.
+inline std::set<std::string> storedTitles(sql::Connection &db)
+{
+    auto titles = db.prepare("SELECT 标题 FROM 广告");
+    std::vector<sql::Row> rows;
+    if (!titles || !titles->rows(rows, 1000000))
+        throw std::runtime_error("cannot read the posts: " + db.lastError());
+    std::set<std::string> stored;
+    for (const auto &row : rows)
+        stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+    return stored;
 }
 
 inline std::string backendName(const ::testing::TestParamInfo<ql::gateway::sql::Backend> &info)

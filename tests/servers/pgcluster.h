@@ -5,6 +5,8 @@
 // refuses to run as root, so under root (as in CI) the cluster runs as the user "nobody". Without PostgreSQL's programs
 // it does not start and says why: tests that need it fail rather than pass unseen (tools/setup.sh installs them).
 
+#include "serverprocess.h"
+
 #include <libpq-fe.h>
 
 #include <fcntl.h>
@@ -199,12 +201,7 @@ private:
             // The cluster's user may not read the folder the tests run in.
             if (::chdir(m_dir.c_str()) != 0)
                 ::_exit(126);
-            std::vector<char *> pointers;
-            for (auto &a : argv)
-                pointers.push_back(a.data());
-            pointers.push_back(nullptr);
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
+            execProgram(std::move(argv));
         }
         int status = 0;
         return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
