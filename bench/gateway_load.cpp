@@ -114,7 +114,8 @@ int main(int argc, char **argv)
     const auto end = start + std::chrono::seconds(o.seconds);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < tallies.size(); ++i)
-        threads.emplace_back(drive, std::cref(o), o.port2 > 0 && i % 2 == 1 ? o.port2 : o.port, end, std::ref(tallies[i]));
+        threads.emplace_back(
+            drive, std::cref(o), o.port2 > 0 && i % 2 == 1 ? o.port2 : o.port, end, std::ref(tallies[i]));
     for (auto &t : threads)
         t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -335,3 +335,32 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, GatewayStores, ::testing::Values(sql::Backend::Sqlite, sql::Backend::Postgres), backendName);
+
+class GatewayOnPostgres : public GatewayTest {
+protected:
+    GatewayOnPostgres()
+        : GatewayTest(sql::Backend::Postgres)
+    {
+    }
+};
+
+// A database restart or a dropped link ends the store's sessions: the requests that meet a dead
+// session fail, and the ones after them are served on new sessions.
+TEST_F(GatewayOnPostgres, LostSessionsAreOpenedAgain)
+{
+    const std::string sql = "select * from 配置 where id=1";
+    ASSERT_EQ(query(sql).result, 1);
+    const std::size_t from = m_database.find(":///") + 4;
+    const std::string name = m_database.substr(from, m_database.find('?') - from);
+    ASSERT_EQ(name.rfind("gw", 0), 0u) << name;
+    ASSERT_TRUE(PgCluster::shared().command(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname='" + name + "'"))
+        << PgCluster::shared().error();
+    int failed = 0;
+    for (int i = 0; i < 10 && query(sql).result != 1; ++i)
+        ++failed;
+    EXPECT_LT(failed, 10);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(query(sql).result, 1) << i;
+    EXPECT_EQ(execute(insertPost("重连之后", "内容", "123456")), 1);
+}
