@@ -89,8 +89,9 @@ private:
     PgCluster()
     {
         m_bin = findBinaries();
-        if (m_bin.empty()) {
-            m_error = "PostgreSQL's initdb and pg_ctl are not installed (tools/setup.sh installs postgresql)";
+        if (m_bin.empty() || !std::filesystem::exists(m_bin / "initdb")) {
+            m_error = "PostgreSQL's initdb and pg_ctl are not there (tools/setup.sh installs postgresql; QL_PG_BIN "
+                      "names their folder)";
             return;
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "ql-pg-XXXXXX").string();
