@@ -239,8 +239,12 @@ int PgStatement::step()
             return kError;
         m_row = -1;
     }
-    if (PQresultStatus(m_result) != PGRES_TUPLES_OK)
+    // A step after a failed run fails again; it never reads as a statement that ran.
+    const auto status = PQresultStatus(m_result);
+    if (status == PGRES_COMMAND_OK)
         return kDone;
+    if (status != PGRES_TUPLES_OK)
+        return kError;
     ++m_row;
     return m_row < PQntuples(m_result) ? kRow : kDone;
 }
