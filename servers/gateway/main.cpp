@@ -180,10 +180,16 @@ int main(int argc, char **argv)
     // Processes that share a database share its tokens too; one process on its own file keeps
     // them in memory.
     std::unique_ptr<gateway::Tokens> tokens;
-    if ((*store)->backend() == gateway::sql::Backend::Postgres)
-        tokens = std::make_unique<gateway::StoredTokens>(**store);
-    else
+    if ((*store)->backend() == gateway::sql::Backend::Postgres) {
+        auto stored = gateway::StoredTokens::open(**store);
+        if (!stored) {
+            std::cerr << "qingluan-gateway: " << stored.error() << "\n";
+            return 1;
+        }
+        tokens = std::move(*stored);
+    } else {
         tokens = std::make_unique<gateway::TokenBook>();
+    }
     gateway::Gateway handler(**store, *tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody, o.trustedProxies});
     servers::HttpServer server(
         [&handler](const servers::HttpRequest &request) {

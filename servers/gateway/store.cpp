@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "seed.h"
+#include "tokens.h"
 
 #include <sys/stat.h>
 
@@ -8,6 +9,8 @@ namespace ql::gateway {
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// Letters and digits: about 357 bits.
+constexpr std::size_t kTokenSecretLength = 60;
 
 // 级别 and 备注1 hold numbers, so that levels order and compare as numbers against the
 // program's quoted '0' and '1'; ids of posts are never reused, so a late view count cannot land
@@ -34,11 +37,12 @@ CREATE INDEX post_log_address ON post_log (address, kind, at);
 )";
 
 // What PostgreSQL holds besides the same tables: what processes that share the database must
-// share, the tokens (unlogged: a token lives minutes, and losing them all in a server crash only
-// makes clients fetch new ones) and the schema version.
+// share: the secret tokens are signed with, the tokens used (unlogged: a token lives minutes;
+// a database crash forgets which of the last minutes' tokens were used, and no more), and the
+// schema version.
 constexpr std::string_view kPostgresOnly = R"(
-CREATE UNLOGGED TABLE gateway_tokens (token TEXT PRIMARY KEY, address TEXT NOT NULL, expires BIGINT NOT NULL);
-CREATE INDEX gateway_tokens_address ON gateway_tokens (address, expires);
+CREATE UNLOGGED TABLE gateway_used_tokens (token TEXT PRIMARY KEY, expires BIGINT NOT NULL);
+CREATE TABLE gateway_secret (secret TEXT NOT NULL);
 CREATE TABLE gateway_schema (version INTEGER NOT NULL);
 )";
 
@@ -128,6 +132,15 @@ bool setSchemaVersion(sql::Connection &db)
                                 : "PRAGMA user_version=" + version);
 }
 
+// The secret every process on the database signs its tokens with: made once, with the schema.
+bool makeTokenSecret(sql::Connection &db)
+{
+    if (!postgres(db))
+        return true;
+    auto use = db.prepare("INSERT INTO gateway_secret (secret) VALUES (?1)");
+    return use && use->bind(1, randomToken(kTokenSecretLength)).execute();
+}
+
 // Creates and fills a database nobody has set up, in one transaction: a crash in between leaves
 // one that the next start sets up again, and of two processes starting at once on a new
 // database one sets it up and the other finds it done.
@@ -152,7 +165,7 @@ engine::Result<bool> setUp(sql::Connection &db, const Store::Options &options, c
         return engine::Error {db.lastError()};
     if (auto r = options.fill ? options.fill(db) : seedDatabase(db, options.publicUrl, now); !r)
         return engine::Error {r.error()};
-    if (!setSchemaVersion(db) || !transaction.commit())
+    if (!makeTokenSecret(db) || !setSchemaVersion(db) || !transaction.commit())
         return engine::Error {db.lastError()};
     return true;
 }

@@ -3,8 +3,11 @@
 // more than five minutes before. The book is bounded: per client address and in total, so a
 // flood of token requests costs a fixed amount of memory and locks out only its sender.
 
+#include "result.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -60,20 +63,28 @@ private:
     std::int64_t m_lastSweep = 0;
 };
 
-// The tokens in the database, so that a token one process issued is good at every process on it,
-// and still used once only: redeeming deletes the row, and of two processes that try only one
-// deletes it.
+// Tokens that any process on the database can check: the token carries its expiry and a MAC
+// made with the database's secret, so issuing one stores nothing (a flood of "?a=5" costs no
+// room); redeeming one records it as used in the database, and of two processes that try only
+// one records it.
 class StoredTokens final : public Tokens {
 public:
-    explicit StoredTokens(Store &store, TokenLimits limits = {});
+    // Reads the database's secret; fails when it cannot.
+    static engine::Result<std::unique_ptr<StoredTokens>> open(Store &store, TokenLimits limits = {});
     std::string issue(std::string_view address, std::int64_t now) override;
     bool redeem(std::string_view token, std::int64_t now) override;
 
+    static constexpr std::size_t kSignedLength = 27;
+
 private:
+    StoredTokens(Store &store, std::string secret, TokenLimits limits);
+    std::string mac(std::string_view nonceAndExpiry) const;
+
     Store &m_store;
+    std::string m_secret;
     TokenLimits m_limits;
     std::mutex m_mutex;
-    std::size_t m_issuedSinceSweep = 0;
+    std::size_t m_redeemedSinceSweep = 0;
 };
 
 // Random letters and digits from the system's entropy source.

@@ -140,7 +140,7 @@ TEST_F(GatewayTest, MigrateCopiesAnSqliteStoreIntoPostgresql)
     o.database = target;
     o.connections = 1;
     m_store = std::move(*Store::open(o, m_now));
-    m_tokens = std::make_unique<StoredTokens>(*m_store);
+    m_tokens = std::move(*StoredTokens::open(*m_store));
     m_gateway = std::make_unique<Gateway>(
         *m_store, *m_tokens, m_site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
     EXPECT_EQ(query("select top 30 * from 广告 where 级别 < '1' order by id desc").rows, before.rows);

@@ -364,3 +364,31 @@ TEST_F(GatewayOnPostgres, LostSessionsAreOpenedAgain)
         EXPECT_EQ(query(sql).result, 1) << i;
     EXPECT_EQ(execute(insertPost("重连之后", "内容", "123456")), 1);
 }
+
+// A token is only what this database's secret signed: a changed character, a later expiry or
+// a token of another database is refused.
+TEST_F(GatewayOnPostgres, SignedTokensCannotBeForgedOrStretched)
+{
+    const std::int64_t now = ql::engine::text::toSeconds(m_now);
+    const std::string good = m_tokens->issue(kClient, now);
+    ASSERT_EQ(good.size(), StoredTokens::kSignedLength);
+    const auto changed = [&](std::size_t at) {
+        std::string t = good;
+        t[at] = t[at] == 'A' ? 'B' : 'A';
+        return t;
+    };
+    std::string later = good;
+    later.replace(10, 6, "zzzzzz");
+    Store::Options o;
+    o.database = newDatabase(sql::Backend::Postgres, m_dir.dir());
+    o.connections = 1;
+    auto other = Store::open(o, m_now);
+    ASSERT_TRUE(other) << other.error();
+    auto otherTokens = StoredTokens::open(**other);
+    ASSERT_TRUE(otherTokens) << otherTokens.error();
+    for (const std::string &forged : {changed(0), changed(12), changed(StoredTokens::kSignedLength - 1), later,
+             (*otherTokens)->issue(kClient, now), good.substr(0, 20)})
+        EXPECT_FALSE(m_tokens->redeem(forged, now)) << forged;
+    EXPECT_TRUE(m_tokens->redeem(good, now));
+    EXPECT_FALSE(m_tokens->redeem(good, now));
+}

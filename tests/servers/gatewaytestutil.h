@@ -93,7 +93,7 @@ protected:
         m_store = std::move(*store);
         // The tokens where the server keeps them for this kind of store.
         if (backend == sql::Backend::Postgres)
-            m_tokens = std::make_unique<StoredTokens>(*m_store);
+            m_tokens = std::move(*StoredTokens::open(*m_store));
         else
             m_tokens = std::make_unique<TokenBook>();
         m_gateway = std::make_unique<Gateway>(
