@@ -1,7 +1,8 @@
 #pragma once
 // One-use request tokens: each POST to the gateway must carry a token fetched with "?a=5" no
-// more than five minutes before. The book is bounded: per client address and in total, so a
-// flood of token requests costs a fixed amount of memory and locks out only its sender.
+// more than five minutes before. One process keeps them in a book bounded per client address
+// and in total, so a flood of token requests costs a fixed amount of memory and locks out only
+// its sender; processes that share a database sign them instead.
 
 #include "result.h"
 
@@ -26,8 +27,6 @@ public:
     virtual std::string issue(std::string_view address, std::int64_t now) = 0;
     // True, and the token is gone, when it was issued and has not expired at `now`.
     virtual bool redeem(std::string_view token, std::int64_t now) = 0;
-
-    static constexpr std::size_t kTokenLength = 20;
 };
 
 struct TokenLimits {
@@ -46,6 +45,8 @@ public:
     bool redeem(std::string_view token, std::int64_t now) override;
 
     std::size_t size() const;
+
+    static constexpr std::size_t kTokenLength = 20;
 
 private:
     struct Entry {
