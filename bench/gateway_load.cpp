@@ -1,8 +1,10 @@
 // A load client for qingluan-gateway: each connection asks for a token and then sends a query
 // with it, over and over on one keep-alive connection, as the program does for every request.
-// Prints pairs per second, errors and the latency of a pair. Loopback only.
+// Prints pairs per second, errors and the latency of a pair. Loopback only. With --port2, the
+// connections alternate between two gateway processes on one database, as a proxy in front of
+// them would spread them.
 //
-//   gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]
+//   gateway_load --port P [--port2 Q] [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]
 
 #include "loadclient.h"
 
@@ -30,15 +32,18 @@ using loadclient::percentile;
 struct Options : loadclient::CommonOptions {
     std::string sql = "select * from 配置 where 版本='AD'";
     proto::RequestKind kind = proto::RequestKind::Query;
+    int port2 = 0;
 };
 
 Options parse(int argc, char **argv)
 {
     Options o;
     loadclient::parseOptions(argc, argv,
-        "gateway_load --port P [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]", o,
+        "gateway_load --port P [--port2 Q] [--connections 16] [--seconds 30] [--sql TEXT] [--kind B|D]", o,
         [&o](const std::string &name, const std::string &value) {
-            if (name == "--sql")
+            if (name == "--port2")
+                o.port2 = std::atoi(value.c_str());
+            else if (name == "--sql")
                 o.sql = value;
             else if (name == "--kind" && (value == "B" || value == "D"))
                 o.kind = value == "B" ? proto::RequestKind::Query : proto::RequestKind::ScrambledQuery;
@@ -55,16 +60,16 @@ struct Tally {
     std::vector<double> micros;
 };
 
-void drive(const Options &o, Clock::time_point end, Tally &tally)
+void drive(const Options &o, int port, Clock::time_point end, Tally &tally)
 {
     const std::string sqlGbk = ql::engine::text::gbk(o.sql);
     const std::string tokenRequest = "GET /SSC/REved2.asp?a=5 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    auto connection = std::make_unique<Connection>(o.port);
+    auto connection = std::make_unique<Connection>(port);
     std::string body;
     while (Clock::now() < end) {
         if (!connection->ok()) {
             ++tally.errors;
-            connection = std::make_unique<Connection>(o.port);
+            connection = std::make_unique<Connection>(port);
             continue;
         }
         const auto start = Clock::now();
@@ -72,7 +77,7 @@ void drive(const Options &o, Clock::time_point end, Tally &tally)
         bool closing = false;
         bool good = connection->exchange(tokenRequest, body, &closing);
         if (good && closing)
-            connection = std::make_unique<Connection>(o.port);
+            connection = std::make_unique<Connection>(port);
         if (good) {
             const std::string post = proto::requestBody(o.kind, proto::kPrimaryDatabase, sqlGbk, body, "2",
                 proto::kDefaultRequestKey, 100 + static_cast<int>(tally.pairs % 300));
@@ -89,11 +94,11 @@ void drive(const Options &o, Clock::time_point end, Tally &tally)
         }
         if (!good) {
             ++tally.errors;
-            connection = std::make_unique<Connection>(o.port);
+            connection = std::make_unique<Connection>(port);
             continue;
         }
         if (closing)
-            connection = std::make_unique<Connection>(o.port);
+            connection = std::make_unique<Connection>(port);
         ++tally.pairs;
         tally.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
@@ -108,8 +113,9 @@ int main(int argc, char **argv)
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(o.seconds);
     std::vector<std::thread> threads;
-    for (auto &t : tallies)
-        threads.emplace_back(drive, std::cref(o), end, std::ref(t));
+    for (std::size_t i = 0; i < tallies.size(); ++i)
+        threads.emplace_back(
+            drive, std::cref(o), o.port2 > 0 && i % 2 == 1 ? o.port2 : o.port, end, std::ref(tallies[i]));
     for (auto &t : threads)
         t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

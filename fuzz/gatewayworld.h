@@ -18,7 +18,7 @@ struct GatewayWorld {
     {
         path = std::filesystem::temp_directory_path() / ("gateway-fuzz-" + std::to_string(::getpid()) + ".sqlite");
         ql::gateway::Store::Options o;
-        o.path = path.string();
+        o.database = path.string();
         o.connections = 1;
         store = std::move(*ql::gateway::Store::open(o, now));
         gateway = std::make_unique<ql::gateway::Gateway>(*store, tokens, site,

@@ -40,7 +40,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # shlibdeps must have named the libraries the programs link, each with a version.
 named=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libqt6webenginecore6-bin libcurl4 \
-  libsqlite3-0 libmicrohttpd12 fonts-wqy-microhei; do
+  libsqlite3-0 libpq5 libssl3 libmicrohttpd12 fonts-wqy-microhei; do
   grep -Fxq "$lib" <<<"$named" || fail "Depends lacks $lib: $depends"
 done
 

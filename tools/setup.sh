@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-webengine-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libsqlite3-dev libmicrohttpd-dev libgtest-dev libbenchmark-dev
+  # the gateway's shared store (its tokens are signed with libcrypto), and the private clusters
+  # its tests start
+  libpq-dev libssl-dev postgresql
   xvfb xauth x11-utils xdotool libx11-dev libxtst-dev libxdo-dev fonts-wqy-microhei
   # the Debian package and its checks (tools/package-test.sh)
   dpkg-dev file desktop-file-utils appstream

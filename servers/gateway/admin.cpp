@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 namespace ql::gateway {
 
-const char *const kAdminUsage = R"(usage: qingluan-gateway admin [--db FILE] COMMAND …
+const char *const kAdminUsage = R"(usage: qingluan-gateway admin [--db DB] COMMAND …
 
-Commands on an existing gateway database (default gateway.sqlite), also while a server runs:
+Commands on an existing gateway database, also while servers run on it. DB is sqlite:FILE or
+FILE (default gateway.sqlite) or a postgresql:// address, as the server's --db takes it:
   config show                   every record of 配置, one "ROW<TAB>FIELD<TAB>VALUE" a line
   config set ROW FIELD VALUE    ROW: AD, AD2, 1, 3 or 平台; FIELD: a column name (版本 信息 内容
                                 公告 备用 最新版本) or its number 2-7; in VALUE \n, \r, \t
@@ -25,6 +27,10 @@ Commands on an existing gateway database (default gateway.sqlite), also while a 
   post delete ID                remove a post
   block add ITEM                add a poster identity or a word to the block list (record 3)
   block remove ITEM             take it off again
+  migrate postgresql://…        copy this SQLite database (records, posts with their ids and
+                                view counts, site copies, the hourly post log) into a new
+                                PostgreSQL database in one transaction; one that already
+                                holds a gateway database is left as it is
 
 Exit code 0 on success, 2 with one line on bad input, 1 when the database fails.
 )";
@@ -276,6 +282,113 @@ private:
     std::ostream &m_out;
 };
 
+// A database a server has set up, with one connection; null (and one line on `err`) when it
+// cannot be opened.
+std::unique_ptr<Store> openExisting(const std::string &database, std::ostream &err)
+{
+    Store::Options options;
+    options.database = database;
+    options.connections = 1;
+    options.create = false;
+    auto store = Store::open(options, engine::text::localNow());
+    if (!store) {
+        err << "qingluan-gateway admin: " << store.error() << '\n';
+        return nullptr;
+    }
+    return std::move(*store);
+}
+
+// Table by table, the columns a migration copies, ids included, so that view counts and the
+// program's "Select … where id=N" keep pointing at the same posts.
+struct CopiedTable {
+    std::string_view name;
+    std::string_view columns;
+    std::string_view parameters;
+    bool hasIds;
+};
+constexpr std::array<CopiedTable, 4> kCopiedTables = {{
+    {"配置", kConfigColumns, "?1,?2,?3,?4,?5,?6,?7", false},
+    {"广告", kPostColumns, "?1,?2,?3,?4,?5,?6,?7,?8,?9", true},
+    {"qqsys", kSiteCopyColumns, "?1,?2,?3,?4,?5,?6,?7,?8,?9", true},
+    {"post_log", "address,kind,at", "?1,?2,?3", false},
+}};
+
+// SQLite's AUTOINCREMENT never hands out an id again, even one of a deleted post; the
+// sequence on the other side starts past the highest id it ever gave.
+engine::Result<bool> continueIds(sql::Connection &from, sql::Connection &to, std::string_view table)
+{
+    auto highest = from.prepare("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?1),0),"
+                                "coalesce((SELECT max(id) FROM "
+        + std::string(table) + "),0))");
+    if (!highest || !highest->bind(1, table).next())
+        return engine::Error {from.lastError()};
+    const std::int64_t next = highest->number(0) + 1;
+    auto set = to.prepare("SELECT setval(pg_get_serial_sequence(?1,'id'), ?2::bigint, false)");
+    if (!set || !set->bind(1, table).bind(2, next).next())
+        return engine::Error {to.lastError()};
+    return true;
+}
+
+engine::Result<bool> copyTables(sql::Connection &from, sql::Connection &to, std::ostream &out)
+{
+    for (const auto &table : kCopiedTables) {
+        const std::string name(table.name);
+        auto rows = from.prepare("SELECT " + std::string(table.columns) + " FROM " + name + " ORDER BY rowid");
+        std::vector<sql::Row> all;
+        if (!rows || !rows->rows(all, SIZE_MAX))
+            return engine::Error {"reading " + name + ": " + from.lastError()};
+        const std::string insertText = "INSERT INTO " + name + " (" + std::string(table.columns) + ") VALUES ("
+            + std::string(table.parameters) + ")";
+        for (const auto &row : all) {
+            auto insert = to.prepare(insertText);
+            if (!insert)
+                return engine::Error {"writing " + name + ": " + insert.error()};
+            for (std::size_t c = 0; c < row.size(); ++c)
+                insert->bind(static_cast<int>(c + 1), row[c]);
+            if (!insert->execute())
+                return engine::Error {"writing " + name + ": " + to.lastError()};
+        }
+        if (table.hasIds)
+            if (auto r = continueIds(from, to, table.name); !r)
+                return r;
+        out << name << '\t' << all.size() << " rows\n";
+    }
+    return true;
+}
+
+int migrate(const std::string &source, const std::string &target, std::ostream &out, std::ostream &err)
+{
+    const auto from = parseLocation(source);
+    const auto to = parseLocation(target);
+    if (!from || !to || from->backend != sql::Backend::Sqlite || to->backend != sql::Backend::Postgres) {
+        err << "qingluan-gateway admin: migrate copies an SQLite database (--db) into a postgresql:// one\n";
+        return 2;
+    }
+    auto sourceStore = openExisting(source, err);
+    if (!sourceStore)
+        return 2;
+    auto sourceDb = sourceStore->lease();
+    // The copy is what fills the new database, in the transaction that sets it up: it is there
+    // whole or not at all.
+    std::ostringstream copied;
+    Store::Options targetOptions;
+    targetOptions.database = target;
+    targetOptions.connections = 1;
+    targetOptions.fill = [&](sql::Connection &db) { return copyTables(*sourceDb, db, copied); };
+    auto targetStore = Store::open(targetOptions, engine::text::localNow());
+    if (!targetStore) {
+        err << "qingluan-gateway admin: migrate: " << targetStore.error() << '\n';
+        return 1;
+    }
+    if (!(*targetStore)->seeded()) {
+        err << "qingluan-gateway admin: migrate: " << shownLocation(target)
+            << " already holds a gateway database; nothing was copied\n";
+        return 2;
+    }
+    out << copied.str() << "copied into " << shownLocation(target) << '\n';
+    return 0;
+}
+
 } // namespace
 
 std::string escapeLine(std::string_view text)
@@ -330,16 +443,12 @@ int adminMain(const std::vector<std::string> &args, std::ostream &out, std::ostr
             words.push_back(args[i]);
         }
     }
-    Store::Options options;
-    options.path = path;
-    options.connections = 1;
-    options.create = false;
-    auto store = Store::open(options, engine::text::localNow());
-    if (!store) {
-        err << "qingluan-gateway admin: " << store.error() << '\n';
+    if (words.size() == 2 && words[0] == "migrate")
+        return migrate(path, words[1], out, err);
+    auto store = openExisting(path, err);
+    if (!store)
         return 2;
-    }
-    auto db = (*store)->lease();
+    auto db = store->lease();
     try {
         Admin(*db, out).run(words);
     } catch (const BadInput &e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The operator's commands on a gateway database: read and change the configuration records,
-// list, pin and delete board posts, and keep the block list. They work on the file while a
-// server runs on it (SQLite's locking keeps both sides whole).
+// list, pin and delete board posts, keep the block list, and copy an SQLite database into
+// PostgreSQL. They work on a database while servers run on it (its transactions and the write
+// lock keep both sides whole).
 
 #include "text/datetime.h"
 
@@ -11,7 +12,7 @@
 
 namespace ql::gateway {
 
-// `args` are the words after "admin": [--db FILE] COMMAND …. Returns the exit code: 0 done, 2
+// `args` are the words after "admin": [--db DB] COMMAND …. Returns the exit code: 0 done, 2
 // bad input (one line on `err`), 1 a database that failed.
 int adminMain(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 

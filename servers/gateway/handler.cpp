@@ -5,6 +5,9 @@
 
 #include "gateway/protocol.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace ql::gateway {
@@ -33,6 +36,12 @@ std::string argument(const QueryArguments &query, std::string_view name)
     return servers::fieldValue(query, name);
 }
 
+bool isAddress(const std::string &text)
+{
+    unsigned char bytes[16];
+    return ::inet_pton(AF_INET, text.c_str(), bytes) == 1 || ::inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
 } // namespace
 
 std::string clockText(const engine::text::DateTime &now)
@@ -43,7 +52,7 @@ std::string clockText(const engine::text::DateTime &now)
     return text;
 }
 
-Gateway::Gateway(Store &store, TokenBook &tokens, const Site &site, GatewayOptions options)
+Gateway::Gateway(Store &store, Tokens &tokens, const Site &site, GatewayOptions options)
     : m_store(store)
     , m_tokens(tokens)
     , m_site(site)
@@ -63,6 +72,20 @@ Answer Gateway::handle(const Request &request)
     if (reading)
         return file(request);
     return textAnswer(405, "405 method not allowed\r\n", std::string(request.method), "405");
+}
+
+std::string Gateway::clientOf(const servers::HttpRequest &request) const
+{
+    const std::string peer(request.client);
+    const auto &proxies = m_options.trustedProxies;
+    if (std::find(proxies.begin(), proxies.end(), peer) == proxies.end())
+        return peer;
+    const std::string forwarded = servers::headerValue(request, "X-Forwarded-For");
+    const std::size_t comma = forwarded.rfind(',');
+    std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    last.erase(0, last.find_first_not_of(" \t"));
+    last.erase(last.find_last_not_of(" \t") + 1);
+    return isAddress(last) ? last : peer;
 }
 
 Answer Gateway::get(const Request &request)
@@ -138,9 +161,10 @@ Answer Gateway::file(const Request &request) const
 
 servers::HttpAnswer serveHttp(Gateway &gateway, const servers::HttpRequest &request, const engine::text::DateTime &now)
 {
+    const std::string client = gateway.clientOf(request);
     Answer a = request.bodyTooLarge
         ? textAnswer(413, std::to_string(kMalformed), std::string(request.method), "413")
-        : gateway.handle(Request {request.method, request.path, request.query, request.body, request.client, now});
+        : gateway.handle(Request {request.method, request.path, request.query, request.body, client, now});
     servers::HttpAnswer out;
     out.status = a.status;
     out.contentType = std::move(a.contentType);

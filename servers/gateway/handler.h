@@ -43,6 +43,10 @@ struct GatewayOptions {
     int requestKey;
     int responseKey;
     std::size_t maxBody = 64 * 1024;
+    // Reverse proxies in front of the gateway: only from these addresses does X-Forwarded-For
+    // name the client (anyone else could write any address there and dodge the per-address
+    // limits).
+    std::vector<std::string> trustedProxies = {};
 };
 
 // The refusals of the protocol; the answer body is the number.
@@ -56,8 +60,11 @@ enum Refusal {
 
 class Gateway {
 public:
-    Gateway(Store &store, TokenBook &tokens, const Site &site, GatewayOptions options);
+    Gateway(Store &store, Tokens &tokens, const Site &site, GatewayOptions options);
     Answer handle(const Request &request);
+    // The caller's address: the socket's peer, or, when the peer is a trusted proxy, the address
+    // it appended last to X-Forwarded-For (when that is an address).
+    std::string clientOf(const servers::HttpRequest &request) const;
 
 private:
     Answer get(const Request &request);
@@ -65,7 +72,7 @@ private:
     Answer file(const Request &request) const;
 
     Store &m_store;
-    TokenBook &m_tokens;
+    Tokens &m_tokens;
     const Site &m_site;
     GatewayOptions m_options;
 };

@@ -1,5 +1,5 @@
 // qingluan-gateway: the maker's server. Speaks the remote gateway protocol over HTTP, keeps the
-// configuration, ad slots and board posts in SQLite, and serves the bundled site. See the usage
+// configuration, ad slots and board posts in SQLite or PostgreSQL, and serves the bundled site. See the usage
 // text below and admin.h for the operator's commands.
 
 #include "admin.h"
@@ -11,6 +11,7 @@
 
 #include "gateway/protocol.h"
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -30,8 +31,8 @@ namespace proto = engine::gateway;
 const char *const kUsage = R"(usage: qingluan-gateway [--listen 127.0.0.1:18632] [--db FILE] [--request-key R]
                         [--response-key Q] [--site DIR] [--public-url URL] [--threads N]
                         [--timeout S] [--request-timeout S] [--max-per-address N]
-                        [--max-connections N] [--max-body BYTES]
-       qingluan-gateway admin --db FILE COMMAND …   (qingluan-gateway admin --help)
+                        [--max-connections N] [--max-body BYTES] [--trusted-proxy ADDR]
+       qingluan-gateway admin --db DB COMMAND …   (qingluan-gateway admin --help)
 
 The maker's gateway: the remote gateway protocol on /SSC/REved2.asp (database #ISIEJ-1#.ewx:
 tables 配置 and 广告) and /REved2.asp (database #Tewp.VTU: table qqsys), and the bundled
@@ -39,8 +40,11 @@ site's pages and pictures under /.
 
   --listen HOST:PORT   default 127.0.0.1:18632; port 0 picks a free port. The first line on
                        stdout is "listening on http://HOST:PORT".
-  --db FILE            SQLite database (default gateway.sqlite). A new file is created and
-                       seeded with records whose addresses point at --public-url.
+  --db DB              the database: sqlite:FILE or FILE for SQLite (default gateway.sqlite),
+                       or postgresql://USER@HOST:PORT/NAME for PostgreSQL, which several
+                       gateway processes can share (a password comes from PGPASSWORD or
+                       ~/.pgpass, not the address). A new one is set up and seeded with
+                       records whose addresses point at --public-url.
   --request-key R      key of the requests, 100-600 (default the program's)
   --response-key Q     key of kind-D answers, 100-872 (default the program's)
   --site DIR           pages served under / (default the site installed with the program)
@@ -53,6 +57,8 @@ site's pages and pictures under /.
   --max-per-address N  connections from one client address at once (default 32)
   --max-connections N  connections at once in all (default 1000)
   --max-body BYTES     largest request body (default 65536); larger ones get 413
+  --trusted-proxy ADDR a reverse proxy in front of this gateway (repeat for more): requests
+                       from ADDR are counted for the address it appends to X-Forwarded-For
 
 One line per request on stderr: time, client, kind, statement shape, result, milliseconds.
 SIGINT or SIGTERM stops it: no new connections, running requests end, the database closes.
@@ -68,6 +74,7 @@ struct Options {
     std::optional<std::string> site;
     std::string publicUrl;
     servers::HttpLimits limits;
+    std::vector<std::string> trustedProxies;
 };
 
 const servers::CommandLine kCommandLine("qingluan-gateway", kUsage);
@@ -80,6 +87,8 @@ Options parseOptions(const std::vector<std::string> &args)
         if (name == "--listen") {
             std::tie(o.host, o.port) = line.listenAddress(value);
         } else if (name == "--db") {
+            if (auto location = gateway::parseLocation(value); !location)
+                line.fail(location.error());
             o.db = value;
         } else if (name == "--request-key") {
             o.requestKey = static_cast<int>(line.whole(name, value, proto::kMinKey, proto::kMaxRequestKey));
@@ -108,6 +117,11 @@ Options parseOptions(const std::vector<std::string> &args)
             o.limits.connections = static_cast<unsigned>(line.whole(name, value, 1, 100000));
         } else if (name == "--max-body") {
             o.limits.maxBody = static_cast<std::size_t>(line.whole(name, value, 1024, 16 * 1024 * 1024));
+        } else if (name == "--trusted-proxy") {
+            unsigned char bytes[16];
+            if (::inet_pton(AF_INET, value.c_str(), bytes) != 1 && ::inet_pton(AF_INET6, value.c_str(), bytes) != 1)
+                line.fail("--trusted-proxy wants an IP address, not \"" + value + "\"");
+            o.trustedProxies.push_back(value);
         } else {
             line.unknown(name);
         }
@@ -145,7 +159,7 @@ int main(int argc, char **argv)
     const std::string address = "http://" + hostInUrl + ":" + std::to_string(port);
 
     gateway::Store::Options storeOptions;
-    storeOptions.path = o.db;
+    storeOptions.database = o.db;
     storeOptions.publicUrl = o.publicUrl.empty() ? address : o.publicUrl;
     // One connection per request thread, and one to spare for a thread that is between two.
     storeOptions.connections = o.limits.threads + 1;
@@ -161,10 +175,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", line.c_str());
     };
     if ((*store)->seeded())
-        logLine("seeded a new database " + o.db + " for " + storeOptions.publicUrl);
+        logLine("seeded a new database " + gateway::shownLocation(o.db) + " for " + storeOptions.publicUrl);
 
-    gateway::TokenBook tokens;
-    gateway::Gateway handler(**store, tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody});
+    // Processes that share a database share its tokens too; one process on its own file keeps
+    // them in memory.
+    std::unique_ptr<gateway::Tokens> tokens;
+    if ((*store)->backend() == gateway::sql::Backend::Postgres) {
+        auto stored = gateway::StoredTokens::open(**store);
+        if (!stored) {
+            std::cerr << "qingluan-gateway: " << stored.error() << "\n";
+            return 1;
+        }
+        tokens = std::move(*stored);
+    } else {
+        tokens = std::make_unique<gateway::TokenBook>();
+    }
+    gateway::Gateway handler(**store, *tokens, site, {o.requestKey, o.responseKey, o.limits.maxBody, o.trustedProxies});
     servers::HttpServer server(
         [&handler](const servers::HttpRequest &request) {
             return gateway::serveHttp(handler, request, engine::text::localNow());

@@ -2,7 +2,7 @@
 // Runs an allowed statement: each shape has a fixed SQL text of ours with the statement's
 // literals bound as parameters, and the writes go through the board rules first.
 
-#include "sqlite.h"
+#include "database.h"
 #include "statements.h"
 
 #include "text/datetime.h"

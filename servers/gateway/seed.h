@@ -2,7 +2,7 @@
 // The records a new database starts with: everything the program reads from the gateway, with
 // addresses on this server's own site, so that a fresh install works end to end.
 
-#include "sqlite.h"
+#include "database.h"
 
 #include "result.h"
 #include "text/datetime.h"

@@ -1,97 +1,99 @@
-#include "sqlite.h"
+// The SQLite side of database.h: the default store, one file beside the server.
+
+#include "database.h"
 
 #include <sqlite3.h>
 
 namespace ql::gateway::sql {
 namespace {
 
-static_assert(kRow == SQLITE_ROW && kDone == SQLITE_DONE);
+static_assert(kRow == SQLITE_ROW && kDone == SQLITE_DONE && kError == SQLITE_ERROR);
 
 // Long enough to wait out another writer's transaction (they are short), short enough that a
 // stuck lock shows as a refusal instead of a hung request.
 constexpr int kBusyTimeoutMs = 5000;
 
-} // namespace
+class SqliteStatement final : public Statement {
+public:
+    explicit SqliteStatement(sqlite3_stmt *statement)
+        : m_statement(statement)
+    {
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_statement); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
 
-Use::Use(sqlite3_stmt *statement)
-    : m_statement(statement)
-{
-}
-
-Use::Use(Use &&other) noexcept
-    : m_statement(other.m_statement)
-{
-    other.m_statement = nullptr;
-}
-
-Use::~Use()
-{
-    if (m_statement) {
+    void bind(int index, std::string_view text) override
+    {
+        sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    void bind(int index, std::int64_t number) override { sqlite3_bind_int64(m_statement, index, number); }
+    int step() override { return sqlite3_step(m_statement); }
+    int columns() const override { return sqlite3_column_count(m_statement); }
+    std::string text(int column) const override
+    {
+        const auto *p = sqlite3_column_text(m_statement, column);
+        if (!p)
+            return {};
+        return std::string(
+            reinterpret_cast<const char *>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    }
+    std::int64_t number(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    void reset() override
+    {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
     }
-}
 
-Use &Use::bind(int index, std::string_view text)
-{
-    sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    return *this;
-}
+private:
+    sqlite3_stmt *m_statement;
+};
 
-Use &Use::bind(int index, std::int64_t number)
-{
-    sqlite3_bind_int64(m_statement, index, number);
-    return *this;
-}
-
-int Use::step()
-{
-    return sqlite3_step(m_statement);
-}
-
-bool Use::next()
-{
-    return step() == SQLITE_ROW;
-}
-
-bool Use::execute()
-{
-    return step() == SQLITE_DONE;
-}
-
-bool Use::rows(std::vector<Row> &out, std::size_t limit)
-{
-    const int columns = sqlite3_column_count(m_statement);
-    while (out.size() < limit) {
-        const int rc = step();
-        if (rc == SQLITE_DONE)
-            return true;
-        if (rc != SQLITE_ROW)
-            return false;
-        Row row;
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(text(c));
-        out.push_back(std::move(row));
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(sqlite3 *db)
+        : m_db(db)
+    {
     }
-    return true;
-}
+    ~SqliteConnection() override
+    {
+        dropStatements();
+        sqlite3_close(m_db);
+    }
 
-std::string Use::text(int column) const
-{
-    const auto *p = sqlite3_column_text(m_statement, column);
-    if (!p)
-        return {};
-    return std::string(
-        reinterpret_cast<const char *>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
-}
+    Backend backend() const override { return Backend::Sqlite; }
 
-std::int64_t Use::number(int column) const
-{
-    return sqlite3_column_int64(m_statement, column);
-}
+    bool exec(std::string_view sql) override
+    {
+        return sqlite3_exec(m_db, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
-engine::Result<std::unique_ptr<Connection>> Connection::open(const std::string &path, bool create)
+    std::string lastError() const override { return sqlite3_errmsg(m_db); }
+    int changes() const override { return sqlite3_changes(m_db); }
+
+    // IMMEDIATE takes the write lock before anything is read.
+    bool beginWrite() override { return exec("BEGIN IMMEDIATE"); }
+    bool commit() override { return exec("COMMIT"); }
+    void rollback() override { exec("ROLLBACK"); }
+
+protected:
+    engine::Result<std::unique_ptr<Statement>> makeStatement(std::string_view sql) override
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(
+                m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK)
+            return engine::Error {lastError()};
+        return std::unique_ptr<Statement>(new SqliteStatement(statement));
+    }
+
+private:
+    sqlite3 *m_db;
+};
+
+} // namespace
+
+engine::Result<std::unique_ptr<Connection>> openSqlite(const std::string &path, bool create)
 {
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -100,7 +102,7 @@ engine::Result<std::unique_ptr<Connection>> Connection::open(const std::string &
         sqlite3_close(db);
         return engine::Error {"cannot open " + path + ": " + message};
     }
-    std::unique_ptr<Connection> connection(new Connection(db));
+    std::unique_ptr<Connection> connection(new SqliteConnection(db));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     // WAL lets readers go on while a post is written; FULL makes an answered post survive a
@@ -109,72 +111,6 @@ engine::Result<std::unique_ptr<Connection>> Connection::open(const std::string &
         || !connection->exec("PRAGMA foreign_keys=ON"))
         return engine::Error {"cannot set up " + path + ": " + connection->lastError()};
     return connection;
-}
-
-Connection::Connection(sqlite3 *db)
-    : m_db(db)
-{
-}
-
-Connection::~Connection()
-{
-    for (auto &[text, statement] : m_prepared)
-        sqlite3_finalize(statement);
-    sqlite3_close(m_db);
-}
-
-engine::Result<Use> Connection::prepare(std::string_view sql)
-{
-    auto it = m_prepared.find(std::string(sql));
-    if (it == m_prepared.end()) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v3(
-                m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
-            != SQLITE_OK)
-            return engine::Error {lastError()};
-        it = m_prepared.emplace(std::string(sql), statement).first;
-    }
-    return Use(it->second);
-}
-
-bool Connection::exec(std::string_view sql)
-{
-    return sqlite3_exec(m_db, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::string Connection::lastError() const
-{
-    return sqlite3_errmsg(m_db);
-}
-
-int Connection::changes() const
-{
-    return sqlite3_changes(m_db);
-}
-
-std::int64_t Connection::lastInsertId() const
-{
-    return sqlite3_last_insert_rowid(m_db);
-}
-
-Transaction::Transaction(Connection &connection)
-    : m_connection(connection)
-    , m_begun(connection.exec("BEGIN IMMEDIATE"))
-{
-}
-
-Transaction::~Transaction()
-{
-    if (m_begun && !m_done)
-        m_connection.exec("ROLLBACK");
-}
-
-bool Transaction::commit()
-{
-    if (!m_begun || m_done)
-        return false;
-    m_done = m_connection.exec("COMMIT");
-    return m_done;
 }
 
 } // namespace ql::gateway::sql

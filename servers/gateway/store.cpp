@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "seed.h"
+#include "tokens.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +9,13 @@ namespace ql::gateway {
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// Letters and digits: about 357 bits.
+constexpr std::size_t kTokenSecretLength = 60;
 
 // 级别 and 备注1 hold numbers, so that levels order and compare as numbers against the
 // program's quoted '0' and '1'; ids of posts are never reused, so a late view count cannot land
 // on a newer post. post_log is the server's own: it is no table a statement can name.
-constexpr std::string_view kSchema = R"(
+constexpr std::string_view kSqliteSchema = R"(
 CREATE TABLE 配置 (
   id INTEGER PRIMARY KEY,
   版本 TEXT NOT NULL DEFAULT '', 信息 TEXT NOT NULL DEFAULT '', 内容 TEXT NOT NULL DEFAULT '',
@@ -33,34 +36,115 @@ CREATE TABLE post_log (address TEXT NOT NULL, kind TEXT NOT NULL, at INTEGER NOT
 CREATE INDEX post_log_address ON post_log (address, kind, at);
 )";
 
+// What PostgreSQL holds besides the same tables: what processes that share the database must
+// share: the secret tokens are signed with, the tokens used (unlogged: a token lives minutes;
+// a database crash forgets which of the last minutes' tokens were used, and no more), and the
+// schema version.
+constexpr std::string_view kPostgresOnly = R"(
+CREATE UNLOGGED TABLE gateway_used_tokens (token TEXT PRIMARY KEY, expires BIGINT NOT NULL);
+CREATE TABLE gateway_secret (secret TEXT NOT NULL);
+CREATE TABLE gateway_schema (version INTEGER NOT NULL);
+)";
+
+void replaceAll(std::string &text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The SQLite tables in PostgreSQL's words, so that both hold the same: its own kind of id that
+// counts up and is never given twice, and 64-bit whole numbers as SQLite's INTEGER is.
+std::string postgresSchema()
+{
+    std::string schema(kSqliteSchema);
+    replaceAll(schema, "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY");
+    replaceAll(schema, "INTEGER", "BIGINT");
+    return schema + std::string(kPostgresOnly);
+}
+
+constexpr std::string_view kPostgresScheme = "postgresql://";
+constexpr std::string_view kShortPostgresScheme = "postgres://";
+constexpr std::string_view kSqliteScheme = "sqlite:";
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 bool fileExists(const std::string &path)
 {
     struct stat st { };
     return ::stat(path.c_str(), &st) == 0;
 }
 
-engine::Result<int> schemaVersion(sql::Connection &db)
+bool postgres(const sql::Connection &db)
 {
-    auto use = db.prepare("PRAGMA user_version");
+    return db.backend() == sql::Backend::Postgres;
+}
+
+engine::Result<std::int64_t> firstNumber(sql::Connection &db, std::string_view text)
+{
+    auto use = db.prepare(text);
     if (!use)
         return engine::Error {use.error()};
     if (!use->next())
         return engine::Error {db.lastError()};
-    return static_cast<int>(use->number(0));
+    return use->number(0);
+}
+
+// 0 for a database nobody has set up.
+engine::Result<int> schemaVersion(sql::Connection &db)
+{
+    if (!postgres(db)) {
+        auto version = firstNumber(db, "PRAGMA user_version");
+        if (!version)
+            return engine::Error {version.error()};
+        return static_cast<int>(*version);
+    }
+    auto present = firstNumber(db,
+        "SELECT count(*) FROM information_schema.tables "
+        "WHERE table_schema=current_schema() AND table_name='gateway_schema'");
+    if (!present)
+        return engine::Error {present.error()};
+    if (*present == 0)
+        return 0;
+    auto version = firstNumber(db, "SELECT coalesce(max(version),0) FROM gateway_schema");
+    if (!version)
+        return engine::Error {version.error()};
+    return static_cast<int>(*version);
 }
 
 engine::Result<bool> tableCount(sql::Connection &db, std::int64_t &count)
 {
-    auto use = db.prepare("SELECT count(*) FROM sqlite_master");
-    if (!use || !use->next())
-        return engine::Error {db.lastError()};
-    count = use->number(0);
+    auto tables = firstNumber(db,
+        postgres(db) ? "SELECT count(*) FROM information_schema.tables WHERE table_schema=current_schema()"
+                     : "SELECT count(*) FROM sqlite_master");
+    if (!tables)
+        return engine::Error {tables.error()};
+    count = *tables;
     return true;
 }
 
-// Creates and seeds a file nobody has set up, in one transaction: a crash in between leaves a
-// file that the next start sets up again.
-engine::Result<bool> setUp(sql::Connection &db, const std::string &publicUrl, const engine::text::DateTime &now)
+bool setSchemaVersion(sql::Connection &db)
+{
+    const std::string version = std::to_string(kSchemaVersion);
+    return db.exec(postgres(db) ? "INSERT INTO gateway_schema (version) VALUES (" + version + ")"
+                                : "PRAGMA user_version=" + version);
+}
+
+// The secret every process on the database signs its tokens with: made once, with the schema.
+bool makeTokenSecret(sql::Connection &db)
+{
+    if (!postgres(db))
+        return true;
+    auto use = db.prepare("INSERT INTO gateway_secret (secret) VALUES (?1)");
+    return use && use->bind(1, randomToken(kTokenSecretLength)).execute();
+}
+
+// Creates and fills a database nobody has set up, in one transaction: a crash in between leaves
+// one that the next start sets up again, and of two processes starting at once on a new
+// database one sets it up and the other finds it done.
+engine::Result<bool> setUp(sql::Connection &db, const Store::Options &options, const engine::text::DateTime &now)
 {
     sql::Transaction transaction(db);
     if (!transaction.begun())
@@ -77,30 +161,85 @@ engine::Result<bool> setUp(sql::Connection &db, const std::string &publicUrl, co
         return engine::Error {r.error()};
     if (tables != 0)
         return engine::Error {"it holds tables of something else"};
-    if (!db.exec(kSchema))
+    if (!db.exec(postgres(db) ? postgresSchema() : std::string(kSqliteSchema)))
         return engine::Error {db.lastError()};
-    if (auto r = seedDatabase(db, publicUrl, now); !r)
+    if (auto r = options.fill ? options.fill(db) : seedDatabase(db, options.publicUrl, now); !r)
         return engine::Error {r.error()};
-    if (!db.exec("PRAGMA user_version=" + std::to_string(kSchemaVersion)) || !transaction.commit())
+    if (!makeTokenSecret(db) || !setSchemaVersion(db) || !transaction.commit())
         return engine::Error {db.lastError()};
     return true;
 }
 
+// The admin commands and a migration want a database that is there already.
+engine::Result<bool> checkSetUp(sql::Connection &db)
+{
+    const auto version = schemaVersion(db);
+    if (!version)
+        return engine::Error {version.error()};
+    if (*version == 0)
+        return engine::Error {"it holds no gateway database (a gateway started on it sets one up)"};
+    if (*version != kSchemaVersion)
+        return engine::Error {"schema version " + std::to_string(*version) + " is not one this gateway knows"};
+    return false;
+}
+
 } // namespace
+
+engine::Result<Location> parseLocation(const std::string &text)
+{
+    if (startsWith(text, kPostgresScheme) || startsWith(text, kShortPostgresScheme))
+        return Location {sql::Backend::Postgres, text};
+    const std::string file = startsWith(text, kSqliteScheme) ? text.substr(kSqliteScheme.size()) : text;
+    if (file.empty())
+        return engine::Error {"--db wants sqlite:FILE, FILE or a postgresql:// address"};
+    return Location {sql::Backend::Sqlite, file};
+}
+
+std::string shownLocation(const std::string &text)
+{
+    if (!startsWith(text, kPostgresScheme) && !startsWith(text, kShortPostgresScheme))
+        return text;
+    std::string shown = text;
+    // postgresql://user:password@host/…: the password is what lies between the first ":" after
+    // the scheme and the "@" of the user part.
+    const std::size_t from = shown.find("://") + 3;
+    const std::size_t at = shown.find('@', from);
+    const std::size_t slash = shown.find('/', from);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+        const std::size_t colon = shown.find(':', from);
+        if (colon != std::string::npos && colon < at)
+            shown.replace(colon + 1, at - colon - 1, "***");
+    }
+    // …?password=secret&…
+    for (std::size_t p = shown.find("password="); p != std::string::npos; p = shown.find("password=", p + 1)) {
+        const std::size_t start = p + std::string_view("password=").size();
+        const std::size_t end = shown.find('&', start);
+        shown.replace(start, (end == std::string::npos ? shown.size() : end) - start, "***");
+    }
+    return shown;
+}
 
 engine::Result<std::unique_ptr<Store>> Store::open(const Options &options, const engine::text::DateTime &now)
 {
-    if (!options.create && !fileExists(options.path))
-        return engine::Error {"no database " + options.path};
+    const auto location = parseLocation(options.database);
+    if (!location)
+        return engine::Error {location.error()};
+    const bool sqlite = location->backend == sql::Backend::Sqlite;
+    const std::string shown = shownLocation(options.database);
+    if (sqlite && !options.create && !fileExists(location->target))
+        return engine::Error {"no database " + location->target};
     std::unique_ptr<Store> store(new Store());
+    store->m_backend = location->backend;
     for (std::size_t i = 0; i < std::max<std::size_t>(options.connections, 1); ++i) {
-        auto connection = sql::Connection::open(options.path, options.create);
+        auto connection
+            = sqlite ? sql::openSqlite(location->target, options.create) : sql::openPostgres(location->target);
         if (!connection)
             return engine::Error {connection.error()};
         if (i == 0) {
-            auto seeded = setUp(**connection, options.publicUrl, now);
+            // A file the admin commands open was made by a server; keep it as it always was.
+            auto seeded = sqlite || options.create ? setUp(**connection, options, now) : checkSetUp(**connection);
             if (!seeded)
-                return engine::Error {options.path + ": " + seeded.error()};
+                return engine::Error {(sqlite ? location->target : shown) + ": " + seeded.error()};
             store->m_seeded = *seeded;
         }
         store->m_idle.push_back(std::move(*connection));

@@ -1,8 +1,15 @@
 #include "tokens.h"
 
+#include "store.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <sys/random.h>
 
 #include <array>
+#include <optional>
 
 namespace ql::gateway {
 namespace {
@@ -92,6 +99,106 @@ void TokenBook::sweep(std::int64_t now)
             erase(it);
         it = next;
     }
+}
+
+namespace {
+
+// The parts of a signed token: random letters, the expiry in seconds, and the MAC's first 64
+// bits, the numbers in base 62.
+constexpr std::size_t kNonceLength = 10;
+constexpr std::size_t kExpiryLength = 6;
+constexpr std::size_t kMacLength = 11;
+static_assert(kNonceLength + kExpiryLength + kMacLength == StoredTokens::kSignedLength);
+
+std::string base62(std::uint64_t value, std::size_t length)
+{
+    std::string text(length, kAlphabet[0]);
+    for (std::size_t i = length; i-- > 0; value /= kAlphabet.size())
+        text[i] = kAlphabet[value % kAlphabet.size()];
+    return text;
+}
+
+std::optional<std::uint64_t> fromBase62(std::string_view text)
+{
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const auto digit = kAlphabet.find(c);
+        if (digit == std::string_view::npos)
+            return std::nullopt;
+        value = value * kAlphabet.size() + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+engine::Result<std::unique_ptr<StoredTokens>> StoredTokens::open(Store &store, TokenLimits limits)
+{
+    auto db = store.lease();
+    auto use = db->prepare("SELECT secret FROM gateway_secret");
+    if (!use)
+        return engine::Error {"cannot read the token secret: " + use.error()};
+    if (!use->next() || use->text(0).size() < 32)
+        return engine::Error {"the database holds no token secret: " + db->lastError()};
+    return std::unique_ptr<StoredTokens>(new StoredTokens(store, use->text(0), limits));
+}
+
+StoredTokens::StoredTokens(Store &store, std::string secret, TokenLimits limits)
+    : m_store(store)
+    , m_secret(std::move(secret))
+    , m_limits(limits)
+{
+}
+
+std::string StoredTokens::mac(std::string_view nonceAndExpiry) const
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), m_secret.data(), static_cast<int>(m_secret.size()),
+        reinterpret_cast<const unsigned char *>(nonceAndExpiry.data()), nonceAndExpiry.size(), digest, &length);
+    std::uint64_t first = 0;
+    for (int i = 0; i < 8; ++i)
+        first = first << 8 | digest[i];
+    return base62(first, kMacLength);
+}
+
+std::string StoredTokens::issue(std::string_view, std::int64_t now)
+{
+    const std::string signedPart
+        = randomToken(kNonceLength) + base62(static_cast<std::uint64_t>(now + m_limits.lifetimeSeconds), kExpiryLength);
+    return signedPart + mac(signedPart);
+}
+
+bool StoredTokens::redeem(std::string_view token, std::int64_t now)
+{
+    if (token.size() != kSignedLength)
+        return false;
+    const std::string_view signedPart = token.substr(0, kNonceLength + kExpiryLength);
+    const std::string expected = mac(signedPart);
+    if (CRYPTO_memcmp(expected.data(), token.data() + signedPart.size(), kMacLength) != 0)
+        return false;
+    const auto expires = fromBase62(signedPart.substr(kNonceLength));
+    if (!expires || static_cast<std::int64_t>(*expires) < now)
+        return false;
+    bool sweep = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (++m_redeemedSinceSweep >= kSweepEvery) {
+            m_redeemedSinceSweep = 0;
+            sweep = true;
+        }
+    }
+    auto db = m_store.lease();
+    if (sweep) {
+        // Used tokens past their expiry fail the check above anyway: no need to keep them.
+        auto expired = db->prepare("DELETE FROM gateway_used_tokens WHERE expires<?1");
+        if (expired)
+            expired->bind(1, now).execute();
+    }
+    auto use = db->prepare("INSERT INTO gateway_used_tokens (token,expires) VALUES (?1,?2) ON CONFLICT DO NOTHING");
+    if (!use || !use->bind(1, token).bind(2, static_cast<std::int64_t>(*expires)).execute())
+        return false;
+    return db->changes() == 1;
 }
 
 } // namespace ql::gateway

@@ -19,18 +19,18 @@ struct AdminRun {
 
 } // namespace
 
-class GatewayAdmin : public GatewayTest {
+class GatewayAdmin : public GatewayStores {
 protected:
     AdminRun admin(std::vector<std::string> words)
     {
-        words.insert(words.begin(), {"--db", (m_dir / "gateway.sqlite").string()});
+        words.insert(words.begin(), {"--db", m_database});
         std::ostringstream out, err;
         const int code = adminMain(words, out, err);
         return {code, out.str(), err.str()};
     }
 };
 
-TEST_F(GatewayAdmin, ConfigShowAndSet)
+TEST_P(GatewayAdmin, ConfigShowAndSet)
 {
     const AdminRun shown = admin({"config", "show"});
     ASSERT_EQ(shown.code, 0) << shown.err;
@@ -47,7 +47,7 @@ TEST_F(GatewayAdmin, ConfigShowAndSet)
     EXPECT_NE(admin({"config", "show"}).out.find("1\t内容\t第一行\\r\\n第二行\n"), std::string::npos);
 }
 
-TEST_F(GatewayAdmin, BadInputExitsTwoWithOneLine)
+TEST_P(GatewayAdmin, BadInputExitsTwoWithOneLine)
 {
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -83,7 +83,7 @@ TEST_F(GatewayAdmin, BadInputExitsTwoWithOneLine)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-TEST_F(GatewayAdmin, PostsArePinnedListedAndDeleted)
+TEST_P(GatewayAdmin, PostsArePinnedListedAndDeleted)
 {
     ASSERT_EQ(execute(insertPost("待置顶", "内容", "123456")), 1);
     const std::string id = field(query("select top 30 * from 广告 where 级别 < '1' order by id desc"), 1, 1);
@@ -98,7 +98,7 @@ TEST_F(GatewayAdmin, PostsArePinnedListedAndDeleted)
     EXPECT_EQ(query("Select * from 广告 where id=" + id).result, 0);
 }
 
-TEST_F(GatewayAdmin, TheBlockListIsKeptInRecordThree)
+TEST_P(GatewayAdmin, TheBlockListIsKeptInRecordThree)
 {
     ASSERT_EQ(admin({"block", "add", "坏词"}).code, 0);
     ASSERT_EQ(admin({"block", "add", "654321"}).code, 0);
@@ -109,6 +109,45 @@ TEST_F(GatewayAdmin, TheBlockListIsKeptInRecordThree)
     ASSERT_EQ(admin({"block", "remove", "坏词"}).code, 0);
     EXPECT_EQ(field(query("select * from 配置 where id=3"), 1, 4), "654321");
     EXPECT_EQ(execute(insertPost("有坏词", "c", "123456")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, GatewayAdmin, ::testing::Values(sql::Backend::Sqlite, sql::Backend::Postgres), backendName);
+
+// An SQLite store copied into PostgreSQL reads the same there, ids and view counts included,
+// and a new post takes an id never given before; a database that already holds a gateway
+// database, or the wrong kinds of store, are left as they are.
+TEST_F(GatewayTest, MigrateCopiesAnSqliteStoreIntoPostgresql)
+{
+    ASSERT_EQ(execute(insertPost("迁移", "内容", "123456")), 1);
+    ASSERT_EQ(execute(insertPost("删掉", "内容", "234567")), 1);
+    const auto recent = query("select top 30 * from 广告 where 级别 < '1' order by id desc");
+    const std::string deleted = field(recent, 1, 1), kept = field(recent, 2, 1);
+    ASSERT_EQ(execute("update 广告 set 备注1='1' where  id=" + kept), 1);
+    std::ostringstream out, err;
+    ASSERT_EQ(adminMain({"--db", m_database, "post", "delete", deleted}, out, err), 0) << err.str();
+    const auto before = query("select top 30 * from 广告 where 级别 < '1' order by id desc");
+
+    const std::string target = newDatabase(sql::Backend::Postgres, m_dir.dir());
+    ASSERT_EQ(adminMain({"--db", "sqlite:" + m_database, "migrate", target}, out, err), 0) << err.str();
+    EXPECT_EQ(adminMain({"--db", m_database, "migrate", target}, out, err), 2);
+    EXPECT_EQ(adminMain({"--db", target, "migrate", target}, out, err), 2);
+    const std::string empty = newDatabase(sql::Backend::Postgres, m_dir.dir());
+    EXPECT_EQ(adminMain({"--db", empty, "config", "show"}, out, err), 2);
+
+    m_store.reset();
+    Store::Options o;
+    o.database = target;
+    o.connections = 1;
+    m_store = std::move(*Store::open(o, m_now));
+    m_tokens = std::move(*StoredTokens::open(*m_store));
+    m_gateway = std::make_unique<Gateway>(
+        *m_store, *m_tokens, m_site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
+    EXPECT_EQ(query("select top 30 * from 广告 where 级别 < '1' order by id desc").rows, before.rows);
+    EXPECT_EQ(query("select * from 配置 where 版本='AD'").result, 1);
+    EXPECT_EQ(execute(insertPost("新的", "内容", "345678"), "127.0.0.2"), 1);
+    const std::string next = field(query("select top 30 * from 广告 where 级别 < '1' order by id desc"), 1, 1);
+    EXPECT_GT(std::stoll(next), std::stoll(deleted));
 }
 
 TEST(GatewayAdminLines, EscapedValuesComeBackWhole)

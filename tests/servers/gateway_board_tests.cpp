@@ -25,7 +25,7 @@ std::string chars(std::size_t n, const std::string &one = "字")
 
 } // namespace
 
-TEST_F(GatewayTest, APostIsListedWithTheServersTime)
+TEST_P(GatewayStores, APostIsListedWithTheServersTime)
 {
     m_now = {2026, 3, 1, 9, 5, 0};
     ASSERT_EQ(execute(insertPost("新计划", "内容 'quoted'", "123456789")), 1);
@@ -43,7 +43,7 @@ TEST_F(GatewayTest, APostIsListedWithTheServersTime)
     EXPECT_EQ(read.rows, std::vector<std::string> {recent.rows[0]});
 }
 
-TEST_F(GatewayTest, PostsWithFieldsTheProgramNeverSendsAreRefused)
+TEST_P(GatewayStores, PostsWithFieldsTheProgramNeverSendsAreRefused)
 {
     const std::string hiddenZero = ql::engine::cipher::EncodeText(std::string("ok\0bad", 6), "");
     const std::string cases[] = {
@@ -73,7 +73,7 @@ TEST_F(GatewayTest, PostsWithFieldsTheProgramNeverSendsAreRefused)
     EXPECT_EQ(execute(insertPost("t", "c", "00-1A-2B-3C-4D-5E"), "127.0.0.2"), 1);
 }
 
-TEST_F(GatewayTest, OnePostPerPosterWhileItIsListed)
+TEST_P(GatewayStores, OnePostPerPosterWhileItIsListed)
 {
     ASSERT_EQ(execute(insertPost("first", "c", "555555")), 1);
     EXPECT_EQ(execute(insertPost("second", "c", "555555"), "127.0.0.2"), -4);
@@ -91,7 +91,7 @@ TEST_F(GatewayTest, OnePostPerPosterWhileItIsListed)
     EXPECT_EQ(execute(insertPost("again", "c", "777777"), "127.0.2.2"), -4);
 }
 
-TEST_F(GatewayTest, TheBlockListStopsPostersAndWords)
+TEST_P(GatewayStores, TheBlockListStopsPostersAndWords)
 {
     {
         auto db = m_store->lease();
@@ -109,7 +109,7 @@ TEST_F(GatewayTest, TheBlockListStopsPostersAndWords)
         -4);
 }
 
-TEST_F(GatewayTest, FivePostsPerAddressAnHour)
+TEST_P(GatewayStores, FivePostsPerAddressAnHour)
 {
     for (int i = 0; i < board::kPostsPerHour; ++i)
         ASSERT_EQ(execute(insertPost("t", "c", std::to_string(100000 + i))), 1);
@@ -119,7 +119,7 @@ TEST_F(GatewayTest, FivePostsPerAddressAnHour)
     EXPECT_EQ(execute(insertPost("t", "c", "200001")), 1);
 }
 
-TEST_F(GatewayTest, EveryReadingCountsOneView)
+TEST_P(GatewayStores, EveryReadingCountsOneView)
 {
     ASSERT_EQ(execute(insertPost("t", "c", "123456")), 1);
     const std::string id = field(query(kRecent), 1, 1);
@@ -135,7 +135,7 @@ TEST_F(GatewayTest, EveryReadingCountsOneView)
     EXPECT_EQ(execute("update 广告 set 备注1='1' where  id=99999"), 1); // gone: nothing to count
 }
 
-TEST_F(GatewayTest, SiteCopiesGoToTheSecondaryPathOnly)
+TEST_P(GatewayStores, SiteCopiesGoToTheSecondaryPathOnly)
 {
     const std::string copy
         = "insert into qqsys(name,jieshao,qunadmin,QQ,ip,leibie,yz,sf) values('标题','a&nbsp;b<br>c',"
@@ -155,7 +155,7 @@ TEST_F(GatewayTest, SiteCopiesGoToTheSecondaryPathOnly)
 
 // Two posts of one poster at the same moment: the rules and the insert share a transaction, so
 // exactly one gets in.
-TEST_F(GatewayTest, SimultaneousPostsOfOnePosterLetOneIn)
+TEST_P(GatewayStores, SimultaneousPostsOfOnePosterLetOneIn)
 {
     for (int round = 0; round < 5; ++round) {
         const std::string poster = std::to_string(300000 + round);

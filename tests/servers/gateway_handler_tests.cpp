@@ -27,7 +27,7 @@ std::vector<std::string> split(const std::string &text, char at)
 
 } // namespace
 
-TEST_F(GatewayTest, ClockAddressAndTokens)
+TEST_P(GatewayStores, ClockAddressAndTokens)
 {
     EXPECT_EQ(get("3").body, "20260301120000");
     EXPECT_EQ(get("4", "127.0.0.9").body, "127.0.0.9");
@@ -47,7 +47,7 @@ TEST_F(GatewayTest, ClockAddressAndTokens)
 }
 
 // Every record the program reads, read as the program reads it.
-TEST_F(GatewayTest, SeededRecordsAreWhatTheProgramNeeds)
+TEST_P(GatewayStores, SeededRecordsAreWhatTheProgramNeeds)
 {
     const auto ad = query("select * from 配置 where 版本='AD'");
     ASSERT_EQ(ad.result, 1);
@@ -117,7 +117,7 @@ TEST_F(GatewayTest, SeededRecordsAreWhatTheProgramNeeds)
     EXPECT_EQ(proto::answerField(recent.rows, 1, 10), "-2"); // nine columns, no more
 }
 
-TEST_F(GatewayTest, ScrambledAnswersNeedTheResponseKey)
+TEST_P(GatewayStores, ScrambledAnswersNeedTheResponseKey)
 {
     const std::string sql = "select * from 配置 where 版本='AD'";
     const std::string scrambled = send(RequestKind::ScrambledQuery, sql).body;
@@ -125,7 +125,7 @@ TEST_F(GatewayTest, ScrambledAnswersNeedTheResponseKey)
     EXPECT_NE(proto::readScrambledAnswer(scrambled, proto::kDefaultResponseKey + 1).rows, query(sql).rows);
 }
 
-TEST_F(GatewayTest, TokensServeOneRequestWithinFiveMinutes)
+TEST_P(GatewayStores, TokensServeOneRequestWithinFiveMinutes)
 {
     const std::string sql = "select * from 配置 where id=1";
     const std::string t = token();
@@ -163,7 +163,7 @@ TEST(GatewayTokens, ABookFullForAnAddressRefusesOnlyThatAddress)
 }
 
 // Every refusal answers its number and changes nothing.
-TEST_F(GatewayTest, RefusalsAnswerTheirNumberAndChangeNothing)
+TEST_P(GatewayStores, RefusalsAnswerTheirNumberAndChangeNothing)
 {
     const std::string select = "select * from 配置 where id=1";
     const std::string post = insertPost("标题", "内容", "123456");
@@ -237,7 +237,7 @@ TEST(GatewaySite, ServesItsFolderAndNothingElse)
     EXPECT_FALSE(Site(dir / "missing").file("/"));
 }
 
-TEST_F(GatewayTest, SiteFilesComeThroughTheHandler)
+TEST_P(GatewayStores, SiteFilesComeThroughTheHandler)
 {
     const Answer page = request("GET", "/tools/calculator/index.php", {}, {});
     EXPECT_EQ(page.status, 200);
@@ -249,6 +249,65 @@ TEST_F(GatewayTest, SiteFilesComeThroughTheHandler)
 
 // Only a new file is seeded; an existing one keeps what the operator made of it, and a file of
 // something else is left alone.
+// Behind a reverse proxy the caller is the address the proxy appended, and only a proxy named
+// as trusted is believed: anyone else's X-Forwarded-For is ignored.
+TEST_F(GatewayTest, OnlyATrustedProxyNamesTheClient)
+{
+    Gateway behindProxy(*m_store, *m_tokens, m_site,
+        GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey, 64 * 1024, {"10.0.0.1", "::1"}});
+    const struct {
+        const char *peer;
+        const char *forwarded;
+        const char *client;
+    } cases[] = {
+        {"10.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"10.0.0.1", "198.51.100.1, 203.0.113.5", "203.0.113.5"},
+        {"::1", "2001:db8::7", "2001:db8::7"},
+        {"10.0.0.1", nullptr, "10.0.0.1"},
+        {"10.0.0.1", "not-an-address", "10.0.0.1"},
+        {"10.0.0.1", "203.0.113.5, ", "10.0.0.1"},
+        {"10.0.0.2", "203.0.113.5", "10.0.0.2"},
+    };
+    const QueryArguments query {{"a", "4"}};
+    for (const auto &c : cases) {
+        ql::servers::HttpFields headers;
+        if (c.forwarded)
+            headers.emplace_back("x-forwarded-for", c.forwarded);
+        const ql::servers::HttpRequest http {"GET", proto::kPrimaryPath, query, headers, {}, c.peer};
+        EXPECT_EQ(serveHttp(behindProxy, http, m_now).body, c.client)
+            << c.peer << " " << (c.forwarded ? c.forwarded : "");
+    }
+}
+
+// What --db names, and the form logs and messages show: never a password.
+TEST(GatewayLocations, DbNamesTheStoreAndShowsNoPassword)
+{
+    const struct {
+        std::string text;
+        sql::Backend backend;
+        std::string target;
+        std::string shown;
+    } cases[] = {
+        {"gateway.sqlite", sql::Backend::Sqlite, "gateway.sqlite", "gateway.sqlite"},
+        {"sqlite:/var/lib/g.sqlite", sql::Backend::Sqlite, "/var/lib/g.sqlite", "sqlite:/var/lib/g.sqlite"},
+        {"postgresql://gw@db:5432/gateway", sql::Backend::Postgres, "postgresql://gw@db:5432/gateway",
+            "postgresql://gw@db:5432/gateway"},
+        {"postgresql://gw:s3cret@db/gateway", sql::Backend::Postgres, "postgresql://gw:s3cret@db/gateway",
+            "postgresql://gw:***@db/gateway"},
+        {"postgres://db/gateway?user=gw&password=s3cret&sslmode=require", sql::Backend::Postgres,
+            "postgres://db/gateway?user=gw&password=s3cret&sslmode=require",
+            "postgres://db/gateway?user=gw&password=***&sslmode=require"},
+    };
+    for (const auto &c : cases) {
+        const auto location = parseLocation(c.text);
+        ASSERT_TRUE(location) << c.text;
+        EXPECT_EQ(location->backend, c.backend) << c.text;
+        EXPECT_EQ(location->target, c.target) << c.text;
+        EXPECT_EQ(shownLocation(c.text), c.shown);
+    }
+    EXPECT_FALSE(parseLocation("sqlite:"));
+}
+
 TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 {
     EXPECT_TRUE(m_store->seeded());
@@ -257,7 +316,7 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
         ASSERT_TRUE(db->exec("DELETE FROM 广告"));
     }
     Store::Options o;
-    o.path = (m_dir / "gateway.sqlite").string();
+    o.database = (m_dir / "gateway.sqlite").string();
     auto again = Store::open(o, m_now);
     ASSERT_TRUE(again) << again.error();
     EXPECT_FALSE((*again)->seeded());
@@ -266,10 +325,70 @@ TEST_F(GatewayTest, SeedingHappensOnceAndOnlyInANewFile)
 
     const std::string other = (m_dir / "other.sqlite").string();
     {
-        auto foreign = sql::Connection::open(other, true);
+        auto foreign = sql::openSqlite(other, true);
         ASSERT_TRUE(foreign);
         ASSERT_TRUE((*foreign)->exec("CREATE TABLE notes (text TEXT)"));
     }
-    o.path = other;
+    o.database = other;
     EXPECT_FALSE(Store::open(o, m_now));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, GatewayStores, ::testing::Values(sql::Backend::Sqlite, sql::Backend::Postgres), backendName);
+
+class GatewayOnPostgres : public GatewayTest {
+protected:
+    GatewayOnPostgres()
+        : GatewayTest(sql::Backend::Postgres)
+    {
+    }
+};
+
+// A database restart or a dropped link ends the store's sessions: the requests that meet a dead
+// session fail, and the ones after them are served on new sessions.
+TEST_F(GatewayOnPostgres, LostSessionsAreOpenedAgain)
+{
+    const std::string sql = "select * from 配置 where id=1";
+    ASSERT_EQ(query(sql).result, 1);
+    const std::size_t from = m_database.find(":///") + 4;
+    const std::string name = m_database.substr(from, m_database.find('?') - from);
+    ASSERT_EQ(name.rfind("gw", 0), 0u) << name;
+    ASSERT_TRUE(PgCluster::shared().command(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname='" + name + "'"))
+        << PgCluster::shared().error();
+    int failed = 0;
+    for (int i = 0; i < 10 && query(sql).result != 1; ++i)
+        ++failed;
+    EXPECT_LT(failed, 10);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(query(sql).result, 1) << i;
+    EXPECT_EQ(execute(insertPost("重连之后", "内容", "123456")), 1);
+}
+
+// A token is only what this database's secret signed: a changed character, a later expiry or
+// a token of another database is refused.
+TEST_F(GatewayOnPostgres, SignedTokensCannotBeForgedOrStretched)
+{
+    const std::int64_t now = ql::engine::text::toSeconds(m_now);
+    const std::string good = m_tokens->issue(kClient, now);
+    ASSERT_EQ(good.size(), StoredTokens::kSignedLength);
+    const auto changed = [&](std::size_t at) {
+        std::string t = good;
+        t[at] = t[at] == 'A' ? 'B' : 'A';
+        return t;
+    };
+    std::string later = good;
+    later.replace(10, 6, "zzzzzz");
+    Store::Options o;
+    o.database = newDatabase(sql::Backend::Postgres, m_dir.dir());
+    o.connections = 1;
+    auto other = Store::open(o, m_now);
+    ASSERT_TRUE(other) << other.error();
+    auto otherTokens = StoredTokens::open(**other);
+    ASSERT_TRUE(otherTokens) << otherTokens.error();
+    for (const std::string &forged : {changed(0), changed(12), changed(StoredTokens::kSignedLength - 1), later,
+             (*otherTokens)->issue(kClient, now), good.substr(0, 20)})
+        EXPECT_FALSE(m_tokens->redeem(forged, now)) << forged;
+    EXPECT_TRUE(m_tokens->redeem(good, now));
+    EXPECT_FALSE(m_tokens->redeem(good, now));
 }

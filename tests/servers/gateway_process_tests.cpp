@@ -2,8 +2,9 @@
 // side, slow and idle connections beside a client that must still be served, a kill in the
 // middle of posting, and a clean stop.
 
+#include "gatewayhttp.h"
 #include "gatewayprocess.h"
-#include "rawhttp.h"
+#include "gatewaytestutil.h"
 #include "storetestutil.h"
 
 #include "store.h"
@@ -20,56 +21,10 @@
 #include <thread>
 
 namespace proto = ql::engine::gateway;
+using gatewayhttp::Client;
+using gatewayhttp::kPrimary;
+using gatewayhttp::post;
 using proto::RequestKind;
-
-namespace {
-
-const std::string kPrimary(proto::kPrimaryPath);
-const std::string kSecondary(proto::kSecondaryPath);
-
-class Client {
-public:
-    Client(int port, std::string source = "127.0.0.1")
-        : m_port(port)
-        , m_source(std::move(source))
-    {
-    }
-
-    std::optional<rawhttp::Answer> get(const std::string &target) const
-    {
-        return rawhttp::request(m_source, m_port, "GET", target);
-    }
-
-    // Token, then the request; the answer body, or nullopt when the server did not answer.
-    std::optional<std::string> send(RequestKind kind, const std::string &sql, bool secondary = false) const
-    {
-        const std::string &path = secondary ? kSecondary : kPrimary;
-        const auto token = get(path + "?a=5");
-        if (!token || token->status != 200)
-            return std::nullopt;
-        const std::string body
-            = proto::requestBody(kind, secondary ? proto::kSecondaryDatabase : proto::kPrimaryDatabase,
-                ql::engine::text::gbk(sql), token->body, "2", proto::kDefaultRequestKey, 321);
-        const auto answer = rawhttp::request(m_source, m_port, "POST", path, body);
-        if (!answer)
-            return std::nullopt;
-        return answer->body;
-    }
-
-private:
-    int m_port;
-    std::string m_source;
-};
-
-std::string post(const std::string &title, const std::string &poster)
-{
-    return "Insert into 广告 (标题,内容,时间,发布人,级别,备注1,备注2,备注3) values ('"
-        + ql::engine::cipher::EncodeText(ql::engine::text::gbk(title), "") + "','"
-        + ql::engine::cipher::EncodeText(ql::engine::text::gbk("内容"), "") + "','2026年1月1日','" + poster
-        + "','0','0','http://127.0.0.1/','10000')";
-}
-
-} // namespace
 
 class GatewayProcessTest : public ::testing::Test {
 protected:
@@ -83,9 +38,15 @@ protected:
     ScratchDir m_dir;
 };
 
-TEST_F(GatewayProcessTest, TheProtocolAndTheSiteOverHttp)
+class GatewayProcessStores : public GatewayProcessTest,
+                             public ::testing::WithParamInterface<ql::gateway::sql::Backend> {
+protected:
+    std::string m_database = gatewaytest::newDatabase(GetParam(), m_dir.dir());
+};
+
+TEST_P(GatewayProcessStores, TheProtocolAndTheSiteOverHttp)
 {
-    GatewayProcess server(database(), {}, log());
+    GatewayProcess server(m_database, {}, log());
     ASSERT_TRUE(server.started());
     const Client client(server.port());
 
@@ -135,6 +96,10 @@ TEST_F(GatewayProcessTest, TheProtocolAndTheSiteOverHttp)
     EXPECT_EQ(client.get(kPrimary + "?a=3")->body.size(), 14u);
     EXPECT_EQ(server.stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, GatewayProcessStores,
+    ::testing::Values(ql::gateway::sql::Backend::Sqlite, ql::gateway::sql::Backend::Postgres),
+    gatewaytest::backendName);
 
 // 200 connections from one address that send a byte now and then, or nothing at all, while
 // another client asks: with the default limits from another address, and with the per-address
@@ -220,7 +185,7 @@ TEST_F(GatewayProcessTest, AKillWhilePostingLosesNoAnsweredPost)
     ASSERT_FALSE(answered.empty());
 
     ql::gateway::Store::Options options;
-    options.path = database();
+    options.database = database();
     options.create = false;
     options.connections = 1;
     auto store = ql::gateway::Store::open(options, ql::engine::text::localNow());
@@ -230,13 +195,7 @@ TEST_F(GatewayProcessTest, AKillWhilePostingLosesNoAnsweredPost)
         auto check = db->prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check && check->next());
         EXPECT_EQ(check->text(0), "ok");
-        auto titles = db->prepare("SELECT 标题 FROM 广告");
-        ASSERT_TRUE(titles);
-        std::vector<ql::gateway::sql::Row> rows;
-        ASSERT_TRUE(titles->rows(rows, 100000));
-        std::set<std::string> stored;
-        for (const auto &row : rows)
-            stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+        const auto stored = gatewaytest::storedTitles(*db);
         for (const auto &title : answered)
             EXPECT_TRUE(stored.count(title)) << title;
     }

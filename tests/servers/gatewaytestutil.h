@@ -3,6 +3,7 @@
 // token first, then a request body made by the engine's client side, answers read by it too.
 
 #include "handler.h"
+#include "pgcluster.h"
 #include "storetestutil.h"
 
 #include "cipher/textcipher.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace gatewaytest {
@@ -44,21 +46,58 @@ inline std::string insertPost(const std::string &title, const std::string &conte
         + "','http://127.0.0.1/x','" + qq + "')";
 }
 
+// A new, empty database of the kind asked for: a file in `dir`, or a database in the test
+// program's own PostgreSQL cluster. Throws when the cluster is not there.
+inline std::string newDatabase(ql::gateway::sql::Backend backend, const std::filesystem::path &dir)
+{
+    if (backend == ql::gateway::sql::Backend::Sqlite)
+        return (dir / "gateway.sqlite").string();
+    auto &cluster = PgCluster::shared();
+    std::string address = cluster.newDatabase();
+    if (address.empty())
+        throw std::runtime_error("no PostgreSQL for the test: " + cluster.error());
+    return address;
+}
+
+// The plain titles of every post in the database.
+inline std::set<std::string> storedTitles(sql::Connection &db)
+{
+    auto titles = db.prepare("SELECT 标题 FROM 广告");
+    std::vector<sql::Row> rows;
+    if (!titles || !titles->rows(rows, 1000000))
+        throw std::runtime_error("cannot read the posts: " + db.lastError());
+    std::set<std::string> stored;
+    for (const auto &row : rows)
+        stored.insert(ql::engine::cipher::DecodeText(row[0], ""));
+    return stored;
+}
+
+inline std::string backendName(const ::testing::TestParamInfo<ql::gateway::sql::Backend> &info)
+{
+    return info.param == ql::gateway::sql::Backend::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
 class GatewayTest : public ::testing::Test {
 protected:
-    GatewayTest()
+    explicit GatewayTest(sql::Backend backend = sql::Backend::Sqlite)
         : m_site(siteRoot())
+        , m_database(newDatabase(backend, m_dir.dir()))
     {
         Store::Options o;
-        o.path = (m_dir / "gateway.sqlite").string();
+        o.database = m_database;
         o.publicUrl = kPublicUrl;
         o.connections = 2;
         auto store = Store::open(o, m_now);
         if (!store)
             throw std::runtime_error(store.error());
         m_store = std::move(*store);
+        // The tokens where the server keeps them for this kind of store.
+        if (backend == sql::Backend::Postgres)
+            m_tokens = std::move(*StoredTokens::open(*m_store));
+        else
+            m_tokens = std::make_unique<TokenBook>();
         m_gateway = std::make_unique<Gateway>(
-            *m_store, m_tokens, m_site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
+            *m_store, *m_tokens, m_site, GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey});
     }
 
     Answer request(const std::string &method, const std::string &path, const QueryArguments &query,
@@ -110,10 +149,20 @@ protected:
 
     ScratchDir m_dir;
     ql::engine::text::DateTime m_now {2026, 3, 1, 12, 0, 0};
-    std::unique_ptr<Store> m_store;
-    TokenBook m_tokens;
     Site m_site;
+    std::string m_database;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<Tokens> m_tokens;
     std::unique_ptr<Gateway> m_gateway;
+};
+
+// The same requests against each kind of store.
+class GatewayStores : public GatewayTest, public ::testing::WithParamInterface<sql::Backend> {
+protected:
+    GatewayStores()
+        : GatewayTest(GetParam())
+    {
+    }
 };
 
 } // namespace gatewaytest
