@@ -2,8 +2,9 @@
 // A private PostgreSQL cluster for one test program: initdb and pg_ctl in a temporary folder,
 // reachable only through a unix socket in that folder, stopped and removed when the program
 // ends, however it ends: a watcher process stops it once the test program is gone. PostgreSQL
-// refuses to run as root, so under root (as in CI) the cluster runs as the user "nobody". Without PostgreSQL's programs
-// it does not start and says why: tests that need it fail rather than pass unseen (tools/setup.sh installs them).
+// refuses to run as root, so under root (as in CI) the cluster runs as the user "nobody".
+// Without PostgreSQL's programs it does not start and says why: tests that need it fail rather
+// than pass unseen (tools/setup.sh installs them).
 
 #include "serverprocess.h"
 
