@@ -163,12 +163,16 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
         fillDraws(QStringLiteral("cqssc-history.txt"), 100000);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        // From the oldest draw that has one before it: the whole history.
+        const auto &draws = session->draws();
         find<QComboBox>(QStringLiteral("计划开始期号1"))
-            ->setEditText(QString::fromStdString(session->draws().issueAt(5000)));
+            ->setEditText(QString::fromStdString(draws.issueAt(static_cast<long long>(draws.drawCount()) - 2)));
         auto *formula = find<QComboBox>(QStringLiteral("使用公式1"));
+        // The slowest shape found for the compiled formulas: a flat run over all five letters
+        // (about 0.4 s for the whole history on the 2-core test machine).
         QString longFormula = QStringLiteral("A");
-        while (longFormula.size() + 2 <= 16384)
-            longFormula += QStringLiteral("+") + QChar(static_cast<char16_t>(u'A' + longFormula.size() / 2 % 5));
+        while (longFormula.size() + 10 <= 16384)
+            longFormula += QStringLiteral("+B*C-D/E-A");
         formula->setEditText(longFormula);
         auto *runner = find<ql::ui::PlanRunner>(QStringLiteral("planRunner"));
         int finished = 0;
@@ -181,8 +185,7 @@ private slots:
         QTest::mouseClick(find<QPushButton>(QStringLiteral("新测试开始计划按钮")), Qt::LeftButton);
         QVERIFY(runner->running());
         QTRY_VERIFY_WITH_TIMEOUT(ticksWhileRunning >= 5 || !runner->running(), 10000);
-        // On any machine this formula takes far longer than a few ticks; a frozen window
-        // would count none.
+        // The run takes many ticks; a frozen window would count none.
         QVERIFY2(ticksWhileRunning >= 5, qPrintable(QString::number(ticksWhileRunning)));
 
         formula->setEditText(QStringLiteral("A+1"));
