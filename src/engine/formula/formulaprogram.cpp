@@ -239,7 +239,6 @@ std::optional<FormulaProgram> FormulaProgram::compile(std::string_view formula, 
     const unsigned read = lettersReadWith(codesteps::lettersRead(formula), replacements);
 
     FormulaProgram program;
-    program.m_filled = static_cast<unsigned>(replacements.size());
     ProgramRecorder recorder(program);
 
     // Every digit letter as "0", then each one alone as "1": where a value's text changes is

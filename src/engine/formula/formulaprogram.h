@@ -41,8 +41,6 @@ public:
     // byte, or (never seen, but checked) whose tokens would change with the digits.
     static std::optional<FormulaProgram> compile(std::string_view formula, std::string_view replacements);
 
-    // How many letters get a replacement.
-    unsigned filled() const { return m_filled; }
     // The result for the letters that got a digit replaced by the digits slots[i] (the other
     // slots are not read). Safe to call from several threads at once.
     void evaluate(const Slots &slots, ProgramResult &result) const;
@@ -103,7 +101,6 @@ private:
     void textOf(std::uint32_t value, const Slots &slots, const Scratch &s, std::string &out) const;
     void textStep(std::size_t step, const Slots &slots, Scratch &s) const;
 
-    unsigned m_filled = 0;
     std::vector<Leaf> m_leaves;
     std::vector<SlotRef> m_slots;
     std::string m_texts;
@@ -112,10 +109,12 @@ private:
     std::uint32_t m_result = 0; // value index
 };
 
-// The programs a plan formula needs, one for each count of filled letters, each compiled when
-// first asked for: compiling costs about one literal evaluation, and most counts never come
-// up (a key of fewer than five digits is rare; counts that differ only in letters the formula
-// does not read share one program). Safe to use from several threads at once.
+// The programs a plan formula needs, one for each choice of replacements that comes up, each
+// compiled when first asked for: compiling costs about one literal evaluation, and most
+// choices never come up (a key of fewer than five digits is rare, keys of other bytes than
+// digits come only from formulas whose results hold texts; choices that differ only in
+// letters the formula does not read share one program). Safe to use from several threads at
+// once.
 class FormulaPrograms {
 public:
     explicit FormulaPrograms(std::string formula);
