@@ -364,18 +364,20 @@ bool X11Desktop::hasFocus(std::uint64_t window)
 
 bool X11Desktop::pressKeys(const char *sequence)
 {
-    if (!available())
-        return false;
-    const bool sent = xdo_send_keysequence_window_down(m_connection->xdo, CURRENTWINDOW, sequence, 0) == 0;
-    XFlush(m_connection->display);
-    return sent;
+    return sendKeys(sequence, true);
 }
 
 bool X11Desktop::releaseKeys(const char *sequence)
 {
+    return sendKeys(sequence, false);
+}
+
+bool X11Desktop::sendKeys(const char *sequence, bool down)
+{
     if (!available())
         return false;
-    const bool sent = xdo_send_keysequence_window_up(m_connection->xdo, CURRENTWINDOW, sequence, 0) == 0;
+    const auto send = down ? xdo_send_keysequence_window_down : xdo_send_keysequence_window_up;
+    const bool sent = send(m_connection->xdo, CURRENTWINDOW, sequence, 0) == 0;
     XFlush(m_connection->display);
     return sent;
 }

@@ -47,6 +47,8 @@ public:
     bool releaseKeys(const char *sequence);
 
 private:
+    bool sendKeys(const char *sequence, bool down);
+
     struct Connection;
     std::unique_ptr<Connection> m_connection;
     bool m_tried = false;
