@@ -5,8 +5,10 @@
 
 #include "buildinfo.h"
 #include "platform/paths.h"
+#include "ui/app/homelock.h"
 #include "ui/app/services.h"
 #include "ui/app/session.h"
+#include "ui/common/messages.h"
 #include "ui/mainwindow/mainwindow.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -89,7 +92,15 @@ int main(int argc, char **argv)
     describeOptions(parser);
     parser.process(app);
 
-    ql::ui::Session session(ql::platform::resolveProgramPaths(parser.value(homeOption())));
+    const ql::platform::ProgramPaths paths = ql::platform::resolveProgramPaths(parser.value(homeOption()));
+    const ql::ui::HomeLock home = ql::ui::lockHome(paths.homeDir);
+    if (!home.lock) {
+        fprintf(stderr, "qingluan: %s\n", qPrintable(home.refusal));
+        ql::ui::Messages::showTitled(
+            nullptr, QStringLiteral("青鸾计划通"), home.refusal, [] { QCoreApplication::exit(0); });
+        return app.exec();
+    }
+    ql::ui::Session session(paths);
     ql::ui::MainWindow window(session, ql::ui::Services::real());
     QObject::connect(&window, &ql::ui::MainWindow::started, &window, [&window](bool entered) {
         if (entered)

@@ -61,7 +61,7 @@ private slots:
 
         const auto &table = session->draws();
         for (int type = 1; type <= 4; ++type) {
-            slider()->setValue(0);
+            slider()->setValue(slider()->minimum());
             QTest::keyClick(types(), Qt::Key_Down); // a pick by the user, as from the list
             QCOMPARE(types()->currentIndex(), type);
             // A choice shows the newest draws whatever the slider showed before.
@@ -75,16 +75,31 @@ private slots:
             QVERIFY(paints(chosen, 200));
             QCOMPARE(canvas()->chart().points.back().issue, table.issueAt(161));
         }
-        // Back to 个位; at the far left every point is past the history and reads 0.
+        // Back to 个位; at the far left the oldest point is the oldest draw: the slider goes no
+        // further, so every point counted is a draw of the history.
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(types(), Qt::Key_Up);
         QCOMPARE(types()->currentIndex(), 0);
         QVERIFY(paints(analysis::ChartType::Units, 361));
         saveScreenshot(find<QWidget>(QStringLiteral("图表走势页")), QStringLiteral("chart-units"));
         slider()->setValue(0);
-        QVERIFY(paints(analysis::ChartType::Units, 0));
-        for (std::size_t i = 1; i < canvas()->chart().points.size(); ++i)
-            QCOMPARE(canvas()->chart().points[i].y, 250);
+        QCOMPARE(slider()->value(), 56);
+        QVERIFY(paints(analysis::ChartType::Units, 56));
+        QCOMPARE(canvas()->chart().points.front().issue, table.issueAt(360));
+        QCOMPARE(canvas()->chart().big + canvas()->chart().small, 55);
+    }
+
+    // 当前可统计记录 shows the table as it is whenever the page comes into view, also after a
+    // reload that brought no draws.
+    void theAvailableCountFollowsTheTabBeingSelected()
+    {
+        auto *upperTabs = find<QTabWidget>(QStringLiteral("选择夹2"));
+        upperTabs->setCurrentIndex(3);
+        QCOMPARE(label(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("361"));
+        upperTabs->setCurrentIndex(0);
+        session->draws().replaceDraws({});
+        upperTabs->setCurrentIndex(3);
+        QCOMPARE(label(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("0"));
     }
 
     void hoveringAPointNamesItsDraw()
@@ -120,6 +135,9 @@ private slots:
         QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 2);
         auto *box = find<QPlainTextEdit>(QStringLiteral("直选编辑框"));
         QCOMPARE(box->toPlainText(), QStringLiteral("\n\n总过滤期数：50，当前过滤后号码数：0"));
+        // The count stands above the list as well as at its end.
+        QCOMPARE(
+            label(QStringLiteral("直选号码数标签"))->text(), QStringLiteral("总过滤期数：50，当前过滤后号码数：0"));
 
         // 后二 over 20 draws with 十位 "1" back and 个位 "0" struck; every 百位 box ticked.
         click(QStringLiteral("选择框32"));

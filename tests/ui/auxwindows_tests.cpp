@@ -33,7 +33,8 @@ class AuxWindowsTests : public WindowTest {
         return qobject_cast<ql::ui::DrawPopup *>(topLevel(QStringLiteral("DrawPopup")));
     }
 
-    void newCheckTime(const QString &text) { find<QLineEdit>(QStringLiteral("编辑框5"))->setText(text); }
+    // What a new draw does when the popup is wanted.
+    void askForPopup() { emit window->popupRequested(); }
 
 private slots:
     void init() { enterWithHistory(); }
@@ -42,7 +43,7 @@ private slots:
     void popupShowsTheNewestDrawAndCountsDownSixTicks()
     {
         QWidget *focused = QApplication::focusWidget();
-        newCheckTime(QStringLiteral("2015年10月10日10时20分"));
+        askForPopup();
         ql::ui::DrawPopup *shown = popup();
         QVERIFY(shown);
         QCOMPARE(shown->windowTitle(), QStringLiteral("实时开奖"));
@@ -74,13 +75,13 @@ private slots:
 
     void popupOpenedAgainRestartsAndClosesOnItsButton()
     {
-        newCheckTime(QStringLiteral("a"));
+        askForPopup();
         ql::ui::DrawPopup *shown = popup();
         QVERIFY(shown);
         shown->tick();
         shown->tick();
         fillDraws(QStringLiteral("cqssc-2019.txt"), 10);
-        newCheckTime(QStringLiteral("b"));
+        askForPopup();
         QCOMPARE(popup(), shown); // the same window, with the newer draw and a new countdown
         QCOMPARE(find<QLabel>(QStringLiteral("标签6"), shown)->text(),
             QStringLiteral("第") + QString::fromStdString(session->draws().issueAt(0)) + QStringLiteral("期"));

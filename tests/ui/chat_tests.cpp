@@ -11,6 +11,7 @@
 #include "feed/sources.h"
 #include "platform/chat/chatwindows.h"
 #include "ui/common/qtext.h"
+#include "ui/feed/drawfeed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,17 +54,21 @@ struct FakeDesktop : ql::platform::ChatWindows {
             out.push_back({titles[i], static_cast<std::uint64_t>(i + 1)});
         return out;
     }
-    void send(const QString &title, const QString &text, const ChatFilter &filter, std::function<void()> done) override
+    void send(const QString &title, const QString &text, const ChatFilter &filter, SendDone done) override
     {
         overlapped = overlapped || sending;
         sending = true;
         lastFilter = filter;
+        // Every send asked for is noted; one to a window that is not open delivers nothing.
+        const bool open = titles.contains(title);
         sent.push_back({title, text});
-        QTimer::singleShot(20, &context, [this, done = std::move(done)] {
+        QTimer::singleShot(20, &context, [this, done = std::move(done), open] {
             sending = false;
-            done();
+            done(open);
         });
     }
+    void sendsEnded() override { ++runsEnded; }
+    int runsEnded = 0;
 };
 
 } // namespace
@@ -141,12 +146,16 @@ private slots:
         QCOMPARE(desktop->lastFilter.windowClass, std::string("qingluan-chatsim"));
         QCOMPARE(desktop->lastFilter.excludedTitles, std::vector<std::string> {"菜单"});
 
-        // The next discovery replaces the entries, ticks and all.
+        // The next discovery replaces the entries and keeps the ticks of those still listed (a
+        // tick on one of two entries of a text stays on one).
         tick(0);
-        desktop->titles = {QStringLiteral("群B"), QStringLiteral("群C")};
+        tick(1);
+        desktop->titles = {QStringLiteral("群C"), QStringLiteral("群B"), QStringLiteral("好友")};
         click(QStringLiteral("刷新可发送QQ会话窗口"));
-        QCOMPARE(entries(), (QStringList {QStringLiteral("群B"), QStringLiteral("群C")}));
+        QCOMPARE(entries(), (QStringList {QStringLiteral("群C"), QStringLiteral("群B"), QStringLiteral("好友")}));
         QCOMPARE(list()->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(list()->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(list()->item(2)->checkState(), Qt::Unchecked);
         desktop->titles.clear();
         click(QStringLiteral("刷新可发送QQ会话窗口"));
         QCOMPARE(list()->count(), 0);
@@ -184,6 +193,17 @@ private slots:
         }
         QCOMPARE(desktop->lastFilter.windowClass, std::string("TXGuiFoundation"));
         QVERIFY(messages->texts.isEmpty());
+        // "b" names no window: the page says it was not sent.
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("发送状态标签"))->text(),
+            QStringLiteral("已发送到 4 个窗口。「b」已关闭，未发送。"));
+        // The desktop hears when a run of sends is over (to give the keyboard back).
+        QVERIFY(desktop->runsEnded >= 1);
+
+        // A ticked window closed since the refresh is skipped, and the page says so.
+        desktop->titles.removeOne(QStringLiteral("群C"));
+        click(QStringLiteral("测试发送计划"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("发送状态标签"))->text(),
+            QStringLiteral("已发送到 1 个窗口。「群C」已关闭，未发送。「b」已关闭，未发送。"));
     }
 
     void aNewDrawSendsWhenAutomaticSendingIsOn()
@@ -228,6 +248,34 @@ private slots:
         QCOMPARE(desktop->sent[0].title, QStringLiteral("群B"));
         QCOMPARE(desktop->sent[0].text, sentText());
         QVERIFY(sentText().contains(QStringLiteral("开【") + fromGbk(lines->back().second)));
+
+        // On, with this page in front: the last plan run is rerun for the next draw all the
+        // same, and only then sent, so the report speaks of that draw.
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        session->draws().replaceDraws({lines->end() - 363, lines->end() - 2});
+        *latest = ql::drawsim::latestXml(LotteryKind::Chongqing, {(*lines)[lines->size() - 2]});
+        find<QPushButton>(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_COMPARE(desktop->sent.size(), std::size_t(2));
+        QCOMPARE(desktop->sent[1].text, sentText());
+        QVERIFY(sentText().contains(QStringLiteral("开【") + fromGbk((*lines)[lines->size() - 2].second)));
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), 4);
+    }
+
+    void automaticSendingWithoutAPlanRunSendsNothing()
+    {
+        enterWindow(services());
+        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        desktop->titles = {QStringLiteral("群A")};
+        click(QStringLiteral("刷新可发送QQ会话窗口"));
+        tick(0);
+        find<QCheckBox>(QStringLiteral("开始启动自动发送"))->setChecked(true);
+        // The maker's notice in the result box is no plan: a new draw sends nothing.
+        auto &table = session->draws();
+        table.addNewest(std::to_string(std::stoll(table.newestIssue()) + 1), "12345");
+        emit window->findChild<ql::ui::DrawFeed *>()->newDrawAdded(LotteryKind::Chongqing);
+        QTRY_VERIFY(find<QLabel>(QStringLiteral("发送状态标签"))->text().contains(QStringLiteral("未自动发送")));
+        QVERIFY(desktop->sent.empty());
     }
 };
 

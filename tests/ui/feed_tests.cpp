@@ -141,6 +141,7 @@ private slots:
 
     void anExpiredCountdownChecksAndRetriesEverySixSeconds()
     {
+        QSignalSpy popups(window.get(), &MainWindow::popupRequested);
         fake->forget();
         *now = DateTime {2015, 2, 10, 10, 30, 1};
         // Nothing new yet: the check looks again every 6 seconds.
@@ -167,6 +168,8 @@ private slots:
         QCOMPARE(chart().points.back().issue, history[31].first);
         QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().isEmpty());
         QVERIFY(messages->texts.isEmpty());
+        // The new draw brings the popup, once.
+        QCOMPARE(popups.count(), 1);
     }
 
     void testLineReadsTheChongqingLineAndAddsOnce()
@@ -217,7 +220,6 @@ private slots:
     void manualUpdateHidesTheGridWhileItLoads()
     {
         QSignalSpy popups(window.get(), &MainWindow::popupRequested);
-        chartSlider()->setValue(20);
         const auto picture = chart().operations;
         auto *update = button(QStringLiteral("手动更新开奖记录"));
         update->click(); // not a mouse click, which would run the load's answer at once
@@ -228,15 +230,53 @@ private slots:
         QTRY_VERIFY(update->isEnabled());
         QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 31u);
-        QCOMPARE(popups.count(), 1); // the load wrote the next check time
+        // The same newest draw again is no news: no popup, nor for edits of 编辑框5.
+        QCOMPARE(popups.count(), 0);
+        nextCheck()->setText(QStringLiteral("x"));
+        QCOMPARE(popups.count(), 0);
         // A reload leaves the chart as it was.
-        QCOMPARE(chartSlider()->value(), 20);
+        QCOMPARE(chartSlider()->value(), 31);
         QVERIFY(chart().operations == picture);
 
-        // With the popup switched off, no change of 编辑框5 asks for it.
-        find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);
-        nextCheck()->setText(QStringLiteral("x"));
+        // A reload that brings a newer draw of the lottery shown brings the popup.
+        fake->set(ql::engine::feed::chartUrl(LotteryKind::Chongqing, "361", sources),
+            ql::drawsim::chartPage(LotteryKind::Chongqing, {history.begin(), history.begin() + 32}));
+        update->click();
+        QTRY_COMPARE(session->draws().drawCount(), 32u);
+        QTRY_VERIFY(update->isEnabled());
         QCOMPARE(popups.count(), 1);
+        // The chart still shows the draws it showed: a reload does not redraw it.
+        QVERIFY(chart().operations == picture);
+        QCOMPARE(chart().points.back().issue, history[30].first);
+
+        // With the popup switched off, a new draw asks for none.
+        find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);
+        publishLatest(33);
+        *now = DateTime {2015, 2, 10, 10, 30, 1};
+        QTRY_COMPARE_WITH_TIMEOUT(session->draws().drawCount(), 33u, 10000);
+        QCOMPARE(popups.count(), 1);
+    }
+
+    void aSwitchOfLotteryFollowsItsScheduleAndIsNoNews()
+    {
+        QSignalSpy popups(window.get(), &MainWindow::popupRequested);
+        // Chongqing's countdown runs to 00:45 when Jiangxi is picked at 00:41.
+        *now = DateTime {2015, 2, 10, 0, 41, 0};
+        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
+        lottery->setFocus();
+        QTest::keyClick(lottery, Qt::Key_Down); // a pick by the user, as from the list
+        QCOMPARE(lottery->currentIndex(), 1);
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        // Jiangxi's first draw of the morning, counted down to; the watcher looks at Jiangxi.
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日9时"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("499：0"));
+        QCOMPARE(popups.count(), 0);
+        fake->forget();
+        *now = DateTime {2015, 2, 10, 9, 0, 1};
+        QTRY_VERIFY_WITH_TIMEOUT(fake->wasAsked(ql::engine::feed::latestDrawUrl(
+                                     LotteryKind::Jiangxi, ql::engine::feed::CheckLine::Line1, sources)),
+            5000);
+        QCOMPARE(popups.count(), 0);
     }
 
     void reimportLoadsChongqingWhateverIsSelected()

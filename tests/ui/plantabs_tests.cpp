@@ -136,6 +136,13 @@ private slots:
         QCOMPARE(formula(1)->count(), 2);
         QVERIFY(!session->store().goTo(28));
         QCOMPARE(messages->texts.size(), 3); // deleting says nothing
+
+        // With no favourite chosen (a typed formula) the button says what it wants.
+        formula(1)->setEditText(QStringLiteral("A-B"));
+        click(QStringLiteral("删除现收藏1"));
+        QCOMPARE(messages->texts.size(), 4);
+        QCOMPARE(messages->texts[3], QStringLiteral("请先在公式列表中选择一个收藏的公式，再删除。"));
+        QCOMPARE(formula(1)->count(), 2);
     }
 
     void runningAPlanFillsGridAndBoxAndStoresSettings()
@@ -238,8 +245,8 @@ private slots:
         QCOMPARE(stored->position, std::string("00000"));
     }
 
-    // A formula too long for the settings field still runs, and the user learns that it was
-    // not kept, as the favourite button would say.
+    // A formula too long for the settings field still runs, and the user learns once, in his
+    // terms, that it was not kept: not again at every rerun of the same formula.
     void settingsThatCannotBeStoredAreReported()
     {
         upper()->setCurrentIndex(0);
@@ -248,8 +255,32 @@ private slots:
         startPlan();
         QVERIFY(resultText().contains(QStringLiteral("未开")));
         QCOMPARE(messages->texts.size(), 1);
-        QVERIFY(!messages->texts[0].isEmpty());
+        QVERIFY(messages->texts[0].startsWith(QStringLiteral("公式太长，无法保存到设置（最多 ")));
+        QVERIFY(messages->texts[0].endsWith(QStringLiteral(" 个字符）；本次计划照常运行。")));
         QCOMPARE(session->store().readPlanSettings(toGbk(QStringLiteral("定位计划")))->formula, std::string("BC-26EE"));
+        startPlan();
+        QCOMPARE(messages->texts.size(), 1);
+        // Another formula too long is news again.
+        formula(1)->setEditText(QStringLiteral("B+") + QString(600, QLatin1Char('2')));
+        startPlan();
+        QCOMPARE(messages->texts.size(), 2);
+    }
+
+    // A long statistics line wraps under the result box; the window keeps its width.
+    void aLongStatisticsLineDoesNotWidenTheWindow()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const int width = window->width();
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
+        formula(1)->setEditText(QStringLiteral("1234*56"));
+        startPlan();
+        auto *stats = find<QLabel>(QStringLiteral("计划统计标签"));
+        QVERIFY(stats->text().size() > 60);
+        QCOMPARE(stats->toolTip(), stats->text());
+        QTest::qWait(50); // the layout's pass after the text changed
+        QCOMPARE(window->width(), width);
     }
 
     // A new history takes the report and the statistics with it, as it takes the grid's cells.

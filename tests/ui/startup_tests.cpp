@@ -4,11 +4,15 @@
 #include "windowtest.h"
 
 #include "platform/paths.h"
+#include "ui/app/homelock.h"
 #include "ui/common/qtext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -91,6 +95,34 @@ private slots:
         QCOMPARE(messages->texts.size(), 1);
         QVERIFY(messages->texts[0].startsWith(QStringLiteral("配置文件读入失败：")));
         QVERIFY(messages->texts[0].size() > QStringLiteral("配置文件读入失败：").size());
+    }
+
+    // Two programs on one home would overwrite each other's settings: the second is refused
+    // with a word naming the first, and a lock left by a program that is gone is taken over.
+    void oneProgramPerHome()
+    {
+        QTemporaryDir folder;
+        ql::ui::HomeLock first = ql::ui::lockHome(folder.path());
+        QVERIFY(first.lock);
+        const ql::ui::HomeLock second = ql::ui::lockHome(folder.path());
+        QVERIFY(!second.lock);
+        QCOMPARE(second.refusal,
+            QStringLiteral("青鸾计划通已在运行（进程 %1，使用目录 %2）。")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QDir::toNativeSeparators(folder.path())));
+        first.lock.reset();
+        QVERIFY(ql::ui::lockHome(folder.path()).lock);
+
+        // The lock of a program killed on this machine: its process is gone.
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForFinished());
+        const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+        QFile stale(folder.filePath(QStringLiteral("qingluan.lock")));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray::number(deadPid) + "\nqingluan\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        QVERIFY(ql::ui::lockHome(folder.path()).lock);
     }
 };
 

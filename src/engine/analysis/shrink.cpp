@@ -74,7 +74,8 @@ ShrinkResult shrinkNumbers(const draws::DrawTable &table, ShrinkMode mode, const
         ++out.numbers;
     }
     static const std::string filtered = text::gbk("总过滤期数："), left = text::gbk("，当前过滤后号码数：");
-    out.text += "\r\n\r\n" + filtered + std::to_string(out.recent) + left + std::to_string(out.numbers);
+    out.summary = filtered + std::to_string(out.recent) + left + std::to_string(out.numbers);
+    out.text += "\r\n\r\n" + out.summary;
     return out;
 }
 

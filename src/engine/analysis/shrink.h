@@ -27,6 +27,7 @@ void toggleDigit(std::string &allowed, char digit, bool ticked);
 
 struct ShrinkResult {
     std::string text; // what 直选编辑框 shows, CRLF line breaks
+    std::string summary; // its last line, "总过滤期数：N，当前过滤后号码数：M"
     long long recent = 0; // N, the draws filtered against (at most the draws held)
     std::size_t numbers = 0; // M
 };

@@ -141,7 +141,23 @@ TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long lo
     for (int y : kGridYs)
         ops.push_back(line(0, y, kCanvasWidth, y, kGridColour));
 
+    // Only draws the table holds are counted and named: a point beyond the history is drawn at
+    // value 0 but is no draw that came out small and even.
+    const auto held = static_cast<long long>(table.drawCount());
+    auto isHeld = [held](long long index) { return index >= 0 && index < held; };
+    int counted = 0;
+    long long oldestHeld = -1;
+    long long newestHeld = -1;
+    auto note = [&](long long index) {
+        if (!isHeld(index))
+            return;
+        if (oldestHeld < 0)
+            oldestHeld = index;
+        newestHeld = index;
+    };
+
     const std::string &startResult = table.resultAt(drawIndex(0));
+    note(drawIndex(0));
     int prevX = 0;
     int prevY = startPointY(chartValue(startResult, 1));
     chart.points.push_back({prevX, prevY, table.issueAt(drawIndex(0)), std::string(text::lastBytes(startResult, 1))});
@@ -155,8 +171,12 @@ TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long lo
         std::string digits(text::lastBytes(result, static_cast<std::size_t>(info.digits)));
         if (type == ChartType::Units)
             addText(ops, x, y, kDigitColour, digits);
-        (v > info.bigAbove ? chart.big : chart.small)++;
-        (v % 2 != 0 ? chart.odd : chart.even)++;
+        if (isHeld(drawIndex(i))) {
+            (v > info.bigAbove ? chart.big : chart.small)++;
+            (v % 2 != 0 ? chart.odd : chart.even)++;
+            ++counted;
+            note(drawIndex(i));
+        }
         chart.points.push_back({x, y, table.issueAt(drawIndex(i)), std::move(digits)});
         prevX = x;
         prevY = y;
@@ -165,14 +185,21 @@ TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long lo
     const Pieces &t = pieces();
     addText(ops, 6, 10, kStatisticsColour,
         t.header + chartTypeWord(type) + t.headerIssue + table.issueAt(0) + t.headerResult + table.resultAt(0));
-    addText(ops, 6, 280, kStatisticsColour,
-        t.count + std::to_string(n) + t.range + table.issueAt(drawIndex(0)) + " - " + table.issueAt(drawIndex(n)));
+    std::string range;
+    if (oldestHeld >= 0)
+        range = table.issueAt(oldestHeld) + " - " + table.issueAt(newestHeld);
+    addText(ops, 6, 280, kStatisticsColour, t.count + std::to_string(counted) + t.range + range);
     addText(ops, 6, 300, kStatisticsColour,
         t.big + std::to_string(chart.big) + t.small + std::to_string(chart.small) + t.odd + std::to_string(chart.odd)
             + t.even + std::to_string(chart.even) + t.last + chart.points.back().value);
     // Unscrambled at every paint, as the shipped texts are: the plain line is never kept.
     addText(ops, 6, 30, kFooterColour, chartFooter());
     return chart;
+}
+
+long long sliderMinimum(ChartType type, long long historySize)
+{
+    return std::clamp<long long>(chartTypeInfo(type).points + 1, 0, std::max(historySize, 0LL));
 }
 
 std::string chartFooter()

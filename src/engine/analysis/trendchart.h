@@ -86,10 +86,16 @@ struct TrendChart {
     int even = 0;
 };
 
+// The slider's lowest position for a history of `historySize` draws: where the chart's oldest
+// point is the oldest draw held (N + 1), or the newest position when the history is shorter, so
+// the chart never scrolls past the history.
+long long sliderMinimum(ChartType type, long long historySize);
+
 // DrawTrendChart: `historySize` is the slider's maximum H and `position` its position P (cut
 // into 0..H); point i stands for the draw at index N + (H - P) - i. H is the slider's and not
 // necessarily the table's size: after a reload the slider keeps its range until the next
-// chart choice. Draws the table does not hold read as value 0 with empty texts.
+// chart choice. Draws the table does not hold read as value 0 with empty texts; they are not
+// counted (big, small, odd, even, 统计期数) and the range names the first and last draw held.
 TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long long historySize, long long position);
 
 // The footer line, unscrambled from its shipped cipher form (see cipher/shippedtexts.h).

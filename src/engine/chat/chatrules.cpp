@@ -40,9 +40,20 @@ std::optional<std::uint64_t> findChatWindow(
     return std::nullopt;
 }
 
-std::string sentText(std::string_view reportGbk)
+std::string sentText(std::string_view reportGbk, LineEnds ends)
 {
-    return std::string(reportGbk) + "\r\n\r\n\r\n" + cipher::chatTrailer();
+    const std::string text = std::string(reportGbk) + "\r\n\r\n\r\n" + cipher::chatTrailer();
+    if (ends == LineEnds::Crlf)
+        return text;
+    // A lone CR or LF is a break of its own already; only the pairs become one LF.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
 }
 
 } // namespace ql::engine::chat

@@ -47,8 +47,13 @@ std::vector<std::string> listEntries(const std::vector<std::string> &chatTitles)
 std::optional<std::uint64_t> findChatWindow(
     const std::vector<TopLevelWindow> &windows, const ChatFilter &filter, std::string_view title);
 
-// What a chat window receives: the report, three line breaks, and the trailer decoded anew.
-// GBK in and out, as the report and the trailer are.
-std::string sentText(std::string_view reportGbk);
+// How the receiving desktop breaks lines: Windows' edit controls want CRLF; X11 toolkits read
+// CR and LF as a break each.
+enum class LineEnds { Crlf, Lf };
+
+// What a chat window receives: the report (CRLF line breaks, as the result box keeps it), three
+// line breaks, and the trailer decoded anew, with the line breaks the desktop wants. GBK in and
+// out, as the report and the trailer are.
+std::string sentText(std::string_view reportGbk, LineEnds ends = LineEnds::Crlf);
 
 } // namespace ql::engine::chat

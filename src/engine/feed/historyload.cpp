@@ -43,9 +43,9 @@ HistoryLoad loadHistory(LotteryKind kind, std::string_view recordCountText, cons
     return load;
 }
 
-text::DateTime firstNextCheckTime(const text::DateTime &now)
+text::DateTime firstNextCheckTime(LotteryKind kind, const text::DateTime &now)
 {
-    return schedule::nextDrawTime(LotteryKind::Chongqing, now);
+    return schedule::nextDrawTime(kind, now);
 }
 
 } // namespace ql::engine::feed

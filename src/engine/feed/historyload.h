@@ -36,9 +36,10 @@ struct HistoryLoad {
 HistoryLoad loadHistory(draws::LotteryKind kind, std::string_view recordCountText, const Sources &sources,
     const Fetcher &fetch, const std::atomic<bool> *cancel = nullptr);
 
-// The next check time a load sets: the Chongqing schedule for either lottery, without the
-// clock adjustment.
-text::DateTime firstNextCheckTime(const text::DateTime &now);
+// The next check time a load of `kind` sets: that lottery's own schedule, without the clock
+// adjustment. (Jiangxi's countdown on Chongqing's schedule would count to draws that never come,
+// then look for them every few seconds through the night.)
+text::DateTime firstNextCheckTime(draws::LotteryKind kind, const text::DateTime &now);
 
 // Fewer chart records than this switch Chongqing to the history file.
 inline constexpr std::size_t kChartRecordsWithoutFallback = 10;

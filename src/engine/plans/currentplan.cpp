@@ -24,6 +24,11 @@ CurrentPlanRun completePlanRun(
         out.searchBoxes = testedPositions(kind, panel.position);
     if (out.run.status == RunStatus::Done)
         applyCells(table, out.run.cells);
+    if (const std::size_t room = store.formulaRoom(panel); panel.formula.size() > room) {
+        out.stored = Error {"公式太长，无法保存到设置（最多 " + std::to_string(room) + " 个字符）；本次计划照常运行。"};
+        out.unstoredFormula = panel.formula;
+        return out;
+    }
     out.stored = saveKindSettings(store, kind, panel);
     return out;
 }

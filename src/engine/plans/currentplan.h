@@ -25,6 +25,10 @@ struct CurrentPlanRun {
     // The panel's values written into the kind's record: not tried (nullopt) when the run was
     // refused for want of a start issue; tried, and to be reported when it fails, otherwise.
     std::optional<Result<void>> stored;
+    // Set, with `stored` failing, when the formula alone is what does not fit the store: a
+    // formula can be run at any length, so the run stands and only its storing is refused.
+    // The windows say so once per formula, not at every rerun.
+    std::string unstoredFormula;
 };
 
 // `startIssue` is the panel's start selector after the start-issue conversion; `panel` its

@@ -448,6 +448,16 @@ Result<PlanSettings> SettingsStore::readPlanSettings(std::string_view kind)
     return PlanSettings::fromParts(parts, readField(field::Note));
 }
 
+std::size_t SettingsStore::formulaRoom(const PlanSettings &settings) const
+{
+    PlanSettings rest = settings;
+    rest.formula.clear();
+    const auto v = rest.values();
+    const std::size_t others = text::joinValues(std::vector<std::string>(v.begin(), v.end())).size();
+    const std::size_t width = m_fields[static_cast<std::size_t>(field::Info - 1)].width;
+    return width > others ? width - others : 0;
+}
+
 Result<void> SettingsStore::writePlanSettings(const PlanSettings &settings)
 {
     const auto v = settings.values();

@@ -130,6 +130,9 @@ public:
     // record or its 信息 splits into nine parts or fewer. The cursor stays on the record (where
     // writePlanSettings writes).
     Result<PlanSettings> readPlanSettings(std::string_view kind);
+    // How many bytes a formula may have for `settings` to fit this store's 信息 field with the
+    // other values as they are (0 when those alone fill it).
+    std::size_t formulaRoom(const PlanSettings &settings) const;
     // The ten values joined, each followed by "⊕", and the note, into the current record.
     Result<void> writePlanSettings(const PlanSettings &settings);
     // Every record with 识别 = "收" + kind, in file order. The cursor ends past the end.

@@ -28,11 +28,19 @@ public:
 
     // Pastes `text` into the first chat window titled exactly `title` and presses Enter there,
     // leaving the clipboard's text as it was. `done` runs on the calling thread once that is
-    // through, also when no such window is open or it went away meanwhile (it then receives
-    // nothing). One send at a time: the next starts after `done`.
-    virtual void send(
-        const QString &title, const QString &text, const engine::chat::ChatFilter &filter, std::function<void()> done)
+    // through, with false when no such window is open or it went away or lost the focus
+    // meanwhile (it then received nothing, or at most text it was not sent). One send at a
+    // time: the next starts after `done`.
+    using SendDone = std::function<void(bool delivered)>;
+    virtual void send(const QString &title, const QString &text, const engine::chat::ChatFilter &filter, SendDone done)
         = 0;
+
+    // The sends asked for are through: what the desktop changed for them (the keyboard focus)
+    // goes back to how the user had it.
+    virtual void sendsEnded() { }
+
+    // How the desktop's text widgets want line breaks in a pasted text.
+    virtual engine::chat::LineEnds lineEnds() const { return engine::chat::LineEnds::Crlf; }
 };
 
 // The desktop's chat windows: X11 on Linux, Win32 on Windows; none where neither is available.

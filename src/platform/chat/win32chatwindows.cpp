@@ -16,11 +16,12 @@ std::vector<ChatWindow> Win32ChatWindows::list(const engine::chat::ChatFilter &f
 }
 
 void Win32ChatWindows::send(
-    const QString &title, const QString &text, const engine::chat::ChatFilter &filter, std::function<void()> done)
+    const QString &title, const QString &text, const engine::chat::ChatFilter &filter, SendDone done)
 {
-    if (const std::uint64_t window = win32::findWindow(filter.windowClass, title.toStdString()))
+    const std::uint64_t window = win32::findWindow(filter.windowClass, title.toStdString());
+    if (window)
         win32::pasteAndEnter(window, text.toStdString());
-    QTimer::singleShot(0, std::move(done));
+    QTimer::singleShot(0, [done = std::move(done), delivered = window != 0] { done(delivered); });
 }
 
 } // namespace ql::platform

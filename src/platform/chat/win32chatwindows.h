@@ -8,8 +8,8 @@ namespace ql::platform {
 class Win32ChatWindows : public ChatWindows {
 public:
     std::vector<ChatWindow> list(const engine::chat::ChatFilter &filter) override;
-    void send(const QString &title, const QString &text, const engine::chat::ChatFilter &filter,
-        std::function<void()> done) override;
+    void send(
+        const QString &title, const QString &text, const engine::chat::ChatFilter &filter, SendDone done) override;
 };
 
 } // namespace ql::platform

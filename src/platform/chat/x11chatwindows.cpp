@@ -43,17 +43,23 @@ std::vector<ChatWindow> X11ChatWindows::list(const engine::chat::ChatFilter &fil
 }
 
 void X11ChatWindows::send(
-    const QString &title, const QString &text, const engine::chat::ChatFilter &filter, std::function<void()> done)
+    const QString &title, const QString &text, const engine::chat::ChatFilter &filter, SendDone done)
 {
     m_send = Send {};
     m_send->text = text;
     m_send->done = std::move(done);
+    if (!m_inRun) {
+        m_inRun = true;
+        m_focusBefore = m_desktop.focusedWindow();
+        m_lastTarget = 0;
+    }
     const auto target = engine::chat::findChatWindow(m_desktop.topLevelWindows(), filter, title.toStdString());
     if (!target || !m_desktop.activate(*target)) {
         QTimer::singleShot(0, this, &X11ChatWindows::finish);
         return;
     }
     m_send->window = *target;
+    m_lastTarget = *target;
     QTimer::singleShot(kFocusCheckMs, this, &X11ChatWindows::waitForFocus);
 }
 
@@ -95,6 +101,7 @@ void X11ChatWindows::pressEnter()
         return;
     }
     m_send->keysDown = "Return";
+    m_send->delivered = true;
     QTimer::singleShot(kKeyDownMs, this, &X11ChatWindows::releaseKeys);
     QTimer::singleShot(kKeyDownMs + kSettleMs, this, &X11ChatWindows::finish);
 }
@@ -111,10 +118,22 @@ void X11ChatWindows::finish()
 {
     releaseKeys();
     restoreClipboard();
-    std::function<void()> done = std::move(m_send->done);
+    SendDone done = std::move(m_send->done);
+    const bool delivered = m_send->delivered;
     m_send.reset();
     if (done)
-        done();
+        done(delivered);
+}
+
+void X11ChatWindows::sendsEnded()
+{
+    if (!m_inRun)
+        return;
+    m_inRun = false;
+    if (m_focusBefore != 0 && m_lastTarget != 0 && m_focusBefore != m_lastTarget && m_desktop.hasFocus(m_lastTarget))
+        m_desktop.giveFocusTo(m_focusBefore);
+    m_focusBefore = 0;
+    m_lastTarget = 0;
 }
 
 void X11ChatWindows::restoreClipboard()

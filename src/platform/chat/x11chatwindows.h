@@ -23,14 +23,18 @@ public:
     ~X11ChatWindows() override;
 
     std::vector<ChatWindow> list(const engine::chat::ChatFilter &filter) override;
-    void send(const QString &title, const QString &text, const engine::chat::ChatFilter &filter,
-        std::function<void()> done) override;
+    void send(
+        const QString &title, const QString &text, const engine::chat::ChatFilter &filter, SendDone done) override;
+    void sendsEnded() override;
+    // X11 text widgets take CR and LF as a line break each, so CRLF would double every line.
+    engine::chat::LineEnds lineEnds() const override { return engine::chat::LineEnds::Lf; }
 
 private:
     struct Send {
         std::uint64_t window = 0;
         QString text;
-        std::function<void()> done;
+        SendDone done;
+        bool delivered = false;
         int focusChecks = 0;
         bool clipboardTaken = false;
         std::optional<QString> savedText; // the clipboard's text before; none when it had none
@@ -46,6 +50,11 @@ private:
 
     X11Desktop m_desktop;
     std::optional<Send> m_send;
+    // Where the keyboard was before the first send of a run of sends, and the last window typed
+    // into: the focus goes back only while it is still there, never from where the user put it.
+    std::uint64_t m_focusBefore = 0;
+    std::uint64_t m_lastTarget = 0;
+    bool m_inRun = false;
 };
 
 } // namespace ql::platform

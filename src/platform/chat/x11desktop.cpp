@@ -362,6 +362,39 @@ bool X11Desktop::hasFocus(std::uint64_t window)
     return false;
 }
 
+std::uint64_t X11Desktop::focusedWindow()
+{
+    if (!available())
+        return 0;
+    const Connection &c = *m_connection;
+    if (c.windowManagerActivates()) {
+        const auto active = c.values(c.root, c.netActiveWindow, c.windowType);
+        return active.size() == 1 ? active[0] : 0;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(c.display, &focus, &revert);
+    return focus == kPointerRoot || focus == c.root ? 0 : focus;
+}
+
+bool X11Desktop::giveFocusTo(std::uint64_t window)
+{
+    if (!available() || window == 0)
+        return false;
+    const Connection &c = *m_connection;
+    if (c.windowManagerActivates())
+        return activate(window);
+    XSync(c.display, False);
+    const unsigned long before = errorCount(c.display);
+    const Window w = static_cast<Window>(window);
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(c.display, w, &attributes) || !c.syncedWithoutError(before)
+        || attributes.map_state != IsViewable)
+        return false;
+    XSetInputFocus(c.display, w, RevertToParent, CurrentTime);
+    return c.syncedWithoutError(before);
+}
+
 bool X11Desktop::pressKeys(const char *sequence)
 {
     return sendKeys(sequence, true);

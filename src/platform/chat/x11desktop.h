@@ -41,6 +41,12 @@ public:
     // Whether the keyboard focus is on the window or inside it.
     bool hasFocus(std::uint64_t window);
 
+    // The window the keyboard works in now (the window manager's active client, else the focus
+    // window itself); 0 when none. giveFocusTo() hands it the focus again later, without the
+    // raise activate() does when no window manager runs. False when it is gone.
+    std::uint64_t focusedWindow();
+    bool giveFocusTo(std::uint64_t window);
+
     // Presses or releases a key sequence ("ctrl+v", "Return") through XTest: the keys go to
     // the window that has the focus.
     bool pressKeys(const char *sequence);

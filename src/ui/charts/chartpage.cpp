@@ -54,7 +54,8 @@ void ChartPage::showNewest()
     const int h = static_cast<int>(std::min<std::size_t>(m_draws.drawCount(), INT_MAX));
     {
         const QSignalBlocker quiet(m_slider);
-        m_slider->setMaximum(h);
+        const auto lowest = analysis::sliderMinimum(analysis::chartTypeAt(m_types->currentIndex()), h);
+        m_slider->setRange(static_cast<int>(lowest), h);
         m_slider->setValue(h);
     }
     redraw();

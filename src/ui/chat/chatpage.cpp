@@ -49,11 +49,36 @@ ChatPage::ChatPage(std::shared_ptr<platform::ChatWindows> windows, QWidget *pare
     side->addWidget(testButton);
     m_autoSend = named(new QCheckBox(QStringLiteral("开始启动自动发送")), QStringLiteral("开始启动自动发送"));
     side->addWidget(m_autoSend);
+    m_status = named(new QLabel, QStringLiteral("发送状态标签"));
+    m_status->setWordWrap(true);
+    side->addWidget(m_status);
     side->addStretch(1);
     columns->addLayout(side, 1);
 
     connect(discoverButton, &QPushButton::clicked, this, &ChatPage::discover);
     connect(testButton, &QPushButton::clicked, this, &ChatPage::testSendClicked);
+    connect(m_sender, &ChatSender::sent, this, &ChatPage::noteSent);
+    connect(m_sender, &ChatSender::idle, this, [this] {
+        QString text = QStringLiteral("已发送到 %1 个窗口。").arg(m_delivered);
+        for (const QString &title : std::as_const(m_closed))
+            text += QStringLiteral("「") + title + QStringLiteral("」已关闭，未发送。");
+        showStatus(text);
+        m_delivered = 0;
+        m_closed.clear();
+    });
+}
+
+void ChatPage::noteSent(const QString &title, bool delivered)
+{
+    if (delivered)
+        ++m_delivered;
+    else if (!m_closed.contains(title))
+        m_closed.append(title);
+}
+
+void ChatPage::showStatus(const QString &text)
+{
+    m_status->setText(text);
 }
 
 void ChatPage::setFilter(engine::chat::ChatFilter filter)
@@ -71,11 +96,20 @@ void ChatPage::discover()
     std::vector<std::string> titles;
     for (const platform::ChatWindow &w : m_windows->list(m_filter))
         titles.push_back(w.title.toStdString());
+    // A refresh keeps the ticks of the windows still listed: with automatic sending on, a
+    // refresh must not silently stop the sends to every chat.
+    QStringList ticked;
+    for (int row = 0; row < m_list->count(); ++row)
+        if (m_list->item(row)->checkState() == Qt::Checked)
+            ticked.append(m_list->item(row)->text());
     m_list->clear();
     for (const std::string &entry : engine::chat::listEntries(titles)) {
-        auto *item = new QListWidgetItem(QString::fromStdString(entry), m_list);
+        const QString text = QString::fromStdString(entry);
+        auto *item = new QListWidgetItem(text, m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        // Two entries of one text were ticked apart: the first ticked one keeps the tick.
+        const bool keep = ticked.removeOne(text);
+        item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -87,7 +121,7 @@ void ChatPage::sendToTicked(const QString &report)
             titles.append(m_list->item(row)->text());
     if (titles.isEmpty())
         return;
-    m_sender->send(titles, fromGbk(engine::chat::sentText(toGbk(report))), m_filter);
+    m_sender->send(titles, fromGbk(engine::chat::sentText(toGbk(report), m_windows->lineEnds())), m_filter);
 }
 
 } // namespace ql::ui

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 
 namespace ql::ui {
@@ -30,6 +31,8 @@ public:
     // Sends the report, three line breaks and the trailer to every ticked entry's window, one
     // after another from the top of the list. Nothing ticked, nothing sent.
     void sendToTicked(const QString &report);
+    // A line under the buttons about the last send (发送状态标签).
+    void showStatus(const QString &text);
 
 signals:
     // 测试发送计划 was pressed: the main window answers with sendToTicked().
@@ -37,10 +40,15 @@ signals:
 
 private:
     void discover();
+    void noteSent(const QString &title, bool delivered);
 
     ChatSender *m_sender;
     QListWidget *m_list;
     QCheckBox *m_autoSend;
+    QLabel *m_status;
+    // The windows of the send under way: how many received it, which were closed.
+    int m_delivered = 0;
+    QStringList m_closed;
     engine::chat::ChatFilter m_filter;
     std::shared_ptr<platform::ChatWindows> m_windows;
 };

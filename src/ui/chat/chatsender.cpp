@@ -22,6 +22,7 @@ void ChatSender::next()
 {
     if (m_jobs.empty()) {
         m_running = false;
+        m_windows->sendsEnded();
         emit idle();
         return;
     }
@@ -29,10 +30,13 @@ void ChatSender::next()
     Job job = std::move(m_jobs.front());
     m_jobs.pop_front();
     // The desktop may outlive this sender (a window closed mid-send): its answer then goes nowhere.
-    m_windows->send(job.title, job.text, job.filter, [self = QPointer<ChatSender>(this)] {
-        if (self)
+    m_windows->send(
+        job.title, job.text, job.filter, [self = QPointer<ChatSender>(this), title = job.title](bool delivered) {
+            if (!self)
+                return;
+            emit self->sent(title, delivered);
             self->next();
-    });
+        });
 }
 
 } // namespace ql::ui

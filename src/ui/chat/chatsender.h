@@ -23,6 +23,8 @@ public:
     bool busy() const { return m_running; }
 
 signals:
+    // One window's send is through: `delivered` false when it was not open or went away.
+    void sent(const QString &title, bool delivered);
     // Everything asked for is through.
     void idle();
 

@@ -1,6 +1,7 @@
 #include "ui/common/messages.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -34,6 +35,13 @@ void Messages::showTitled(QWidget *parent, const QString &title, const QString &
     const QString shownTitle = !title.isEmpty() ? title : owner ? owner->windowTitle() : QString();
     auto *box = new QMessageBox(QMessageBox::Information, shownTitle, text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A short text makes a box narrower than its title, which the desktop then cuts to "青鸾…":
+    // a row as wide as the title (and the title bar's buttons) keeps it whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int titleWidth = box->fontMetrics().horizontalAdvance(shownTitle) + 120;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+            grid->columnCount());
+    }
     // A hidden owner (the main window before it is shown) cannot hold a window-modal box.
     box->setWindowModality(owner && owner->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
     if (then)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@ DirectPage::DirectPage(QWidget *parent)
     setObjectName(QStringLiteral("直选号页"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    m_summary = named(new QLabel(this), QStringLiteral("直选号码数标签"));
+    layout->addWidget(m_summary);
     m_box = named(new SafePlainTextEdit(this), QStringLiteral("直选编辑框"));
     layout->addWidget(m_box, 1);
     auto *row = new QHBoxLayout;
@@ -27,8 +30,9 @@ DirectPage::DirectPage(QWidget *parent)
     connect(copy, &QPushButton::clicked, this, &DirectPage::copyNumbers);
 }
 
-void DirectPage::showNumbers(const QString &text)
+void DirectPage::showNumbers(const QString &text, const QString &summary)
 {
+    m_summary->setText(summary);
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_box->setPlainText(shown);

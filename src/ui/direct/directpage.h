@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace ql::ui {
 
 class SafePlainTextEdit;
@@ -13,13 +15,15 @@ class DirectPage : public QWidget {
 public:
     explicit DirectPage(QWidget *parent = nullptr);
 
-    // The box's whole text (CRLF line breaks, as the shrink makes it).
-    void showNumbers(const QString &text);
+    // The box's whole text (CRLF line breaks, as the shrink makes it), and its summary line,
+    // which also stands above the box: a thousand numbers push the box's own last line far down.
+    void showNumbers(const QString &text, const QString &summary);
 
 private:
     void copyNumbers();
 
     SafePlainTextEdit *m_box;
+    QLabel *m_summary;
 };
 
 } // namespace ql::ui

@@ -61,6 +61,11 @@ QFuture<void> DrawFeed::startLoad(LotteryKind kind, const QString &recordCount)
         m_load->cancel.store(true);
     auto job = std::make_shared<Job>();
     m_load = job;
+    // The watcher waits for the load: the countdown of the lottery shown before speaks of the
+    // wrong schedule, and a check now would add its draw to the emptied table as news.
+    m_timer->stop();
+    for (auto &check : m_checks)
+        check->cancel.store(true);
     m_table.clearDraws();
     emit loadStarted(kind);
 
@@ -95,7 +100,7 @@ void DrawFeed::finishLoad(
     m_table.replaceDraws(records);
     if (!records.empty())
         emit loadingIssue(fromGbk(records.back().first));
-    setNextCheckTime(engine::feed::firstNextCheckTime(m_clock()));
+    setNextCheckTime(engine::feed::firstNextCheckTime(kind, m_clock()));
     m_timer->start(kTickMs);
     emit historyLoaded(kind);
 }
@@ -147,13 +152,16 @@ void DrawFeed::check(LotteryKind kind, bool fromTimer)
         m_pool, this, std::move(work),
         [this, job, kind, lookAgain](const engine::feed::LatestCheck &found) {
             std::erase(m_checks, job);
+            if (job->cancel.load())
+                return; // a load started meanwhile and sets the countdown anew
             finishCheck(found, kind);
             lookAgain();
         },
         [this, job, lookAgain](const QString &what) {
             qWarning("draw check failed: %s", qPrintable(what));
             std::erase(m_checks, job);
-            lookAgain();
+            if (!job->cancel.load())
+                lookAgain();
         });
 }
 

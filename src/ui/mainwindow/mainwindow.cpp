@@ -39,6 +39,7 @@
 #include "platform/machineid.h"
 
 #include "cipher/shippedtexts.h"
+#include "feed/parsers.h"
 #include "gateway/board.h"
 #include "gateway/remoteconfig.h"
 #include "plans/currentplan.h"
@@ -260,6 +261,12 @@ void MainWindow::setRecommendPageAddress(const QString &address)
         m_chatBox->navigate(address);
 }
 
+void MainWindow::askForPopup()
+{
+    if (m_settingsPage->popupWanted())
+        emit popupRequested();
+}
+
 void MainWindow::showDrawPopup()
 {
     const auto &draws = m_session.draws();
@@ -297,10 +304,6 @@ void MainWindow::wireFeed()
     connect(m_strip, &FeedStrip::manualUpdateClicked, this, &MainWindow::startManualUpdate);
     connect(m_strip, &FeedStrip::lotteryPicked, this, &MainWindow::startManualUpdate);
     connect(m_strip, &FeedStrip::lotteryChanged, m_feed, &DrawFeed::setLottery);
-    connect(m_strip, &FeedStrip::nextCheckChanged, this, [this] {
-        if (m_settingsPage->popupWanted())
-            emit popupRequested();
-    });
     connect(m_settingsPage, &SettingsPage::adjustmentChanged, m_feed, &DrawFeed::setAdjustmentText);
     connect(m_settingsPage, &SettingsPage::useLine2Toggled, m_feed, &DrawFeed::setUseLine2);
     connect(m_settingsPage, &SettingsPage::reimportClicked, this, [this] {
@@ -314,6 +317,7 @@ void MainWindow::wireFeed()
     });
 
     connect(m_feed, &DrawFeed::loadStarted, this, [this](LotteryKind kind) {
+        m_reportCurrent = false;
         m_records->showLoading();
         m_strip->setLoading(true);
         // The report spoke of the table now gone, and so does a plan still being walked.
@@ -322,21 +326,42 @@ void MainWindow::wireFeed()
         m_liveDraw->navigate(QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
     });
     connect(m_feed, &DrawFeed::loadingIssue, m_records, &DrawRecordsPage::showLoadingIssue);
-    connect(m_feed, &DrawFeed::historyLoaded, this, [this] {
+    connect(m_feed, &DrawFeed::historyLoaded, this, [this](LotteryKind kind) {
         for (PlanPanel *panel : m_planPanels)
             panel->resetStartIssue();
         m_searchPage->resetStartIssue();
         m_strip->setLoading(false);
         m_records->showGrid();
+        // A reload of the lottery shown that brings a newer draw brings the draw popup too; the
+        // start's load and a switch of lottery bring none (their newest draw is no news).
+        const std::string newest = m_session.draws().newestIssue();
+        if (m_shownBeforeLoad.kind == kind && !m_shownBeforeLoad.newestIssue.empty()
+            && engine::feed::issueIsNewer(newest, m_shownBeforeLoad.newestIssue))
+            askForPopup();
+        m_shownBeforeLoad = {kind, newest};
     });
     // What follows a new draw, in order: the search stops, the plan of the current plan tab
-    // is rerun, the report goes to the ticked chat windows once that run has shown it.
-    connect(m_feed, &DrawFeed::newDrawAdded, this, [this] {
+    // is rerun, the report goes to the ticked chat windows once that run has shown it. With
+    // automatic sending on and another page in front, the last plan run is rerun all the same:
+    // a report sent as current must speak of this draw.
+    connect(m_feed, &DrawFeed::newDrawAdded, this, [this](LotteryKind kind) {
         m_searchPage->stopSearch();
+        m_reportCurrent = false;
+        const bool autoSend = m_chat->autoSendOn();
         if (isPlanTab(m_upperTabs->currentIndex()))
             runCurrentPlan();
-        if (m_chat->autoSendOn())
-            m_planRunner->afterRun([this] { m_chat->sendToTicked(m_resultPage->text()); });
+        else if (autoSend)
+            m_planRunner->rerunLast();
+        if (autoSend) {
+            m_planRunner->afterRun([this] {
+                if (m_reportCurrent)
+                    m_chat->sendToTicked(m_resultPage->text());
+                else
+                    m_chat->showStatus(QStringLiteral("没有本期的计划可发送（请先运行一次计划），未自动发送。"));
+            });
+        }
+        m_shownBeforeLoad = {kind, m_session.draws().newestIssue()};
+        askForPopup();
     });
     // The chart follows the first import and every new draw, not a later reload.
     connect(m_feed, &DrawFeed::historyLoaded, m_charts, &ChartPage::showNewest, Qt::SingleShotConnection);
@@ -384,9 +409,9 @@ void MainWindow::wirePlansAndSearch()
     });
     connect(m_searchPage, &SearchPage::planRunRequested, this, &MainWindow::runCurrentPlan);
     connect(m_chat, &ChatPage::testSendClicked, this, [this] { m_chat->sendToTicked(m_resultPage->text()); });
-    connect(m_shrink, &ShrinkPage::numbersReady, this, [this](const QString &text) {
+    connect(m_shrink, &ShrinkPage::numbersReady, this, [this](const QString &text, const QString &summary) {
         m_lowerTabs->setCurrentIndex(DirectTab);
-        m_direct->showNumbers(text);
+        m_direct->showNumbers(text, summary);
     });
 }
 
@@ -430,12 +455,19 @@ void MainWindow::showPlanRun(const plans::CurrentPlanRun &out)
         m_resultPage->showReport(
             fromGbk(out.run.text), static_cast<int>(out.run.runningLine), static_cast<int>(out.run.summaryLine));
         m_resultPage->setStatistics(fromGbk(plans::statisticsLine(out.run.statistics)));
+        m_reportCurrent = true;
         break;
     case plans::RunStatus::Stopped:
         break;
     }
-    if (out.stored && !out.stored->ok())
+    if (!out.unstoredFormula.empty()) {
+        // Said once for a formula: the reruns at every new draw have nothing new to say.
+        if (out.unstoredFormula != m_unstoredFormulaShown)
+            Messages::show(this, QString::fromStdString(out.stored->error()));
+        m_unstoredFormulaShown = out.unstoredFormula;
+    } else if (out.stored && !out.stored->ok()) {
         Messages::show(this, QString::fromStdString(out.stored->error()));
+    }
 }
 
 void MainWindow::start()

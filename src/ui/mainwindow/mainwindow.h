@@ -9,6 +9,8 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace ql::engine::plans {
 struct CurrentPlanRun;
@@ -81,6 +83,7 @@ private:
     void wireBrowsers();
     QWidget *buildLiveDraw();
     QWidget *buildWindowButtons();
+    void askForPopup();
     void showDrawPopup();
     void openCalculator();
     void openPlatform();
@@ -131,6 +134,17 @@ private:
     AdSlotLoader *m_adLoader = nullptr;
     // Set once the slot loader has read the AD2 record; the board opens only then.
     bool m_adSlotsLoaded = false;
+    // The result box shows a plan run over the draws in the table now: set by a finished run,
+    // cleared by a load and by a new draw. An automatic send sends only such a report.
+    bool m_reportCurrent = false;
+    // The formula whose storing was last refused for its length.
+    std::string m_unstoredFormulaShown;
+    // The lottery and newest issue the table held after the last load or new draw: a load is
+    // news only when it brings a newer draw of the same lottery.
+    struct Shown {
+        std::optional<engine::draws::LotteryKind> kind;
+        std::string newestIssue;
+    } m_shownBeforeLoad;
 };
 
 } // namespace ql::ui

@@ -323,6 +323,10 @@ void PlanPanel::deleteChosenFavourite()
     std::optional<std::int32_t> record;
     if (index >= 0 && m_formula->itemData(index).isValid())
         record = m_formula->itemData(index).toInt();
+    if (!record) {
+        Messages::show(this, QStringLiteral("请先在公式列表中选择一个收藏的公式，再删除。"));
+        return;
+    }
     if (plans::deleteChosenFavourite(m_store, record)) {
         const QString shown = m_formula->currentText();
         m_formula->removeItem(index);

@@ -47,7 +47,16 @@ void PlanRunner::run(const PlanInputs &inputs)
 {
     if (m_stop)
         m_stop->store(true);
+    m_last = inputs;
     start(inputs);
+}
+
+bool PlanRunner::rerunLast()
+{
+    if (!m_last)
+        return false;
+    run(*m_last);
+    return true;
 }
 
 void PlanRunner::cancel()

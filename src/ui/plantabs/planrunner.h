@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QThreadPool;
@@ -32,6 +33,9 @@ public:
 
     // Starts a run with the panel's values; a run still going is dropped.
     void run(const PlanInputs &inputs);
+    // Runs again what run() was last given (kind, settings and formula as they were then); false
+    // when nothing was run yet.
+    bool rerunLast();
     // The table was emptied or replaced: a running walk spoke of draws that are gone.
     void cancel();
     bool running() const { return m_stop != nullptr; }
@@ -54,6 +58,7 @@ private:
     QThreadPool *m_pool;
     // The flag of the run going now; null when none is.
     std::shared_ptr<std::atomic<bool>> m_stop;
+    std::optional<PlanInputs> m_last;
     std::vector<std::function<void()>> m_after;
 };
 

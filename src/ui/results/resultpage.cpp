@@ -30,6 +30,10 @@ ResultPage::ResultPage(QWidget *parent)
     auto *row = new QHBoxLayout;
     m_stats = named(new QLabel(this), QStringLiteral("计划统计标签"));
     m_stats->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long line wraps under the box instead of widening the window to its length.
+    m_stats->setWordWrap(true);
+    m_stats->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_stats->setMinimumWidth(1);
     row->addWidget(m_stats, 1);
     auto *copy = named(new QPushButton(QStringLiteral("一键复制计划内容"), this), QStringLiteral("按钮4"));
     row->addWidget(copy);
@@ -60,6 +64,7 @@ void ResultPage::scrollToLine(int line)
 void ResultPage::setStatistics(const QString &line)
 {
     m_stats->setText(line);
+    m_stats->setToolTip(line);
 }
 
 void ResultPage::showNotice(const QString &notice)
@@ -83,6 +88,7 @@ void ResultPage::clear()
     m_report.clear();
     m_box->clear();
     m_stats->clear();
+    m_stats->setToolTip(QString());
 }
 
 void ResultPage::copyReport()

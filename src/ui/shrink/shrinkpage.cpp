@@ -175,6 +175,12 @@ void ShrinkPage::buildStatistics()
     m_statistics->setFixedWidth(width + 4);
 }
 
+void ShrinkPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showCount();
+}
+
 void ShrinkPage::showCount()
 {
     m_count->setText(QString::number(m_draws.drawCount()));
@@ -208,7 +214,7 @@ void ShrinkPage::generate()
     allowed.units = toGbk(m_allowed[2]->text());
     const auto mode = m_lastThree->isChecked() ? analysis::ShrinkMode::LastThree : analysis::ShrinkMode::LastTwo;
     const auto result = analysis::shrinkNumbers(m_draws, mode, allowed, recentCount());
-    emit numbersReady(fromGbk(result.text));
+    emit numbersReady(fromGbk(result.text), fromGbk(result.summary));
 }
 
 } // namespace ql::ui

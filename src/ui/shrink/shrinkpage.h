@@ -25,8 +25,12 @@ public:
     ShrinkPage(const engine::draws::DrawTable &draws, QAbstractItemModel *model, QWidget *parent = nullptr);
 
 signals:
-    // The text for 直选编辑框 (CRLF line breaks).
-    void numbersReady(const QString &text);
+    // The text for 直选编辑框 (CRLF line breaks) and its summary line.
+    void numbersReady(const QString &text, const QString &summary);
+
+protected:
+    // The page coming into view (its tab selected) shows the count of the table as it is now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildDigitRows();

@@ -149,12 +149,11 @@ TEST(TrendChart, SliderPicksTheNewestPoint)
     }
 }
 
-TEST(TrendChart, PointsBeyondTheHistoryReadAsZero)
+TEST(TrendChart, PointsBeyondTheHistoryReadAsZeroAndAreNotCounted)
 {
     const DrawTable table = makeTable(300, spread);
     for (ChartType type : kAllTypes) {
         SCOPED_TRACE(static_cast<int>(type));
-        const int n = chartTypeInfo(type).points;
         // At P = 0 every point lies at or beyond H.
         const TrendChart chart = drawTrendChart(table, type, 300, 0);
         const int zeroY = type == ChartType::Units ? 250 : 259;
@@ -163,20 +162,15 @@ TEST(TrendChart, PointsBeyondTheHistoryReadAsZero)
             EXPECT_EQ(chart.points[i].issue, "");
         }
         EXPECT_EQ(chart.points[0].y, 260);
-        EXPECT_EQ(chart.small, n);
-        EXPECT_EQ(chart.even, n);
-        EXPECT_EQ(chart.big + chart.odd, 0);
-        // No digits are written for missing draws, and the range names two empty issues.
+        // Draws that are not there came out neither small nor even, and have no range.
+        EXPECT_EQ(chart.big + chart.small + chart.odd + chart.even, 0);
         EXPECT_TRUE(textsOf(chart, kDigitColour).empty());
-        EXPECT_EQ(
-            textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：") + std::to_string(n) + gbk("  范围： - "));
-        const std::string count = std::to_string(n);
-        EXPECT_EQ(textsOf(chart, kStatisticsColour)[2].text,
-            gbk("大：0  小：") + count + gbk("  单：0  双：") + count + gbk("    最后开奖号码："));
+        EXPECT_EQ(textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：0  范围："));
+        EXPECT_EQ(textsOf(chart, kStatisticsColour)[2].text, gbk("大：0  小：0  单：0  双：0    最后开奖号码："));
     }
 }
 
-TEST(TrendChart, ShortHistoryDrawsEveryPoint)
+TEST(TrendChart, ShortHistoryDrawsEveryPointAndCountsTheDrawsHeld)
 {
     // 20 draws under a 110-point chart: points 91 to 110 are real, the rest read as 0.
     const DrawTable table = makeTable(20, [](int) { return std::string("99999"); });
@@ -187,15 +181,43 @@ TEST(TrendChart, ShortHistoryDrawsEveryPoint)
     EXPECT_EQ(chart.points[90].issue, "");
     EXPECT_EQ(chart.points[91].issue, issueOf(0));
     EXPECT_EQ(chart.big, 20);
-    EXPECT_EQ(chart.small, 90);
-    EXPECT_EQ(textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：110  范围： - ") + issueOf(19));
+    EXPECT_EQ(chart.small, 0);
+    EXPECT_EQ(
+        textsOf(chart, kStatisticsColour)[1].text, gbk("统计期数：20  范围：") + issueOf(0) + " - " + issueOf(19));
     // A reload may leave the slider's range longer than the table: only H - P counts.
     EXPECT_EQ(drawTrendChart(table, ChartType::LastThree, 100, 100).operations, chart.operations);
     EXPECT_EQ(drawTrendChart(table, ChartType::LastThree, 100, 90).points[101].issue, issueOf(0));
 
+    // Dragged fully left on a short history (the slider then has no lower position): one draw
+    // drawn, one counted, and the range starts at a real issue.
+    const DrawTable two = makeTable(2, [](int j) { return j == 0 ? std::string("13579") : std::string("02468"); });
+    const TrendChart left = drawTrendChart(two, ChartType::FiveStar, 2, 1);
+    EXPECT_EQ(left.big + left.small, 1);
+    EXPECT_EQ(left.odd, 1);
+    EXPECT_EQ(textsOf(left, kStatisticsColour)[1].text, gbk("统计期数：1  范围：") + issueOf(0) + " - " + issueOf(0));
+
     // An empty table still paints the header with empty issue and result.
     const TrendChart empty = drawTrendChart(DrawTable {}, ChartType::Units, 0, 0);
     EXPECT_EQ(textsOf(empty, kStatisticsColour)[0].text, gbk("当前走势：个位走势  最新期号： 开奖号："));
+}
+
+TEST(TrendChart, SliderStopsAtTheOldestDraw)
+{
+    struct Case {
+        ChartType type;
+        long long history;
+        long long minimum;
+    };
+    for (const Case c : {Case {ChartType::Units, 300, 56}, Case {ChartType::FiveStar, 300, 111},
+             Case {ChartType::FiveStar, 111, 111}, Case {ChartType::FiveStar, 20, 20}, Case {ChartType::Units, 0, 0}}) {
+        SCOPED_TRACE(c.history);
+        EXPECT_EQ(sliderMinimum(c.type, c.history), c.minimum);
+    }
+    // At the lowest position the oldest point is the oldest draw, and every point is counted.
+    const DrawTable table = makeTable(300, spread);
+    const TrendChart oldest = drawTrendChart(table, ChartType::LastTwo, 300, sliderMinimum(ChartType::LastTwo, 300));
+    EXPECT_EQ(oldest.points.front().issue, issueOf(0));
+    EXPECT_EQ(oldest.big + oldest.small, 110);
 }
 
 TEST(TrendChart, StartPointUsesTheUnitsScaleTenPixelsLower)

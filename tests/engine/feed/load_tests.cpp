@@ -134,9 +134,20 @@ TEST(LoadHistory, CancelStopsBetweenRequests)
     EXPECT_EQ(sites.asked.size(), 1u);
 }
 
-TEST(LoadHistory, FirstNextCheckTimeUsesTheChongqingVariant)
+TEST(LoadHistory, FirstNextCheckTimeFollowsTheLoadedLottery)
 {
-    // At 09:30 Jiangxi would expect 09:40; a load sets Chongqing's 10:00 for either lottery.
-    EXPECT_EQ(firstNextCheckTime({2015, 10, 10, 9, 30, 0}), (text::DateTime {2015, 10, 10, 10, 0, 0}));
-    EXPECT_EQ(firstNextCheckTime({2015, 10, 10, 23, 56, 0}), (text::DateTime {2015, 10, 11, 0, 0, 0}));
+    struct Case {
+        LotteryKind kind;
+        text::DateTime now;
+        text::DateTime next;
+    };
+    // A switch to Jiangxi at 00:41 counts to its first draw of the morning, not Chongqing's 00:45.
+    for (const Case &c : {
+             Case {LotteryKind::Chongqing, {2015, 10, 10, 9, 30, 0}, {2015, 10, 10, 10, 0, 0}},
+             Case {LotteryKind::Chongqing, {2015, 10, 10, 23, 56, 0}, {2015, 10, 11, 0, 0, 0}},
+             Case {LotteryKind::Jiangxi, {2015, 10, 10, 9, 30, 0}, {2015, 10, 10, 9, 40, 0}},
+             Case {LotteryKind::Jiangxi, {2015, 10, 10, 0, 41, 0}, {2015, 10, 10, 9, 0, 0}},
+         }) {
+        EXPECT_EQ(firstNextCheckTime(c.kind, c.now), c.next);
+    }
 }

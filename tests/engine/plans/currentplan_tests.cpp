@@ -72,8 +72,22 @@ TEST_F(CurrentPlan, AFormulaTooLongToStoreRunsAndSaysWhyItWasNotStored)
     EXPECT_EQ(out.run.status, RunStatus::Done);
     ASSERT_TRUE(out.stored);
     EXPECT_FALSE(out.stored->ok());
-    EXPECT_FALSE(out.stored->error().empty());
+    EXPECT_EQ(out.unstoredFormula, values.formula);
+    // In the user's terms: the room the formula has beside the other values as they are.
+    const std::size_t room = store.formulaRoom(values);
+    EXPECT_GT(room, 400u);
+    EXPECT_LT(room, 510u);
+    EXPECT_EQ(out.stored->error(),
+        "公式太长，无法保存到设置（最多 " + std::to_string(room) + " 个字符）；本次计划照常运行。");
     EXPECT_EQ(store.readPlanSettings(g("定位计划"))->formula, g("BC-26EE"));
+
+    // A formula just fitting is stored; a note too long is no formula fault.
+    values.formula = std::string(room, '1');
+    EXPECT_TRUE(runCurrentPlan(table, store, PlanKind::Position, "20150101041", values).stored->ok());
+    values.note = std::string(5000, 'n');
+    const CurrentPlanRun noted = runCurrentPlan(table, store, PlanKind::Position, "20150101041", values);
+    EXPECT_FALSE(noted.stored->ok());
+    EXPECT_TRUE(noted.unstoredFormula.empty());
 }
 
 // A run walked elsewhere and given up on (a newer one took its place) leaves table and store
