@@ -1,6 +1,7 @@
 #include "search/searchloop.h"
 
 #include "search/formulagenerator.h"
+#include "search/honest.h"
 
 #include <random>
 #include <system_error>
@@ -21,6 +22,13 @@ bool SearchLoop::start(const draws::DrawTable &table, const SearchSettings &sett
 
     m_snapshot = std::make_shared<const SearchSnapshot>(SearchSnapshot::take(table, settings));
     m_options = std::move(options);
+    m_earlier.reset();
+    m_chanceListing.reset();
+    if (m_options.honest) {
+        if (auto earlier = SearchSnapshot::takeEarlier(table, settings))
+            m_earlier = std::make_shared<const SearchSnapshot>(std::move(*earlier));
+        m_chanceListing = chanceListing(*m_snapshot);
+    }
     unsigned threads = m_options.threads != 0 ? m_options.threads : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
     m_counters = std::make_unique<WorkerCounter[]>(threads);
@@ -96,6 +104,13 @@ std::uint64_t SearchLoop::candidatesTested() const
     return sum;
 }
 
+std::optional<double> SearchLoop::expectedByChance() const
+{
+    if (!m_chanceListing)
+        return std::nullopt;
+    return static_cast<double>(candidatesTested()) * *m_chanceListing;
+}
+
 std::string SearchLoop::currentFormula() const
 {
     std::string formula;
@@ -150,8 +165,11 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
             },
             [&](std::uint64_t, const formula::PlanCoder &coder, BackTestResult &&result) {
                 tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-                if (auto row = m_snapshot->listedRow(coder.formula(), result))
+                if (auto row = m_snapshot->listedRow(coder.formula(), result)) {
+                    if (m_options.honest)
+                        setHonestFigures(*row, honestFigures(*m_snapshot, result, m_earlier.get(), coder));
                     deliver(std::move(*row));
+                }
             },
             true);
     } catch (const std::exception &e) {
