@@ -55,7 +55,7 @@ const Registrar reg {{"backtest",
     "KIND is one of the fifteen kind names (it chooses the search's variant); START an issue or\n"
     "最近20期 / 最近40期 / 最近100期; MMMMM the five boxes 万千百十个 as 1 or 0.\n"
     "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n"
-    + std::string(kHonestHelp),
+        + std::string(kHonestHelp),
     runBacktest}};
 
 } // namespace

@@ -141,9 +141,9 @@ const Registrar reg {{"search",
     "\"candidates N  seconds S  per-second R  threads T\" on stderr. With --seed, worker i seeds its\n"
     "generator with N + i, so a single-thread run is reproducible. KIND, START and MMMMM as for backtest.\n"
     "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n"
-    + std::string(kHonestHelp)
-    + "             The statistics line then ends in \"  expected-by-chance E\": the rows pure chance\n"
-      "             would have listed for the candidates tested (%.6g).\n",
+        + std::string(kHonestHelp)
+        + "             The statistics line then ends in \"  expected-by-chance E\": the rows pure chance\n"
+          "             would have listed for the candidates tested (%.6g).\n",
     runSearch}};
 
 } // namespace

@@ -198,10 +198,13 @@ SearchSnapshot SearchSnapshot::takeFrom(
         s.m_wantedRows = static_cast<std::uint64_t>(std::ceil(wanted - text::kTolerance));
     std::tie(s.m_chanceRule, s.m_chanceTested) = chanceRuleOf(s.m_rule, settings.positions);
     for (int k = 0; k <= 10; ++k)
-        s.m_planChance[static_cast<std::size_t>(k)] = plans::chancePerPlan(s.m_chanceRule, k, s.m_chanceTested, s.m_periods);
+        s.m_planChance[static_cast<std::size_t>(k)]
+            = plans::chancePerPlan(s.m_chanceRule, k, s.m_chanceTested, s.m_periods);
 
-    const auto issueAt = [&](long long i) -> const std::string & { return table.issueAt(static_cast<std::size_t>(i + offset)); };
-    const auto resultAt = [&](long long i) -> const std::string & { return table.resultAt(static_cast<std::size_t>(i + offset)); };
+    const auto issueAt
+        = [&](long long i) -> const std::string & { return table.issueAt(static_cast<std::size_t>(i + offset)); };
+    const auto resultAt
+        = [&](long long i) -> const std::string & { return table.resultAt(static_cast<std::size_t>(i + offset)); };
     s.m_newestIssue = issueAt(0);
     s.m_afterNewest = std::to_string(text::textToWhole(last3(s.m_newestIssue)) + 1);
 

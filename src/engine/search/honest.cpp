@@ -107,8 +107,8 @@ double chanceListing(const SearchSnapshot &snapshot)
         [&snapshot](int hits, int misses) { return snapshot.listable(hits, misses); });
 }
 
-HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result,
-    const SearchSnapshot *earlier, const formula::PlanCoder &coder)
+HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,
+    const formula::PlanCoder &coder)
 {
     HonestFigures f;
     std::vector<double> chances;
@@ -146,8 +146,8 @@ plans::SearchFinding findingOf(const HonestFigures &figures)
     plans::SearchFinding finding;
     finding.earlierDraws = figures.earlierDraws;
     if (figures.earlier && figures.earlier->hits + figures.earlier->misses > 0)
-        finding.earlierPercent = static_cast<double>(figures.earlier->hits)
-            / (figures.earlier->hits + figures.earlier->misses) * 100.0;
+        finding.earlierPercent
+            = static_cast<double>(figures.earlier->hits) / (figures.earlier->hits + figures.earlier->misses) * 100.0;
     finding.tail = figures.tail;
     return finding;
 }

@@ -33,8 +33,8 @@ double chanceListing(const SearchSnapshot &snapshot);
 // The figures of one formula from its back-test `result` on the search's snapshot `window`
 // (run to its end, not given up below the limit); `earlier` is the earlier window's snapshot
 // (SearchSnapshot::takeEarlier), null when there is none.
-HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result,
-    const SearchSnapshot *earlier, const formula::PlanCoder &coder);
+HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,
+    const formula::PlanCoder &coder);
 
 // The figures put into a row, with the texts of 此前准确率 and 偶然概率.
 void setHonestFigures(SearchRow &row, const HonestFigures &figures);

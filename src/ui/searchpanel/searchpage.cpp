@@ -142,8 +142,8 @@ void SearchPage::buildControls()
     m_list->header()->setStretchLastSection(false);
     right->addWidget(m_list, 1);
     m_chance = named(new QLabel, QStringLiteral("偶然预计标签"));
-    m_chance->setToolTip(QStringLiteral(
-        "若每个公式的计划都只凭运气验证，按已测试的公式数预计会列出的个数；列出的与它相近，找到的公式就并不比运气好。"));
+    m_chance->setToolTip(QStringLiteral("若每个公式的计划都只凭运气验证，按已测试的公式数预计会列出的个数；列出的与它相"
+                                        "近，找到的公式就并不比运气好。"));
     right->addWidget(m_chance);
     m_testing
         = named(new QLabel(QStringLiteral("搜索的公式有可能会有一期的计算误差。")), QStringLiteral("测试公式标签"));

@@ -37,7 +37,8 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
         if (section == EarlierRate)
             return QStringLiteral("同一公式、同样设置，在搜索所用各期之前同样多的开奖上的准确率。");
         if (section == Chance)
-            return QStringLiteral("纯凭运气的同形计划在这些开奖上至少验证同样多次的概率；试过成千上万个公式后，小概率也常会出现。");
+            return QStringLiteral(
+                "纯凭运气的同形计划在这些开奖上至少验证同样多次的概率；试过成千上万个公式后，小概率也常会出现。");
         return {};
     }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)

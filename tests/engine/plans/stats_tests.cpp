@@ -114,8 +114,9 @@ TEST(PlanStatistics, LineEndsWithWhatTheSearchFound)
     b.decided("01234", true);
     PlanStatistics s = b.finish("01234");
     s.finding = SearchFinding {20, 85.714285, 0.1234};
-    EXPECT_EQ(u(statisticsLine(s)), "随机基准：同形计划纯凭运气的准确率 87.5%，本次 100%；最长连错 0 次，当前连对 1 次"
-                                    "；找公式时此前20期准确率 85.71%，偶然概率 12%");
+    EXPECT_EQ(u(statisticsLine(s)),
+        "随机基准：同形计划纯凭运气的准确率 87.5%，本次 100%；最长连错 0 次，当前连对 1 次"
+        "；找公式时此前20期准确率 85.71%，偶然概率 12%");
     // Without an earlier window only the chance is known.
     s.finding = SearchFinding {20, std::nullopt, 0.0035};
     EXPECT_EQ(u(statisticsLine(s)).substr(u(statisticsLine(s)).rfind("；")), "；找公式时偶然概率 0.35%");

@@ -21,8 +21,8 @@ namespace {
 
 ql::engine::draws::DrawTable days(int count)
 {
-    static const char *results[] = {"12345", "48806", "70318", "21569", "35142", "90817", "66021", "13579", "80264",
-        "57313", "29950", "04478"};
+    static const char *results[]
+        = {"12345", "48806", "70318", "21569", "35142", "90817", "66021", "13579", "80264", "57313", "29950", "04478"};
     std::vector<std::pair<std::string, std::string>> draws;
     for (int i = 0; i < count; ++i)
         draws.emplace_back("20150101" + std::to_string(41 + i).insert(0, "0"), results[i % 12]);
@@ -54,7 +54,8 @@ TEST(HonestChance, OfAPlanByVariant)
         {"定位杀胆", "00000", 4, 1.0},
     };
     for (const auto &c : cases) {
-        const auto snapshot = SearchSnapshot::take(table, searchtest::settings(c.kind, "20150101044", "3", "5", c.mask));
+        const auto snapshot
+            = SearchSnapshot::take(table, searchtest::settings(c.kind, "20150101044", "3", "5", c.mask));
         EXPECT_NEAR(snapshot.drawChance(c.digits), c.perDraw, 1e-15) << c.kind << ' ' << c.mask << ' ' << c.digits;
         EXPECT_NEAR(snapshot.planChance(c.digits), 1 - std::pow(1 - c.perDraw, 3), 1e-15) << c.kind;
     }
@@ -72,7 +73,8 @@ TEST(HonestChance, TailMatchesEveryOutcomeCounted)
         for (unsigned outcome = 0; outcome < (1u << n); ++outcome) {
             double p = 1;
             for (int i = 0; i < n; ++i)
-                p *= (outcome >> i & 1u) ? chances[static_cast<std::size_t>(i)] : 1 - chances[static_cast<std::size_t>(i)];
+                p *= (outcome >> i & 1u) ? chances[static_cast<std::size_t>(i)]
+                                         : 1 - chances[static_cast<std::size_t>(i)];
             exactly[static_cast<std::size_t>(std::popcount(outcome))] += p;
         }
         for (int hits = 0; hits <= n + 1; ++hits) {
@@ -113,12 +115,8 @@ TEST(HonestChance, ListingProbabilityIsExact)
         int draws, periods;
         double limit;
     } cases[] = {
-        {0.4, 20, 4, 90},
-        {0.5, 15, 1, 60},
-        {0.1, 30, 3, 66.67}, // 66.67 itself is not listed: single precision
-        {0.9, 25, 2, 95},
-        {1.0, 10, 3, 100},
-        {0.0, 10, 3, 0},
+        {0.4, 20, 4, 90}, {0.5, 15, 1, 60}, {0.1, 30, 3, 66.67}, // 66.67 itself is not listed: single precision
+        {0.9, 25, 2, 95}, {1.0, 10, 3, 100}, {0.0, 10, 3, 0},
         {0.3, 7, 10, 50}, // periods beyond the draws: no window can miss
         {0.7, 0, 4, 0}, // nothing tested
     };
@@ -177,7 +175,8 @@ TEST(HonestWindow, EarlierIsTheSameBackTestOnTheDrawsBefore)
     const auto settings = searchtest::settings("定位计划", "20150101045", "2", "5", "00001", "0");
     const auto earlier = SearchSnapshot::takeEarlier(table, settings);
     ASSERT_TRUE(earlier);
-    const auto before = SearchSnapshot::take(days(4), searchtest::settings("定位计划", "20150101042", "2", "5", "00001", "0"));
+    const auto before
+        = SearchSnapshot::take(days(4), searchtest::settings("定位计划", "20150101042", "2", "5", "00001", "0"));
     EXPECT_EQ(earlier->testedDraws(), 3);
     EXPECT_EQ(earlier->newestIssue(), "20150101044");
     for (const char *formula : {"BC-26EE", "A*B+7", "E-D"}) {
@@ -188,18 +187,20 @@ TEST(HonestWindow, EarlierIsTheSameBackTestOnTheDrawsBefore)
         EXPECT_EQ(a.planText, b.planText) << formula;
     }
     // One draw fewer and the earlier start has no draw before it; an issue not held has none.
-    EXPECT_FALSE(SearchSnapshot::takeEarlier(
-        days(6), searchtest::settings("定位计划", "20150101044", "2", "5", "00001", "0")));
-    EXPECT_FALSE(SearchSnapshot::takeEarlier(table, searchtest::settings("定位计划", "20150101099", "2", "5", "00001")));
+    EXPECT_FALSE(
+        SearchSnapshot::takeEarlier(days(6), searchtest::settings("定位计划", "20150101044", "2", "5", "00001", "0")));
+    EXPECT_FALSE(
+        SearchSnapshot::takeEarlier(table, searchtest::settings("定位计划", "20150101099", "2", "5", "00001")));
 }
 
 TEST(HonestFigures, OfTheWorkedFormula)
 {
     // The worked back-test: BC-26EE on 个 over 042 … 046 hits, misses, hits with plans of five
     // digits, each verified within three periods by luck with 7/8.
-    const auto table = searchtest::table({{"20150101041", "12345"}, {"20150101042", "48806"},
-        {"20150101043", "70318"}, {"20150101044", "21569"}, {"20150101045", "35142"}, {"20150101046", "90817"}});
-    const auto snapshot = SearchSnapshot::take(table, searchtest::settings("定位计划", "20150101042", "3", "5", "00001", "60"));
+    const auto table = searchtest::table({{"20150101041", "12345"}, {"20150101042", "48806"}, {"20150101043", "70318"},
+        {"20150101044", "21569"}, {"20150101045", "35142"}, {"20150101046", "90817"}});
+    const auto snapshot
+        = SearchSnapshot::take(table, searchtest::settings("定位计划", "20150101042", "3", "5", "00001", "60"));
     const auto coder = PlanCoder::make("BC-26EE", EvaluatorKind::Fast);
     const BackTestResult r = BackTester(snapshot).run(coder);
     const HonestFigures f = honestFigures(snapshot, r, nullptr, coder);

@@ -21,8 +21,8 @@ void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
     rows = std::move(sorted);
 }
 
-SearchRow row(const char *formula, const char *rate, const char *plan, const char *opened,
-    const char *earlierRate = "", const char *tail = "")
+SearchRow row(const char *formula, const char *rate, const char *plan, const char *opened, const char *earlierRate = "",
+    const char *tail = "")
 {
     SearchRow r;
     r.formula = formula;
