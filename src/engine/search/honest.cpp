@@ -41,8 +41,8 @@ double tailProbability(const std::vector<double> &chances, int hits)
     return std::min(1.0, atLeast[static_cast<std::size_t>(hits)]);
 }
 
-double listingProbability(
-    double perDraw, long long draws, long long periods, const std::function<bool(int, int)> &listable)
+double listingProbability(double perDraw, long long draws, long long periods,
+    const std::function<bool(int, int)> &listable, const std::atomic<bool> *abandon)
 {
     const double q = std::clamp(perDraw, 0.0, 1.0);
     const long long n = std::max(0LL, draws);
@@ -71,6 +71,8 @@ double listingProbability(
     lengths[0] = 1.0; // no verified window: no draws
     double listed = 0;
     for (long long h = 0; h <= n; ++h) {
+        if (abandon && abandon->load(std::memory_order_relaxed))
+            return 0;
         if (h > 0) {
             if (pHit <= 0)
                 break;
@@ -100,11 +102,12 @@ double listingProbability(
     return std::clamp(listed, 0.0, 1.0);
 }
 
-double chanceListing(const SearchSnapshot &snapshot)
+double chanceListing(const SearchSnapshot &snapshot, const std::atomic<bool> *abandon)
 {
     const double q = snapshot.drawChance(std::min(snapshot.codeCount(), 10));
-    return listingProbability(q, snapshot.testedDraws(), snapshot.periods(),
-        [&snapshot](int hits, int misses) { return snapshot.listable(hits, misses); });
+    return listingProbability(
+        q, snapshot.testedDraws(), snapshot.periods(),
+        [&snapshot](int hits, int misses) { return snapshot.listable(hits, misses); }, abandon);
 }
 
 HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,

@@ -8,6 +8,7 @@
 #include "plans/planstats.h"
 #include "search/backtest.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,15 +21,15 @@ double tailProbability(const std::vector<double> &chances, int hits);
 
 // The chance that the back-test's windows over `draws` draws, every draw verifying the plan of
 // its window with `perDraw` independently, end with counts that `listable` (hits, misses)
-// accepts. `listable` must be monotone: accepting (h, m) it accepts (h + 1, m).
-double listingProbability(
-    double perDraw, long long draws, long long periods, const std::function<bool(int, int)> &listable);
+// accepts. Gives up (with 0) once `abandon` is set.
+double listingProbability(double perDraw, long long draws, long long periods,
+    const std::function<bool(int, int)> &listable, const std::atomic<bool> *abandon = nullptr);
 
 // π of a search: the chance that a candidate whose plans all hold the code count of digits,
 // verified by chance alone, is listed over the snapshot's draws and periods by its limit.
 // Candidates tested × π is how many rows luck alone would list. Costs of the order of
 // draws² × periods, once per search.
-double chanceListing(const SearchSnapshot &snapshot);
+double chanceListing(const SearchSnapshot &snapshot, const std::atomic<bool> *abandon = nullptr);
 
 // The figures of one formula from its back-test `result` on the search's snapshot `window`
 // (run to its end, not given up below the limit); `earlier` is the earlier window's snapshot

@@ -102,7 +102,9 @@ public:
     // Workers of the last search.
     unsigned threadCount() const { return m_counterCount; }
     // With SearchOptions::honest: the rows pure chance would have listed for the candidates
-    // tested so far (candidatesTested() × π); nullopt otherwise.
+    // tested so far (candidatesTested() × π); nullopt otherwise, and while π is still being
+    // worked out (the first worker does that before its first candidate; it is known once the
+    // search has ended).
     std::optional<double> expectedByChance() const;
     // A formula some worker tested recently, for 测试公式标签. Each call asks the workers to
     // publish their next candidate, so the answer is at most one sampling period old and the
@@ -127,9 +129,13 @@ private:
 
     std::shared_ptr<const SearchSnapshot> m_snapshot;
     // With SearchOptions::honest: the earlier window's snapshot (null when the history is too
-    // short for it) and π, the chance that a candidate is listed by luck alone.
+    // short for it) and π, the chance that a candidate is listed by luck alone, once known.
     std::shared_ptr<const SearchSnapshot> m_earlier;
-    std::optional<double> m_chanceListing;
+    double m_chanceListing = 0;
+    std::atomic<bool> m_chanceKnown {false};
+    // Set by the destructor only: π is worked out even for a stopped search, whose end it
+    // describes, but nobody waits for it any more once the owner goes.
+    std::atomic<bool> m_abandon {false};
     SearchOptions m_options;
     std::vector<std::thread> m_threads;
     std::unique_ptr<WorkerCounter[]> m_counters;
