@@ -14,10 +14,14 @@ double xLogY(double x, double y)
     return x == 0 ? 0.0 : x * std::log(y);
 }
 
-double logChoose(long long n, long long k)
+// log n! for n = 0 … count − 1, summed rather than taken from lgamma, which writes a global
+// and so is no function for worker threads.
+std::vector<double> logFactorials(long long count)
 {
-    return std::lgamma(static_cast<double>(n) + 1) - std::lgamma(static_cast<double>(k) + 1)
-        - std::lgamma(static_cast<double>(n - k) + 1);
+    std::vector<double> table(static_cast<std::size_t>(std::max(1LL, count)), 0.0);
+    for (std::size_t i = 1; i < table.size(); ++i)
+        table[i] = table[i - 1] + std::log(static_cast<double>(i));
+    return table;
 }
 
 } // namespace
@@ -67,6 +71,11 @@ double listingProbability(double perDraw, long long draws, long long periods,
     for (long long r = 0; r < span; ++r)
         missRun[static_cast<std::size_t>(r)] = std::pow(1 - q, static_cast<double>(r));
 
+    const std::vector<double> logFactorial = logFactorials(n + 1); // h + m ≤ n
+    auto logChoose = [&](long long all, long long some) {
+        return logFactorial[static_cast<std::size_t>(all)] - logFactorial[static_cast<std::size_t>(some)]
+            - logFactorial[static_cast<std::size_t>(all - some)];
+    };
     std::vector<double> lengths(static_cast<std::size_t>(n) + 1, 0.0), next(lengths.size());
     lengths[0] = 1.0; // no verified window: no draws
     double listed = 0;
