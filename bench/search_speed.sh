@@ -2,7 +2,9 @@
 # The formula search's speed as users get it, through qingluan-cli: the bundled Chongqing history
 # (its last 361 draws), start 最近100期, 定位计划 个位, periods 4, code count 4, limit 90. Runs the
 # fast and the literal evaluator in turn on one processor core, several rounds, and prints each
-# round, the medians and their ratio; then one thread against two.
+# round, the medians and their ratio; the fast one also with --honest (the honest figures cost
+# only listed rows: at this limit about three candidates in ten are listed, each needing one more
+# back-test, of the earlier window); then one thread against two.
 #
 #   bench/search_speed.sh [build-dir] [rounds] [seconds] [core]
 #
@@ -35,17 +37,22 @@ median() {
 }
 
 fast=()
+honest=()
 literal=()
 for ((i = 1; i <= rounds; ++i)); do
     f=$(search --threads 1)
+    h=$(search --threads 1 --honest)
     l=$(search --threads 1 --evaluator literal)
     fast+=("$f")
+    honest+=("$h")
     literal+=("$l")
-    echo "round $i: fast $f/s, literal $l/s, $(awk -v f="$f" -v l="$l" 'BEGIN {printf "%.2f", f / l}')x"
+    echo "round $i: fast $f/s, honest $h/s, literal $l/s, $(awk -v f="$f" -v l="$l" 'BEGIN {printf "%.2f", f / l}')x"
 done
 mf=$(printf '%s\n' "${fast[@]}" | median)
+mh=$(printf '%s\n' "${honest[@]}" | median)
 ml=$(printf '%s\n' "${literal[@]}" | median)
 echo "median: fast $mf/s, literal $ml/s, $(awk -v f="$mf" -v l="$ml" 'BEGIN {printf "%.2f", f / l}')x"
+echo "honest: $mh/s, $(awk -v f="$mf" -v h="$mh" 'BEGIN {printf "%+.1f%%", (h / f - 1) * 100}') against fast"
 
 one=$(rate "$cli" "${args[@]}" --threads 1)
 two=$(rate "$cli" "${args[@]}" --threads 2)

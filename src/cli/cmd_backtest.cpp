@@ -8,6 +8,10 @@
 #include "plans/plankind.h"
 #include "plans/planstats.h"
 #include "search/backtest.h"
+#include "search/honest.h"
+
+#include <optional>
+#include <string>
 
 namespace ql::cli {
 namespace {
@@ -16,34 +20,42 @@ namespace search = engine::search;
 
 int runBacktest(const std::vector<std::string> &argv)
 {
-    Args args(argv, {"draws", "last", "kind", "start", "periods", "codes", "positions", kEvaluatorOption});
+    Args args(argv, {"draws", "last", "kind", "start", "periods", "codes", "positions", kEvaluatorOption}, {"honest"});
     if (!args.positionals().empty())
         throw UsageError("backtest takes options only; see --help");
     const auto evaluator = evaluatorKind(args);
     const auto table = loadDrawTable(args);
-    const auto snapshot = search::SearchSnapshot::take(table, searchPanelSettings(args, table));
+    const search::SearchSettings settings = searchPanelSettings(args, table);
+    const auto snapshot = search::SearchSnapshot::take(table, settings);
+    const bool honest = args.flag("honest");
+    const auto earlier = honest ? search::SearchSnapshot::takeEarlier(table, settings) : std::nullopt;
 
     search::BackTester tester(snapshot);
     forEachInputLine([&](const std::string &formula, std::size_t lineNo) {
         requireFormulaLength(formula, "line " + std::to_string(lineNo));
-        const search::BackTestResult r = tester.run(engine::formula::PlanCoder::make(formula, evaluator));
+        const auto coder = engine::formula::PlanCoder::make(formula, evaluator);
+        const search::BackTestResult r = tester.run(coder);
         const int decided = r.hits + r.misses;
         const std::string rate
             = decided > 0 ? engine::plans::percentText(static_cast<double>(r.hits) / decided * 100.0) : std::string();
-        return formula + '\t' + std::to_string(r.hits) + '\t' + std::to_string(r.misses) + '\t' + rate + '\t'
-            + r.planText + '\t' + search::openedText(snapshot.newestIssue(), r.startIssue);
+        std::string line = formula + '\t' + std::to_string(r.hits) + '\t' + std::to_string(r.misses) + '\t' + rate
+            + '\t' + r.planText + '\t' + search::openedText(snapshot.newestIssue(), r.startIssue);
+        if (honest)
+            line += honestColumns(search::honestFigures(snapshot, r, earlier ? &*earlier : nullptr, coder));
+        return line;
     });
     return 0;
 }
 
 const Registrar reg {{"backtest",
     "usage: qingluan-cli backtest --draws FILE [--last N] --kind KIND --start START --periods N --codes N\n"
-    "                             --positions MMMMM [--evaluator literal|fast]\n"
+    "                             --positions MMMMM [--evaluator literal|fast] [--honest]\n"
     "Back-tests each formula on stdin as the formula search does and prints\n"
     "FORMULA<TAB>HITS<TAB>MISSES<TAB>RATE<TAB>PLAN<TAB>OPENED (RATE empty when no plan was decided).\n"
     "KIND is one of the fifteen kind names (it chooses the search's variant); START an issue or\n"
     "最近20期 / 最近40期 / 最近100期; MMMMM the five boxes 万千百十个 as 1 or 0.\n"
-    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n",
+    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n"
+        + std::string(kHonestHelp),
     runBacktest}};
 
 } // namespace

@@ -34,12 +34,14 @@ int runSearch(const std::vector<std::string> &argv)
 {
     Args args(argv,
         {"draws", "last", "kind", "start", "periods", "codes", "positions", "limit", "want", "threads", "seed",
-            "seconds", kEvaluatorOption});
+            "seconds", kEvaluatorOption},
+        {"honest"});
     if (!args.positionals().empty())
         throw UsageError("search takes options only; see --help");
 
     search::SearchOptions options;
     options.evaluator = evaluatorKind(args);
+    options.honest = args.flag("honest");
     const long long threads = args.whole("threads", 0);
     if (args.option("threads") && (threads < 1 || threads > 1024))
         throw UsageError("option --threads needs a count from 1 to 1024");
@@ -76,8 +78,10 @@ int runSearch(const std::vector<std::string> &argv)
     // cost a fast search more than its candidates do, so the waiting thread flushes instead.
     std::mutex output;
     options.onRow = [&output](const search::SearchRow &row, std::uint64_t) {
-        const std::string line
-            = toUtf8(row.formula + '\t' + row.rateText + '\t' + row.planText + '\t' + row.openedText) + '\n';
+        std::string fields = row.formula + '\t' + row.rateText + '\t' + row.planText + '\t' + row.openedText;
+        if (row.honest)
+            fields += honestColumns(*row.honest);
+        const std::string line = toUtf8(fields) + '\n';
         std::lock_guard lock(output);
         std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
     };
@@ -116,21 +120,30 @@ int runSearch(const std::vector<std::string> &argv)
     std::snprintf(stats, sizeof stats, "candidates %llu  seconds %.3f  per-second %.0f  threads %u",
         static_cast<unsigned long long>(candidates), elapsed, elapsed > 0 ? candidates / elapsed : 0.0,
         loop.threadCount());
+    std::string line = stats;
+    if (const auto expected = loop.expectedByChance()) {
+        char e[64];
+        std::snprintf(e, sizeof e, "  expected-by-chance %.6g", *expected);
+        line += e;
+    }
     std::cout.flush();
-    std::cerr << stats << '\n';
+    std::cerr << line << '\n';
     return 0;
 }
 
 const Registrar reg {{"search",
     "usage: qingluan-cli search --draws FILE [--last N] --kind KIND --start START --periods N --codes N\n"
     "                           --positions MMMMM --limit PERCENT --want N [--threads N] [--seed N]\n"
-    "                           [--seconds S] [--evaluator literal|fast]\n"
+    "                           [--seconds S] [--evaluator literal|fast] [--honest]\n"
     "Runs the formula search: random formulas back-tested on worker threads (one per hardware thread\n"
     "unless --threads). Each formula whose rate reaches PERCENT is printed at once as\n"
     "FORMULA<TAB>RATE<TAB>PLAN<TAB>OPENED; the search stops after N rows or S seconds, then prints\n"
     "\"candidates N  seconds S  per-second R  threads T\" on stderr. With --seed, worker i seeds its\n"
     "generator with N + i, so a single-thread run is reproducible. KIND, START and MMMMM as for backtest.\n"
-    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n",
+    "  --evaluator literal|fast   the step-by-step reference evaluator, or the fast path (default)\n"
+        + std::string(kHonestHelp)
+        + "             The statistics line then ends in \"  expected-by-chance E\": the rows pure chance\n"
+          "             would have listed for the candidates tested (%.6g).\n",
     runSearch}};
 
 } // namespace

@@ -30,6 +30,18 @@ std::vector<std::string> args(const std::string &draws, std::vector<std::string>
     return a;
 }
 
+std::vector<std::string> fieldsOf(const std::string &line)
+{
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\t')
+            fields.emplace_back();
+        else if (c != '\n')
+            fields.back() += c;
+    }
+    return fields;
+}
+
 } // namespace
 
 TEST(CliBacktest, WorkedBackTestOnBothEvaluators)
@@ -85,4 +97,45 @@ TEST(CliBacktest, BadInputExitsTwoWithOneLine)
     EXPECT_EQ(runCli(args("/nonexistent/draws.txt", good), "").exitCode, 2);
     EXPECT_EQ(runCli(args(file.path, {"--kind", "定位计划"}), "").exitCode, 2);
     EXPECT_EQ(runCli({"backtest", "--help"}).exitCode, 0);
+}
+
+TEST(CliBacktest, HonestColumns)
+{
+    const std::vector<std::string> worked
+        = {"--kind", "定位计划", "--start", "20150101042", "--periods", "3", "--codes", "5", "--positions", "00001"};
+    {
+        DrawFile file(kWorked);
+        std::vector<std::string> a = worked;
+        a.push_back("--honest");
+        auto r = runCli(args(file.path, a), "BC-26EE\n1+\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        // Too short a history for an earlier window. Plans of five digits are verified within
+        // three periods by luck with 87.5%: two of three or better with 0.957031…, four of four
+        // with 0.875⁴.
+        EXPECT_EQ(r.out,
+            "BC-26EE\t2\t1\t66.67\t34567\t1\t\t\t87.5\t0.957031\n"
+            "1+\t4\t0\t100\t56789\t1\t\t\t87.5\t0.586182\n");
+    }
+    // Six draws more before them: the earlier window is the back-test of the draws 037 … 041
+    // from 037, as a back-test on that history alone gives it.
+    const std::string older = "20150101035 55555\n20150101036 90817\n20150101037 21569\n20150101038 12345\n"
+                              "20150101039 70318\n20150101040 48806\n";
+    DrawFile longer(older + kWorked);
+    std::vector<std::string> a = worked;
+    a.push_back("--honest");
+    auto r = runCli(args(longer.path, a), "BC-26EE\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto fields = fieldsOf(r.out);
+    ASSERT_EQ(fields.size(), 10u) << r.out;
+
+    DrawFile before(older + "20150101041 12345\n");
+    auto e = runCli(
+        args(before.path,
+            {"--kind", "定位计划", "--start", "20150101037", "--periods", "3", "--codes", "5", "--positions", "00001"}),
+        "BC-26EE\n");
+    ASSERT_EQ(e.exitCode, 0) << e.err;
+    const auto earlier = fieldsOf(e.out);
+    EXPECT_EQ(fields[6], earlier[1]);
+    EXPECT_EQ(fields[7], earlier[2]);
+    EXPECT_EQ(fields[8], "87.5");
 }

@@ -34,6 +34,27 @@ TEST(CliSearch, WantedRowsThenStatistics)
     EXPECT_NE(r.err.find("threads 2"), std::string::npos);
 }
 
+TEST(CliSearch, HonestRowsAndExpectedByChance)
+{
+    auto r = runCli(searchArgs({"--limit", "90", "--want", "5", "--threads", "1", "--seed", "3", "--honest"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = outputLines(r.out);
+    ASSERT_EQ(rows.size(), 5u);
+    // 361 draws hold an earlier window of 100; every listed row decided plans.
+    const std::regex row("[0-9A-E+*/-]+\t[0-9.]+\t[0-9]{4}\t[0-9]+\t[0-9]+\t[0-9]+\t[0-9.]+\t[0-9.e-]+");
+    for (const auto &line : rows)
+        EXPECT_TRUE(std::regex_match(line, row)) << line;
+    EXPECT_TRUE(std::regex_match(r.err,
+        std::regex(
+            "candidates [0-9]+  seconds [0-9.]+  per-second [0-9]+  threads 1  expected-by-chance [0-9.e+-]+\n")))
+        << r.err;
+
+    auto help = runCli({"search", "--help"});
+    EXPECT_NE(help.out.find("--honest"), std::string::npos);
+    EXPECT_NE(help.out.find("expected-by-chance"), std::string::npos);
+    EXPECT_NE(runCli({"backtest", "--help"}).out.find("EARLIER_HITS"), std::string::npos);
+}
+
 TEST(CliSearch, SeededSingleThreadRunsRepeatOnBothEvaluators)
 {
     auto fast = runCli(searchArgs({"--limit", "92", "--want", "5", "--threads", "1", "--seed", "9"}));

@@ -304,6 +304,12 @@ private slots:
         QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
                     ->text()
                     .startsWith(QStringLiteral("公式中没有A–E，计划不随开奖变化")));
+        // A formula that evaluates for no draw never changes its plan either.
+        formula(1)->setEditText(QStringLiteral("A+"));
+        startPlan();
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
+                    ->text()
+                    .startsWith(QStringLiteral("公式无法计算，计划不随开奖变化；")));
     }
 };
 

@@ -5,6 +5,9 @@
 
 #include "ui/common/qtext.h"
 
+#include "search/backtest.h"
+#include "search/honest.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -124,6 +128,62 @@ private slots:
         QVERIFY(find<QRadioButton>(QStringLiteral("单选框定位杀胆"))->isChecked());
         QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 0);
         QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("个位杀")));
+    }
+
+    void rowsStandBesideChanceAndTheDrawsBefore()
+    {
+        // The new user's search: 90% over the newest 20 draws, five codes in three periods.
+        start()->setEditText(QStringLiteral("最近20期"));
+        edit(QStringLiteral("找期数编辑框"))->setText(QStringLiteral("3"));
+        edit(QStringLiteral("找码数编辑框"))->setText(QStringLiteral("5"));
+        edit(QStringLiteral("搜索数编辑框"))->setText(QStringLiteral("10"));
+        click(toggle());
+        QTRY_COMPARE_WITH_TIMEOUT(toggle()->text(), QStringLiteral("开始搜索"), 30000);
+        QCOMPARE(list()->model()->rowCount(), 10);
+
+        QAbstractItemModel *model = list()->model();
+        const QStringList headers = {QStringLiteral("公式"), QStringLiteral("准确率"), QStringLiteral("下期计划"),
+            QStringLiteral("已开"), QStringLiteral("此前准确率"), QStringLiteral("偶然概率")};
+        QCOMPARE(model->columnCount(), headers.size());
+        for (int c = 0; c < headers.size(); ++c)
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        const int widths[] = {98, 50, 60, 40};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(list()->columnWidth(c), widths[c]);
+        QVERIFY(!model->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+        QVERIFY(!model->headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+        for (int r = 0; r < 10; ++r) {
+            QVERIFY(!cell(r, 4).isEmpty()); // 361 draws hold the 20 before the newest 20
+            QVERIFY(cell(r, 5).endsWith(QLatin1Char('%')));
+        }
+
+        // M candidates, L rows, and E = M × π with the engine's π for these settings.
+        auto *label = find<QLabel>(QStringLiteral("偶然预计标签"));
+        QVERIFY(!label->toolTip().isEmpty());
+        const QRegularExpression form(
+            QStringLiteral("^已测试 (\\d+) 个公式，列出 (\\d+) 个；若全凭运气，预计也会列出约 (\\d+\\.\\d) 个。$"));
+        const auto match = form.match(label->text());
+        QVERIFY2(match.hasMatch(), qPrintable(label->text()));
+        QCOMPARE(match.captured(2).toInt(), 10);
+        ql::engine::search::SearchSettings settings;
+        settings.kindName = toGbk(QStringLiteral("定位计划"));
+        settings.startIssue = session->draws().issueAt(19);
+        settings.periods = "3";
+        settings.codeCount = "5";
+        settings.positions = {false, false, false, false, true};
+        const double pi
+            = ql::engine::search::chanceListing(ql::engine::search::SearchSnapshot::take(session->draws(), settings));
+        QCOMPARE(match.captured(3), QString::number(match.captured(1).toDouble() * pi, 'f', 1));
+
+        // A row used from the list brings what the search found into the plan's statistics line.
+        const QModelIndex row = model->index(3, 0);
+        list()->setCurrentIndex(row);
+        emit list()->doubleClicked(row);
+        waitForPlanRuns();
+        const QString stats = find<QLabel>(QStringLiteral("计划统计标签"))->text();
+        QVERIFY2(
+            stats.endsWith(QStringLiteral("；找公式时此前20期准确率 %1%，偶然概率 %2").arg(cell(3, 4), cell(3, 5))),
+            qPrintable(stats));
     }
 
     void stopEndsARunningSearch()

@@ -4,7 +4,11 @@
 #include "text/gbk.h"
 #include "text/number.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace ql::engine::plans {
 
@@ -27,7 +31,10 @@ double chancePerDraw(WalkRule rule, int k, int tested)
     const double share = k / 10.0;
     switch (rule) {
     case WalkRule::AllIn:
-        // Every one of the p tested digits among the k: (k/10)^p; an empty plan never hits.
+        // Every one of the p tested digits among the k: (k/10)^p. With nothing tested every
+        // draw verifies; otherwise an empty plan never does.
+        if (tested <= 0)
+            return 1.0;
         return k == 0 ? 0.0 : std::pow(share, tested);
     case WalkRule::AnyIn:
         // At least one of the p digits among the k: 1 − (1 − k/10)^p.
@@ -37,8 +44,9 @@ double chancePerDraw(WalkRule rule, int k, int tested)
         return std::pow(1.0 - share, tested);
     case WalkRule::OddEven:
     case WalkRule::BigSmall:
-        // Five of the ten digits are odd (big), so either plan text holds with 1/2.
-        return 0.5;
+        // Five of the ten digits are odd (big), so each tested digit has the plan's label with
+        // 1/2, independently of the others.
+        return std::pow(0.5, tested);
     case WalkRule::LastThreeSum:
         // For any 百 and 十, the uniform 个 digit shifts the sum through all ten last digits,
         // so the last digit of the sum is uniform: k/10.
@@ -98,6 +106,26 @@ std::string percentText(double percent)
     return text::formatSignificant(static_cast<double>(static_cast<float>(rounded)), 6);
 }
 
+std::string chancePercentText(double probability)
+{
+    const double percent = probability * 100.0;
+    if (!(percent >= 1e-4))
+        return percent > 0 ? "<0.0001%" : "0%";
+    // The exponent after rounding to two significant digits (9.96 becomes 10) sets the decimals.
+    char scaled[32];
+    std::snprintf(scaled, sizeof scaled, "%.1e", percent);
+    const int exponent = std::atoi(std::strchr(scaled, 'e') + 1);
+    char fixed[48];
+    std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, 1 - exponent), percent);
+    std::string text = fixed;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text + "%";
+}
+
 bool readsDrawLetters(std::string_view formula)
 {
     // Character by character: the trail byte of a double-byte character may look like a letter.
@@ -113,13 +141,26 @@ bool readsDrawLetters(std::string_view formula)
 std::string statisticsLine(const PlanStatistics &s)
 {
     using text::gbk;
-    std::string line = s.formulaReadsDraws ? std::string() : gbk("公式中没有A–E，计划不随开奖变化；");
+    std::string line;
+    if (!s.formulaEvaluates)
+        line = gbk("公式无法计算，计划不随开奖变化；");
+    else if (!s.formulaReadsDraws)
+        line = gbk("公式中没有A–E，计划不随开奖变化；");
     line += gbk("随机基准：同形计划纯凭运气的准确率 ") + percentText(s.chancePercent) + "%";
-    if (s.decidedPlans == 0)
-        return line + gbk("，本次尚无已验证的计划");
-    line += gbk("，本次 ") + accuracyText(s.hits, s.decidedPlans - s.hits) + "%";
-    line += gbk("；最长连错 ") + std::to_string(s.longestMissStreak) + gbk(" 次，当前")
-        + (s.currentStreakHits ? gbk("连对 ") : gbk("连错 ")) + std::to_string(s.currentStreak) + gbk(" 次");
+    if (s.decidedPlans == 0) {
+        line += gbk("，本次尚无已验证的计划");
+    } else {
+        line += gbk("，本次 ") + accuracyText(s.hits, s.decidedPlans - s.hits) + "%";
+        line += gbk("；最长连错 ") + std::to_string(s.longestMissStreak) + gbk(" 次，当前")
+            + (s.currentStreakHits ? gbk("连对 ") : gbk("连错 ")) + std::to_string(s.currentStreak) + gbk(" 次");
+    }
+    if (s.finding) {
+        line += gbk("；找公式时");
+        if (s.finding->earlierPercent)
+            line += gbk("此前") + std::to_string(s.finding->earlierDraws) + gbk("期准确率 ")
+                + percentText(*s.finding->earlierPercent) + gbk("%，");
+        line += gbk("偶然概率 ") + chancePercentText(s.finding->tail);
+    }
     return line;
 }
 

@@ -6,10 +6,20 @@
 #include "plans/plankind.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ql::engine::plans {
+
+// What the formula search found about a formula taken from its list, for that search's
+// settings: how the formula did on the draws before the ones it was chosen on, and how likely
+// plans of pure chance were to do as well as it did on those.
+struct SearchFinding {
+    long long earlierDraws = 0; // the earlier window's draws: as many as the search tested
+    std::optional<double> earlierPercent; // nullopt without an earlier window or a plan decided in it
+    double tail = 1; // the chance of doing at least as well by luck alone
+};
 
 struct PlanStatistics {
     int decidedPlans = 0;
@@ -24,6 +34,11 @@ struct PlanStatistics {
     // False when the formula holds none of the letters A–E: every plan is then the same
     // digits whatever was drawn, which the accuracy alone does not show.
     bool formulaReadsDraws = true;
+    // False when the formula fails to evaluate for every draw the run computes a plan from:
+    // every plan is then the fill digits, whatever was drawn.
+    bool formulaEvaluates = true;
+    // Set by the caller when the formula came from the formula search's list.
+    std::optional<SearchFinding> finding;
 };
 
 // Whether a formula holds one of the letters A–E (either case), the only part of it that
@@ -34,7 +49,9 @@ bool readsDrawLetters(std::string_view formula);
 int distinctDigits(std::string_view digits);
 
 // Chance that one uniform draw verifies a plan of `k` distinct digits under `rule` with
-// `tested` positions.
+// `tested` positions: the one rule of plan runs and formula searches alike. With no position
+// tested every draw verifies an all-in plan (the search's rule); 单双 and 大小 plans are
+// verified when each tested digit has the plan's label.
 double chancePerDraw(WalkRule rule, int k, int tested);
 
 // Chance that such a plan is verified within `periods` draws: 1 − (1 − q)^periods.
@@ -61,9 +78,15 @@ private:
 // written with at most six significant digits ("66.67", "50", "100").
 std::string percentText(double percent);
 
+// A probability as a percentage with two significant digits and no trailing zeros ("0.35%",
+// "12%", "100%"); below one in a million it reads "<0.0001%", which a narrow column holds.
+std::string chancePercentText(double probability);
+
 // One line in Chinese (GBK), e.g.
 // "随机基准：同形计划纯凭运气的准确率 27.1%，本次 33.33%；最长连错 4 次，当前连对 1 次", led by
-// "公式中没有A–E，计划不随开奖变化；" when the formula reads no draw.
+// "公式中没有A–E，计划不随开奖变化；" when the formula reads no draw, or by
+// "公式无法计算，计划不随开奖变化；" when it evaluates for none; a search's finding follows
+// as "；找公式时此前20期准确率 85.71%，偶然概率 12%".
 std::string statisticsLine(const PlanStatistics &stats);
 
 } // namespace ql::engine::plans

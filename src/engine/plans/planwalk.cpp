@@ -1,5 +1,6 @@
 #include "plans/planwalk.h"
 
+#include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 #include "plans/panelrules.h"
 #include "text/gbk.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ql::engine::plans {
 namespace {
@@ -101,7 +103,7 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     const unsigned lettersRead = formula::codesteps::lettersRead(in.formula);
     std::unordered_map<std::string, std::string> codesByLetters;
     std::string letterKey;
-    auto codesOf = [&](std::string_view draw) -> std::string {
+    auto computeCodes = [&](std::string_view draw) -> std::string {
         if (coder.compiled())
             return coder.codes(draw, count);
         letterKey.clear();
@@ -120,6 +122,22 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
         if (added)
             it->second = coder.codes(draw, count);
         return it->second;
+    };
+    // A formula whose first pass gives no result for any draw has every plan made of the fill
+    // digits alone. Asked only until one draw gives a result, so a sound formula costs one
+    // evaluation more, and a failing one one per distinct text.
+    bool evaluates = false;
+    formula::FormulaEvaluator firstPass;
+    std::unordered_set<std::string> failedTexts;
+    auto codesOf = [&](std::string_view draw) -> std::string {
+        if (!evaluates) {
+            std::string substituted = formula::codesteps::substituteLetters(in.formula, draw);
+            if (!failedTexts.contains(substituted)) {
+                evaluates = !firstPass.evaluate(substituted).empty();
+                failedTexts.insert(std::move(substituted));
+            }
+        }
+        return computeCodes(draw);
     };
     const int tested = static_cast<int>(std::count(in.positions.begin(), in.positions.end(), true));
     StatisticsBuilder stats(in.rule, special ? 1 : tested, periods);
@@ -224,6 +242,7 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     run.openPlan = plan;
     run.statistics = stats.finish(digits);
     run.statistics.formulaReadsDraws = readsDrawLetters(in.formula);
+    run.statistics.formulaEvaluates = evaluates;
     return run;
 }
 

@@ -1,5 +1,6 @@
 #include "search/backtest.h"
 
+#include "plans/plankind.h"
 #include "plans/planstats.h"
 #include "plans/planwalk.h"
 #include "text/number.h"
@@ -9,6 +10,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,7 +136,53 @@ std::string openedText(std::string_view newestIssue, std::string_view startIssue
     return std::to_string(opened);
 }
 
+namespace {
+
+// The plan-chance rule that verifies plans as the variant does, with the positions it tests.
+std::pair<plans::WalkRule, int> chanceRuleOf(const SearchRule &rule, const plans::Positions &positions)
+{
+    const int ticked = static_cast<int>(std::count(positions.begin(), positions.end(), true));
+    switch (rule.variant) {
+    case SearchVariant::Poison:
+        return {plans::WalkRule::AnyIn, 5}; // all five digits, whatever is ticked
+    case SearchVariant::Kill:
+        return {plans::WalkRule::NoneIn, ticked};
+    case SearchVariant::General:
+        break;
+    }
+    switch (rule.values) {
+    case GeneralValues::OddEven:
+        return {plans::WalkRule::OddEven, ticked};
+    case GeneralValues::BigSmall:
+        return {plans::WalkRule::BigSmall, ticked};
+    case GeneralValues::LastThreeSum:
+        return {plans::WalkRule::LastThreeSum, 1};
+    case GeneralValues::Digits:
+        break;
+    }
+    return {plans::WalkRule::AllIn, ticked};
+}
+
+} // namespace
+
 SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchSettings &settings)
+{
+    return takeFrom(table, settings, 0, table.indexOfIssue(settings.startIssue));
+}
+
+std::optional<SearchSnapshot> SearchSnapshot::takeEarlier(const draws::DrawTable &table, const SearchSettings &settings)
+{
+    const long long start = table.indexOfIssue(settings.startIssue);
+    const auto count = static_cast<long long>(table.drawCount());
+    // Without the start issue's draw and the newer ones, the earlier start is draw 2·start + 1
+    // of the table and its first plan comes from draw 2·start + 2.
+    if (start < 0 || 2 * start + 2 >= count)
+        return std::nullopt;
+    return takeFrom(table, settings, start + 1, start);
+}
+
+SearchSnapshot SearchSnapshot::takeFrom(
+    const draws::DrawTable &table, const SearchSettings &settings, long long offset, long long start)
 {
     SearchSnapshot s;
     s.m_rule = searchRuleFor(settings.kindName);
@@ -147,11 +196,19 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
         s.m_wantedRows = std::numeric_limits<std::uint64_t>::max();
     else if (wanted > 1)
         s.m_wantedRows = static_cast<std::uint64_t>(std::ceil(wanted - text::kTolerance));
-    s.m_newestIssue = table.issueAt(0);
+    std::tie(s.m_chanceRule, s.m_chanceTested) = chanceRuleOf(s.m_rule, settings.positions);
+    for (int k = 0; k <= 10; ++k)
+        s.m_planChance[static_cast<std::size_t>(k)]
+            = plans::chancePerPlan(s.m_chanceRule, k, s.m_chanceTested, s.m_periods);
+
+    const auto issueAt
+        = [&](long long i) -> const std::string & { return table.issueAt(static_cast<std::size_t>(i + offset)); };
+    const auto resultAt
+        = [&](long long i) -> const std::string & { return table.resultAt(static_cast<std::size_t>(i + offset)); };
+    s.m_newestIssue = issueAt(0);
     s.m_afterNewest = std::to_string(text::textToWhole(last3(s.m_newestIssue)) + 1);
 
-    const long long count = static_cast<long long>(table.drawCount());
-    const long long start = table.indexOfIssue(settings.startIssue);
+    const long long count = static_cast<long long>(table.drawCount()) - offset;
     if (start < 0) {
         // Nothing is tested; the plan comes from the newest draw as the rule reads it.
         s.m_firstTested = -1;
@@ -160,11 +217,11 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
     } else if (start + 1 >= count) {
         s.m_firstPlanDraw = start;
         s.m_firstTested = start - 1;
-        s.m_initialStart = s.m_firstTested >= 0 ? std::string(last3(table.issueAt(s.m_firstTested))) : s.m_afterNewest;
+        s.m_initialStart = s.m_firstTested >= 0 ? std::string(last3(issueAt(s.m_firstTested))) : s.m_afterNewest;
     } else {
         s.m_firstPlanDraw = start + 1;
         s.m_firstTested = start;
-        s.m_initialStart = std::string(last3(settings.startIssue));
+        s.m_initialStart = std::string(last3(issueAt(start)));
     }
 
     const long long held = std::max(s.m_firstPlanDraw, s.m_firstTested) + 1;
@@ -172,14 +229,24 @@ SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchS
     s.m_resultBegin.reserve(static_cast<std::size_t>(held) + 1);
     s.m_resultBegin.push_back(0);
     for (long long i = 0; i < held; ++i) {
-        const std::string &result = table.resultAt(i);
+        const std::string &result = resultAt(i);
         s.m_results += result;
         s.m_resultBegin.push_back(static_cast<std::uint32_t>(s.m_results.size()));
         s.m_values.push_back(static_cast<std::uint16_t>(drawValues(s.m_rule, settings.positions, result)));
         s.m_digits.push_back(formula::DrawDigits::of(result));
-        s.m_days.emplace_back(last3(table.issueAt(i)));
+        s.m_days.emplace_back(last3(issueAt(i)));
     }
     return s;
+}
+
+double SearchSnapshot::drawChance(int distinctDigits) const
+{
+    return plans::chancePerDraw(m_chanceRule, std::clamp(distinctDigits, 0, 10), m_chanceTested);
+}
+
+double SearchSnapshot::planChance(int distinctDigits) const
+{
+    return m_planChance[static_cast<std::size_t>(std::clamp(distinctDigits, 0, 10))];
 }
 
 // Called for every plan of the search.
@@ -256,6 +323,7 @@ template <SearchVariant V> void BackTester::advance(Walk &w, unsigned codeSet, b
             continue;
         }
         ++(hit ? w.result.hits : w.result.misses);
+        ++w.result.decidedByDigits[static_cast<std::size_t>(std::popcount(codeSet & 0x3FFu))];
         w.closedAt = closed;
         w.closedHit = hit;
         w.next = closed - 1;

@@ -14,6 +14,7 @@
 #include "plans/plankind.h"
 #include "search/searchvariant.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,8 +45,28 @@ struct BackTestResult {
     // once the rate could no longer reach the limit, or ended under it or without a decided
     // plan. Hits and misses may then be partial, and the plan and start issue are not set.
     bool belowLimit = false;
+    // Decided plans by their count of distinct digits (0 to 10), for the honest figures: the
+    // chance of a plan depends on nothing else.
+    std::array<int, 11> decidedByDigits {};
     std::string planText; // the plan in force for the next draw (GBK: "单", "大" … or digits)
     std::string startIssue; // day sequence number of that plan's first draw, "001" to "120"
+};
+
+struct WindowCounts {
+    int hits = 0;
+    int misses = 0;
+};
+
+// What a found formula did beside what chance alone would do, and beside the draws it was not
+// chosen on (search/honest.h computes them).
+struct HonestFigures {
+    // The same back-test on the draws before the search window, started as far from their
+    // newest draw; nullopt when the history is too short for it.
+    std::optional<WindowCounts> earlier;
+    long long earlierDraws = 0; // the draws it tests: as many as the search window's
+    int decided = 0; // plans decided in the search window
+    double chance = 0; // the mean chance of those plans to be verified by luck alone (0–1)
+    double tail = 1; // the chance that plans of those chances verify at least as many
 };
 
 // One row of the result list; GBK texts.
@@ -54,6 +75,10 @@ struct SearchRow {
     std::string rateText; // 准确率: "66.67", "50", "100"
     std::string planText; // 下期计划
     std::string openedText; // 已开
+    // With the honest figures only (a search run with them, backtest --honest):
+    std::optional<HonestFigures> honest;
+    std::string earlierRateText; // 此前准确率: the earlier window's rate, empty without one
+    std::string tailText; // 偶然概率: the tail chance as a percentage, "0.35%", "12%"
 };
 
 // hits ÷ (hits + misses) × 100 rounded half away from zero to two decimals and held in single
@@ -84,6 +109,12 @@ std::string openedText(std::string_view newestIssue, std::string_view startIssue
 class SearchSnapshot {
 public:
     static SearchSnapshot take(const draws::DrawTable &table, const SearchSettings &settings);
+    // The same search on the history without the search window's draws (the start issue's draw
+    // and every newer one), started as far from that history's newest draw as the search
+    // starts from the newest: a search from the 20th newest draw is checked on the 20 draws
+    // before it. nullopt when that start or the draw before it is not held (or the start issue
+    // is not an issue of the history).
+    static std::optional<SearchSnapshot> takeEarlier(const draws::DrawTable &table, const SearchSettings &settings);
 
     const SearchRule &rule() const { return m_rule; }
     long long periods() const { return m_periods; }
@@ -94,14 +125,30 @@ public:
     std::uint64_t wantedRows() const { return m_wantedRows; }
     // Index of the first draw tested (0 = newest); −1 when the start issue tests no draw.
     long long firstTestedIndex() const { return m_firstTested; }
+    // Draws a back-test tests.
+    long long testedDraws() const { return m_firstTested + 1; }
     const std::string &newestIssue() const { return m_newestIssue; }
 
     // The row of a back-tested candidate, when it is listed: at least one plan decided and the
     // rate reaching the limit.
     std::optional<SearchRow> listedRow(std::string formula, const BackTestResult &result) const;
+    // Whether a back-test with these counts is listed: at least one plan decided and the rate
+    // reaching the limit.
+    bool listable(int hits, int misses) const;
+
+    // The chance that one uniform draw verifies a plan of `distinctDigits` digits by the
+    // search's variant and positions (plans::chancePerDraw).
+    double drawChance(int distinctDigits) const;
+    // The chance that a plan of `distinctDigits` digits is verified within the periods.
+    double planChance(int distinctDigits) const;
 
 private:
     friend class BackTester;
+
+    // Draw i of the snapshot is draw offset + i of the table; `start` the index (in the
+    // snapshot) of the start issue, −1 when it is not held.
+    static SearchSnapshot takeFrom(
+        const draws::DrawTable &table, const SearchSettings &settings, long long offset, long long start);
 
     std::string_view resultAt(long long index) const
     {
@@ -117,13 +164,13 @@ private:
             return coder.codeSet(std::string_view(), m_codeCount);
         return coder.codeSet(m_digits[static_cast<std::size_t>(index)], resultAt(index), m_codeCount);
     }
-    // Whether a back-test with these counts is listed: at least one plan decided and the rate
-    // reaching the limit.
-    bool listable(int hits, int misses) const;
     // The plan as a bit set of values, from the set of its codes' digits.
     unsigned planMask(unsigned codeSet) const;
 
     SearchRule m_rule;
+    plans::WalkRule m_chanceRule = plans::WalkRule::AllIn; // the plan-chance rule of m_rule
+    int m_chanceTested = 0; // positions that rule tests
+    std::array<double, 11> m_planChance {}; // by the distinct digits of a plan
     long long m_periods = 1;
     std::string m_periodsText;
     int m_codeCount = 0;

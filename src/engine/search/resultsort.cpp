@@ -32,6 +32,10 @@ const std::string &cellText(const SearchRow &row, int column)
         return row.planText;
     case 3:
         return row.openedText;
+    case 4:
+        return row.earlierRateText;
+    case 5:
+        return row.tailText;
     default:
         return none;
     }

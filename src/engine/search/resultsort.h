@@ -21,7 +21,8 @@ double sortKey(std::string_view gbkCell);
 // −1, 0 or 1 as key a sorts before, with or after key b in ascending order.
 int compareSortKeys(double a, double b);
 
-// The text of column 0 (公式), 1 (准确率), 2 (下期计划) or 3 (已开); the empty text otherwise.
+// The text of column 0 (公式), 1 (准确率), 2 (下期计划), 3 (已开), 4 (此前准确率) or 5 (偶然概率);
+// the empty text otherwise.
 const std::string &cellText(const SearchRow &row, int column);
 
 // The order of `count` rows sorted by the keys of their cells (`cell(i)` is row i's text),

@@ -1,6 +1,7 @@
 #include "search/searchloop.h"
 
 #include "search/formulagenerator.h"
+#include "search/honest.h"
 
 #include <random>
 #include <system_error>
@@ -9,6 +10,7 @@ namespace ql::engine::search {
 
 SearchLoop::~SearchLoop()
 {
+    m_abandon.store(true);
     requestStop();
     wait();
 }
@@ -21,6 +23,11 @@ bool SearchLoop::start(const draws::DrawTable &table, const SearchSettings &sett
 
     m_snapshot = std::make_shared<const SearchSnapshot>(SearchSnapshot::take(table, settings));
     m_options = std::move(options);
+    m_earlier.reset();
+    m_chanceKnown.store(false);
+    if (m_options.honest)
+        if (auto earlier = SearchSnapshot::takeEarlier(table, settings))
+            m_earlier = std::make_shared<const SearchSnapshot>(std::move(*earlier));
     unsigned threads = m_options.threads != 0 ? m_options.threads : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
     m_counters = std::make_unique<WorkerCounter[]>(threads);
@@ -96,6 +103,13 @@ std::uint64_t SearchLoop::candidatesTested() const
     return sum;
 }
 
+std::optional<double> SearchLoop::expectedByChance() const
+{
+    if (!m_options.honest || !m_chanceKnown.load(std::memory_order_acquire))
+        return std::nullopt;
+    return static_cast<double>(candidatesTested()) * m_chanceListing;
+}
+
 std::string SearchLoop::currentFormula() const
 {
     std::string formula;
@@ -127,6 +141,15 @@ bool SearchLoop::wakeNeeded()
 void SearchLoop::work(unsigned index, std::uint64_t seed)
 {
     try {
+        // π costs of the order of draws² × periods: a start far back in the history would
+        // keep the owner's thread waiting, so the first worker works it out instead.
+        if (index == 0 && m_options.honest) {
+            const double pi = chanceListing(*m_snapshot, &m_abandon);
+            if (!m_abandon.load()) {
+                m_chanceListing = pi;
+                m_chanceKnown.store(true, std::memory_order_release);
+            }
+        }
         FormulaRng rng(seed);
         BackTester tester(*m_snapshot);
         std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
@@ -150,8 +173,11 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
             },
             [&](std::uint64_t, const formula::PlanCoder &coder, BackTestResult &&result) {
                 tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-                if (auto row = m_snapshot->listedRow(coder.formula(), result))
+                if (auto row = m_snapshot->listedRow(coder.formula(), result)) {
+                    if (m_options.honest)
+                        setHonestFigures(*row, honestFigures(*m_snapshot, result, m_earlier.get(), coder));
                     deliver(std::move(*row));
+                }
             },
             true);
     } catch (const std::exception &e) {

@@ -49,6 +49,9 @@ struct SearchOptions {
     // order every time.
     std::optional<std::uint64_t> seed;
     formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast;
+    // Every listed row gets its honest figures (search/honest.h), and the search knows how many
+    // rows luck alone would list. The extra work falls on listed rows only, and once per search.
+    bool honest = false;
     // Called on a worker thread, under the search's lock, for every listed row in the order
     // found, with the row count including it. Rows are never more than wantedRows(). Without
     // it the rows and the end wait in a queue for takeEvents().
@@ -98,6 +101,11 @@ public:
     std::uint64_t wantedRows() const { return m_snapshot ? m_snapshot->wantedRows() : 0; }
     // Workers of the last search.
     unsigned threadCount() const { return m_counterCount; }
+    // With SearchOptions::honest: the rows pure chance would have listed for the candidates
+    // tested so far (candidatesTested() × π); nullopt otherwise, and while π is still being
+    // worked out (the first worker does that before its first candidate; it is known once the
+    // search has ended).
+    std::optional<double> expectedByChance() const;
     // A formula some worker tested recently, for 测试公式标签. Each call asks the workers to
     // publish their next candidate, so the answer is at most one sampling period old and the
     // workers copy a formula only as often as it is asked for.
@@ -120,6 +128,14 @@ private:
     bool wakeNeeded();
 
     std::shared_ptr<const SearchSnapshot> m_snapshot;
+    // With SearchOptions::honest: the earlier window's snapshot (null when the history is too
+    // short for it) and π, the chance that a candidate is listed by luck alone, once known.
+    std::shared_ptr<const SearchSnapshot> m_earlier;
+    double m_chanceListing = 0;
+    std::atomic<bool> m_chanceKnown {false};
+    // Set by the destructor only: π is worked out even for a stopped search, whose end it
+    // describes, but nobody waits for it any more once the owner goes.
+    std::atomic<bool> m_abandon {false};
     SearchOptions m_options;
     std::vector<std::thread> m_threads;
     std::unique_ptr<WorkerCounter[]> m_counters;

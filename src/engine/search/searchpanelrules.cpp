@@ -8,6 +8,7 @@
 #include "text/texts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace ql::engine::search {
@@ -137,6 +138,14 @@ std::optional<std::string> searchRefusal(const draws::DrawTable &table, const Se
 std::string progressText(std::uint64_t rows, std::string_view wantedText)
 {
     return std::to_string(rows) + "/" + std::string(wantedText);
+}
+
+std::string chanceFiguresText(std::uint64_t tested, std::uint64_t listed, double expected)
+{
+    char e[48];
+    std::snprintf(e, sizeof e, "%.1f", expected);
+    return text::gbk("已测试 ") + std::to_string(tested) + text::gbk(" 个公式，列出 ") + std::to_string(listed)
+        + text::gbk(" 个；若全凭运气，预计也会列出约 ") + e + text::gbk(" 个。");
 }
 
 SearchSeed searchSeed(plans::PlanKind kind, std::string startIssue, std::string periods, std::string codeCount,

@@ -5,6 +5,7 @@
 
 #include "draws/drawtable.h"
 #include "plans/plankind.h"
+#include "plans/planstats.h"
 #include "search/backtest.h"
 #include "store/settingsstore.h"
 
@@ -63,6 +64,10 @@ std::optional<std::string> searchRefusal(const draws::DrawTable &table, const Se
 // 进度标签: the row count, "/" and the text of 搜索数编辑框 ("3/100").
 std::string progressText(std::uint64_t rows, std::string_view wantedText);
 
+// The line under the list: "已测试 M 个公式，列出 L 个；若全凭运气，预计也会列出约 E 个。", E with
+// one decimal.
+std::string chanceFiguresText(std::uint64_t tested, std::uint64_t listed, double expected);
+
 // What 使用当前公式 hands to the plan panel of the search's kind, which then runs it. GBK texts.
 struct FormulaHandOver {
     plans::PlanKind kind = plans::PlanKind::Position;
@@ -72,6 +77,8 @@ struct FormulaHandOver {
     std::string codeCount;
     int positionIndex = 0; // tabs 0 and 1: the entry with the same index as the search's choice
     plans::Positions boxes {}; // tab 2: the search's boxes
+    // What the search found about the formula, when it was taken from a row of the list.
+    std::optional<plans::SearchFinding> finding;
 };
 
 // What 搜索新的计划公式 carries from a plan panel to the search panel.

@@ -271,11 +271,14 @@ PlanInputs PlanPanel::inputs() const
     v.missMark = toGbk(m_miss->text());
     v.runningMark = toGbk(m_running->text());
     v.note = toGbk(m_note->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    if (m_taken && m_taken->kind == in.kind && m_taken->formula == v.formula)
+        in.finding = m_taken->finding;
     return in;
 }
 
 void PlanPanel::takeFormula(const engine::search::FormulaHandOver &handOver)
 {
+    m_taken = handOver;
     checkKind(handOver.kind);
     loadKindSettings(handOver.kind);
     m_startIssue->setEditText(fromGbk(handOver.startIssue));

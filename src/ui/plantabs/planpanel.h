@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct PlanInputs {
     engine::plans::PlanKind kind = engine::plans::PlanKind::Position;
     std::string startIssue;
     engine::store::PlanSettings values; // the position: the choice text, or the mask on tab 2
+    // What the formula search found about the formula, while the panel runs the kind and
+    // formula it took from the search.
+    std::optional<engine::plans::SearchFinding> finding;
 };
 
 class PlanPanel : public QWidget {
@@ -89,6 +93,8 @@ private:
     QLineEdit *m_miss = nullptr;
     QLineEdit *m_running = nullptr;
     SafePlainTextEdit *m_note = nullptr;
+    // The last formula taken from the search, with its kind and what the search found.
+    std::optional<engine::search::FormulaHandOver> m_taken;
 };
 
 } // namespace ql::ui

@@ -86,8 +86,10 @@ void PlanRunner::start(const PlanInputs &inputs)
     runBlocking(
         m_pool, this,
         [copy, inputs, stop] {
-            return plans::runPlan(
+            plans::PlanRun run = plans::runPlan(
                 *copy, inputs.kind, inputs.startIssue, inputs.values, engine::formula::EvaluatorKind::Fast, stop.get());
+            run.statistics.finding = inputs.finding;
+            return run;
         },
         [this, inputs, stop, mark](plans::PlanRun walked) {
             if (stop != m_stop)

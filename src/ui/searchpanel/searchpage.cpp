@@ -9,6 +9,7 @@
 #include "ui/searchpanel/searchresultsmodel.h"
 
 #include "draws/drawtable.h"
+#include "search/honest.h"
 #include "store/settingsstore.h"
 
 #include <QComboBox>
@@ -140,6 +141,10 @@ void SearchPage::buildControls()
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
     right->addWidget(m_list, 1);
+    m_chance = named(new QLabel, QStringLiteral("偶然预计标签"));
+    m_chance->setToolTip(QStringLiteral("若每个公式的计划都只凭运气验证，按已测试的公式数预计会列出的个数；列出的与它相"
+                                        "近，找到的公式就并不比运气好。"));
+    right->addWidget(m_chance);
     m_testing
         = named(new QLabel(QStringLiteral("搜索的公式有可能会有一期的计算误差。")), QStringLiteral("测试公式标签"));
     right->addWidget(m_testing);
@@ -231,6 +236,7 @@ void SearchPage::toggleSearch()
     m_toggle->setText(kStop);
     m_results->clear();
     m_testing->clear();
+    m_chance->clear();
     m_progress->setText(fromGbk(search::progressText(0, settings.wanted)));
     // A stopped search ends before its next candidate; the new one starts once it has, and
     // what the old one still reports belongs to the list just cleared.
@@ -247,6 +253,7 @@ void SearchPage::startLoop(const search::SearchSettings &settings)
     search::SearchOptions options;
     options.wake
         = [self = QPointer<SearchPage>(this)] { postToUi(self, [](SearchPage *page) { page->drainResults(); }); };
+    options.honest = true;
     if (!m_loop.start(m_draws, settings, std::move(options))) {
         endSearch();
         Messages::show(this, QStringLiteral("无法启动搜索线程。"));
@@ -262,9 +269,12 @@ void SearchPage::drainResults()
         m_results->addRows(std::move(events.rows));
         m_progress->setText(
             fromGbk(search::progressText(static_cast<std::uint64_t>(m_results->rowCount()), toGbk(m_wanted->text()))));
+        showChanceFigures();
     }
     if (!events.end)
         return;
+    if (!m_dropUntilEnd)
+        showChanceFigures(); // the final count of candidates
     const bool replaced = m_dropUntilEnd;
     m_dropUntilEnd = false;
     m_formulaTimer->stop();
@@ -293,6 +303,15 @@ void SearchPage::showCurrentFormula()
     const std::string formula = m_loop.currentFormula();
     if (!formula.empty())
         m_testing->setText(fromGbk(formula));
+    if (!m_dropUntilEnd)
+        showChanceFigures();
+}
+
+void SearchPage::showChanceFigures()
+{
+    if (const auto expected = m_loop.expectedByChance())
+        m_chance->setText(fromGbk(search::chanceFiguresText(
+            m_loop.candidatesTested(), static_cast<std::uint64_t>(m_results->rowCount()), *expected)));
 }
 
 void SearchPage::stopSearch()
@@ -336,6 +355,9 @@ void SearchPage::useCurrentFormula()
     handOver.codeCount = toGbk(m_codeCount->text());
     handOver.positionIndex = m_position->currentIndex();
     handOver.boxes = m_boxes->positions();
+    if (row.isValid())
+        if (const search::SearchRow *shown = m_results->rowAt(row.row()); shown && shown->honest)
+            handOver.finding = search::findingOf(*shown->honest);
     emit formulaChosen(handOver);
 }
 

@@ -64,6 +64,7 @@ private:
     void drainResults();
     void endSearch();
     void showCurrentFormula();
+    void showChanceFigures();
     void sortResults(int column);
     void useCurrentFormula();
 
@@ -85,6 +86,7 @@ private:
     QPushButton *m_toggle = nullptr;
     QLabel *m_testing = nullptr;
     QTreeView *m_list = nullptr;
+    QLabel *m_chance = nullptr;
     SearchResultsModel *m_results = nullptr;
     QTimer *m_formulaTimer = nullptr;
 

@@ -33,6 +33,14 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
 
 QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section == EarlierRate)
+            return QStringLiteral("同一公式、同样设置，在搜索所用各期之前同样多的开奖上的准确率。");
+        if (section == Chance)
+            return QStringLiteral(
+                "纯凭运气的同形计划在这些开奖上至少验证同样多次的概率；试过成千上万个公式后，小概率也常会出现。");
+        return {};
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
@@ -44,6 +52,10 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("下期计划");
     case Opened:
         return QStringLiteral("已开");
+    case EarlierRate:
+        return QStringLiteral("此前准确率");
+    case Chance:
+        return QStringLiteral("偶然概率");
     default:
         return {};
     }
@@ -51,8 +63,15 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
 
 int SearchResultsModel::columnWidth(int column)
 {
-    static const int widths[ColumnCount] = {98, 50, 60, 40};
+    static const int widths[ColumnCount] = {98, 50, 60, 40, 72, 64};
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
+}
+
+const engine::search::SearchRow *SearchResultsModel::rowAt(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(row)];
 }
 
 void SearchResultsModel::addRows(std::vector<engine::search::SearchRow> rows)

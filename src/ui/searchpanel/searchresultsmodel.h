@@ -1,6 +1,6 @@
 #pragma once
-// The rows of 搜索列表框: 公式, 准确率, 下期计划, 已开. New rows come in at the top; a header
-// click sorts them by the engine's rule.
+// The rows of 搜索列表框: 公式, 准确率, 下期计划, 已开, then the honest figures 此前准确率 and
+// 偶然概率. New rows come in at the top; a header click sorts them by the engine's rule.
 
 #include "search/backtest.h"
 
@@ -14,7 +14,7 @@ namespace ql::ui {
 class SearchResultsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Formula, Rate, Plan, Opened, ColumnCount };
+    enum Column { Formula, Rate, Plan, Opened, EarlierRate, Chance, ColumnCount };
 
     explicit SearchResultsModel(QObject *parent = nullptr);
 
@@ -28,6 +28,8 @@ public:
     void clear();
     // Sorted by the cells of `column`; selections and the current row follow their rows.
     void sortBy(int column, bool ascending);
+    // The row shown at `row`; null outside the list.
+    const engine::search::SearchRow *rowAt(int row) const;
 
     static int columnWidth(int column);
 

@@ -39,6 +39,9 @@ TEST(PlanStatistics, ChancePerDrawIsExactForEveryRule)
     }
     EXPECT_EQ(chancePerDraw(WalkRule::OddEven, 5, 1), 0.5);
     EXPECT_EQ(chancePerDraw(WalkRule::BigSmall, 5, 1), 0.5);
+    // The search tests every ticked digit of 单双 and 大小; with none tested every draw hits.
+    EXPECT_EQ(chancePerDraw(WalkRule::OddEven, 5, 2), 0.25);
+    EXPECT_EQ(chancePerDraw(WalkRule::AllIn, 0, 0), 1.0);
     EXPECT_NEAR(chancePerPlan(WalkRule::AllIn, 5, 1, 3), 0.875, 1e-15);
     EXPECT_EQ(distinctDigits("00567"), 4);
 }
@@ -90,6 +93,52 @@ TEST(PlanStatistics, ComeWithEveryRun)
         "随机基准：同形计划纯凭运气的准确率 87.5%，本次 50%；最长连错 1 次，当前连错 1 次");
     in.formula = "01234+e-e";
     EXPECT_TRUE(walkPlan(t, in).statistics.formulaReadsDraws);
+
+    // Formulas that evaluate for no draw give the fill digits every time, and say so first.
+    for (const char *failing : {"A+", "A/(B-B)", ""}) {
+        in.formula = failing;
+        const PlanStatistics st = walkPlan(t, in).statistics;
+        EXPECT_FALSE(st.formulaEvaluates) << failing;
+        EXPECT_EQ(u(statisticsLine(st)).rfind("公式无法计算，计划不随开奖变化；随机基准：", 0), 0u) << failing;
+    }
+    // One draw that evaluates is enough: A/(B-C) divides by zero only where B equals C.
+    for (const char *sound : {"A/(B-C)", "A+1"}) {
+        in.formula = sound;
+        EXPECT_TRUE(walkPlan(t, in).statistics.formulaEvaluates) << sound;
+    }
+}
+
+TEST(PlanStatistics, LineEndsWithWhatTheSearchFound)
+{
+    StatisticsBuilder b(WalkRule::AllIn, 1, 3);
+    b.decided("01234", true);
+    PlanStatistics s = b.finish("01234");
+    s.finding = SearchFinding {20, 85.714285, 0.1234};
+    EXPECT_EQ(u(statisticsLine(s)),
+        "随机基准：同形计划纯凭运气的准确率 87.5%，本次 100%；最长连错 0 次，当前连对 1 次"
+        "；找公式时此前20期准确率 85.71%，偶然概率 12%");
+    // Without an earlier window only the chance is known.
+    s.finding = SearchFinding {20, std::nullopt, 0.0035};
+    EXPECT_EQ(u(statisticsLine(s)).substr(u(statisticsLine(s)).rfind("；")), "；找公式时偶然概率 0.35%");
+}
+
+TEST(PlanStatistics, ChancePercentHasTwoSignificantDigits)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0.0035, "0.35%"},
+        {0.1234, "12%"},
+        {0.0996, "10%"}, // rounding carries into a new digit
+        {0.5, "50%"},
+        {0.00106, "0.11%"},
+        {0.00102, "0.1%"}, // no trailing zero
+        {0.999, "100%"},
+        {1.0, "100%"},
+        {0.0, "0%"},
+        {3e-9, "<0.0001%"},
+        {1.5e-6, "0.00015%"},
+    };
+    for (const auto &[p, text] : cases)
+        EXPECT_EQ(chancePercentText(p), text) << p;
 }
 
 TEST(PlanStatistics, FormulaLettersAreTheOnlyPartDrawsChange)

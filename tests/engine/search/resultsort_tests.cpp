@@ -21,6 +21,19 @@ void sortRows(std::vector<SearchRow> &rows, int column, bool ascending)
     rows = std::move(sorted);
 }
 
+SearchRow row(const char *formula, const char *rate, const char *plan, const char *opened, const char *earlierRate = "",
+    const char *tail = "")
+{
+    SearchRow r;
+    r.formula = formula;
+    r.rateText = rate;
+    r.planText = plan;
+    r.openedText = opened;
+    r.earlierRateText = earlierRate;
+    r.tailText = tail;
+    return r;
+}
+
 TEST(SortResults, KeysToFourDecimals)
 {
     EXPECT_EQ(sortKey("66.67"), 666700.0); // 666699.99999… reads back as 666700
@@ -39,10 +52,10 @@ TEST(SortResults, KeysToFourDecimals)
 TEST(SortResults, StableSortByColumnAndAlternatingDirection)
 {
     std::vector<SearchRow> rows = {
-        {"A1", "66.67", "0123456789", "3"},
-        {"B2", "100", "34567", "1"},
-        {"C3", "66.67", "13567", "12"},
-        {"D4", "50", "9", "2"},
+        row("A1", "66.67", "0123456789", "3", "75", "12%"),
+        row("B2", "100", "34567", "1", "", "0.35%"),
+        row("C3", "66.67", "13567", "12", "80.5", "<0.0001%"),
+        row("D4", "50", "9", "2", "62.5", "100%"),
     };
     SortDirection direction;
     auto formulas = [&] {
@@ -64,6 +77,11 @@ TEST(SortResults, StableSortByColumnAndAlternatingDirection)
     // The fourth click sorts descending; a plan of ten digits goes beyond 32 bits.
     sortRows(rows, 2, direction.click(2));
     EXPECT_EQ(formulas(), "A1B2C3D4");
+    // The honest columns sort by their numbers too: an empty 此前准确率 and "<0.0001%" as 0.
+    sortRows(rows, 4, direction.click(4));
+    EXPECT_EQ(formulas(), "B2D4A1C3");
+    sortRows(rows, 5, direction.click(5));
+    EXPECT_EQ(formulas(), "D4A1B2C3");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "searchfixture.h"
 
 #include "formula/evaluatorkind.h"
+#include "formula/plancoder.h"
 #include "search/formulagenerator.h"
+#include "search/honest.h"
 #include "search/searchloop.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +221,42 @@ TEST_F(Fixture, RowsMatchTheirBackTest)
         EXPECT_EQ(again->planText, row.planText);
         EXPECT_EQ(again->openedText, row.openedText);
     }
+}
+
+TEST_F(Fixture, HonestRowsCarryTheirFiguresAndTheSearchItsExpectation)
+{
+    SearchLoop loop;
+    SearchOptions options;
+    options.threads = 2;
+    options.honest = true;
+    const auto s = settings("90", "20");
+    const auto rows = runToEnd(loop, table, s, std::move(options));
+    ASSERT_EQ(rows.size(), 20u);
+    const auto snapshot = SearchSnapshot::take(table, s);
+    const auto earlier = SearchSnapshot::takeEarlier(table, s);
+    ASSERT_TRUE(earlier); // 361 draws hold the 100 before the newest 100
+    for (const SearchRow &row : rows) {
+        ASSERT_TRUE(row.honest) << row.formula;
+        const auto coder = ql::engine::formula::PlanCoder::make(row.formula, EvaluatorKind::Literal);
+        const auto expected = honestFigures(snapshot, BackTester(snapshot).run(coder), &*earlier, coder);
+        ASSERT_TRUE(row.honest->earlier);
+        EXPECT_EQ(row.honest->earlier->hits, expected.earlier->hits) << row.formula;
+        EXPECT_EQ(row.honest->earlier->misses, expected.earlier->misses) << row.formula;
+        EXPECT_EQ(row.honest->decided, expected.decided) << row.formula;
+        EXPECT_DOUBLE_EQ(row.honest->tail, expected.tail) << row.formula;
+        EXPECT_EQ(row.honest->earlierDraws, 100);
+    }
+    ASSERT_TRUE(loop.expectedByChance());
+    EXPECT_DOUBLE_EQ(*loop.expectedByChance(), static_cast<double>(loop.candidatesTested()) * chanceListing(snapshot));
+
+    // Without the option the search does none of it.
+    SearchLoop plain;
+    SearchOptions quiet;
+    quiet.threads = 1;
+    const auto plainRows = runToEnd(plain, table, settings("90", "3"), std::move(quiet));
+    ASSERT_FALSE(plainRows.empty());
+    EXPECT_FALSE(plainRows[0].honest);
+    EXPECT_FALSE(plain.expectedByChance());
 }
 
 TEST_F(Fixture, DestructorStopsARunningSearch)
