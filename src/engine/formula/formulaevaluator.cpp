@@ -408,6 +408,35 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
     std::vector<Role> role(n);
     for (std::size_t i = 0; i < n; ++i)
         role[i] = roleOf(tokens[i]);
+    // A list that is a run of minus signs before its last value, with at most one value before
+    // the run: each cycle's unary minus pass negates the last value once and takes away the sign
+    // before it, and nothing else changes until one sign is left after a value, so every cycle
+    // would sweep the whole run again for one sign. Those cycles are done here at once, each
+    // negation as its cycle does it. False, changing nothing, for any other list.
+    auto negateRun = [&](std::size_t value) {
+        if (tokens[value].kind != TokenKind::Value)
+            return false;
+        std::size_t before = prev[value];
+        std::size_t run = 0;
+        for (; before != kNone && role[before] == Role::Minus; before = prev[before])
+            ++run;
+        const bool alone = before == kNone;
+        if (!alone && !(before == head && tokens[before].kind == TokenKind::Value))
+            return false;
+        // After a value the last sign makes a sum, which is the cycles' business.
+        const std::size_t keep = alone ? 0 : 1;
+        if (run <= keep + 1)
+            return false;
+        for (; run > keep; --run) {
+            clearParams();
+            addParam(tokens[value]);
+            callFunction("!-");
+            tokens[value] = m_resultToken;
+            role[value] = roleOf(tokens[value]);
+            unlink(prev[value]);
+        }
+        return true;
+    };
     // The caller sees the list as the reduction left it.
     auto compact = [&]() {
         std::size_t kept = 0;
@@ -468,6 +497,10 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         if (j == head) {
             compact();
             return tokens.front().text;
+        }
+        if (negateRun(j)) {
+            scan = head;
+            continue;
         }
         if (prev[j] != kNone && prev[prev[j]] == head && isOperator(tokens[next[head]], "=")) {
             clearParams();
