@@ -448,6 +448,10 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
     };
 
     std::vector<std::size_t> openers; // scanned openers before `scan`, innermost last
+    // Tokens the last cycle found no pass would act on and left in place, first to last; kNone
+    // when there are none.
+    std::size_t inertFirst = kNone;
+    std::size_t inertLast = kNone;
     std::size_t scan = head;
     TokenList group;
     std::vector<std::size_t> groupNodes;
@@ -483,7 +487,12 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         const std::size_t before = prev[a]; // nothing up to here changes in this cycle
         const std::size_t after = next[j]; // nor from here on
 
+        // What the last cycle found inert, if this group holds it: skipped below.
+        const std::size_t skipFrom = inertFirst, skipTo = inertLast;
+        inertFirst = inertLast = kNone;
         for (std::size_t p = a;; p = next[p]) {
+            if (p == skipFrom)
+                p = skipTo; // no names in there: the last cycle made them values
             if (tokens[p].kind == TokenKind::Name) {
                 clearParams();
                 const std::string name = tokens[p].text;
@@ -520,6 +529,8 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // nothing for the passes after them.
         bool passesAct = false;
         for (std::size_t p = a; p != j && !passesAct; p = next[p]) {
+            if (p == skipFrom)
+                p = skipTo;
             const Role r = role[p];
             if (r == Role::Minus)
                 passesAct = tokens[next[p]].kind == TokenKind::Value;
@@ -556,6 +567,15 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // then goes over the group again.
         bool leftNoBrackets = true;
         if (isOperator(tokens[a], "(")) {
+            // A group that no pass changed and that its brackets closed leaves its tokens to the
+            // group around it, which the next cycle reduces. Groups nested deep, each leaving
+            // tokens behind, made every cycle check all that the inner ones left again; the
+            // tokens checked here need no second look but for the last, whose neighbour after it
+            // changes.
+            if (!passesAct && role[j] == Role::Close && a != j && next[a] != j && next[next[a]] != j) {
+                inertFirst = next[a];
+                inertLast = prev[prev[j]];
+            }
             unlink(j);
             if (a != j)
                 unlink(a);
