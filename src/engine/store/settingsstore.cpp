@@ -327,6 +327,8 @@ void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t wi
 
 Result<void> SettingsStore::commit(std::string bytes, std::size_t cursor)
 {
+    if (m_path.empty())
+        return fail("配置库只在内存中，修改无法保存");
     if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
         return fail(written.error());
     m_bytes = std::move(bytes);
