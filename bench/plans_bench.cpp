@@ -5,6 +5,7 @@
 #include "draws/drawtable.h"
 #include "formula/evaluatorkind.h"
 #include "formula/formulaevaluator.h"
+#include "formula/plancoder.h"
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
@@ -13,9 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -30,16 +28,9 @@ const draws::DrawTable &history()
 // The kind's settings from the shipped default store, read through the store itself.
 store::PlanSettings shippedSettings(plans::PlanKind kind)
 {
-    const auto path = std::filesystem::temp_directory_path() / "qingluan-plans-bench.ini";
-    {
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        const std::string &bytes = store::defaultStoreBytes();
-        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
     store::SettingsStore s;
-    const bool opened = s.openStore(path).ok();
+    const bool opened = s.openCopy(store::defaultStoreBytes()).ok();
     auto settings = opened ? s.readPlanSettings(plans::kindInfo(kind).name) : Error {s.lastError()};
-    std::filesystem::remove(path);
     if (!settings)
         throw std::runtime_error("no shipped settings: " + settings.error());
     return *settings;
@@ -74,7 +65,8 @@ void applyToGrid(benchmark::State &state)
 // reduction or on the compiled one: brackets that never close, deep nesting, groups that leave
 // tokens behind for the groups around them (a minus each, or one long run that every group
 // around it holds), one flat run of operators over all five letters, and the same joined to a
-// text, so that the second pass replaces letters by bytes that are no digits.
+// text, so that the second pass replaces letters by bytes that are no digits; then joins, flat
+// (whose text grows at every join) or nested, and one long run of minus signs.
 std::string repeatedTo(std::string_view head, std::string_view unit, std::string_view tail, std::size_t length)
 {
     std::string out(head);
@@ -103,10 +95,22 @@ std::string longFormula(int shape)
         const std::size_t depth = length / 4;
         return std::string(depth, '(') + std::string(length - 2 * depth - 1, '.') + "A" + std::string(depth, ')');
     }
-    default:
+    case 5:
         return repeatedTo("\"xy\"$A", "+B*C-D/E-A", "", length);
+    case 6:
+        return repeatedTo("", "A$1$B$2$C$3$D$4$E$5$", "", length);
+    case 7:
+        return repeatedTo("", "A$B$C$D$E$", "", length);
+    case 8:
+        return repeatedTo("", "A$B$", "", length);
+    case 9:
+        return repeatedTo("", "(A$", "", length);
+    default:
+        return std::string(length - 1, '-') + "1";
     }
 }
+
+constexpr int kLongShapes = 11;
 
 void runLongFormula(benchmark::State &state)
 {
@@ -121,11 +125,25 @@ void runLongFormula(benchmark::State &state)
     state.counters["length"] = static_cast<double>(panel.formula.size());
 }
 
+// One plan code of a long formula from nothing: compiling it and its first evaluations, the
+// longest a single evaluation takes.
+void firstCodes(benchmark::State &state)
+{
+    const std::string formula = longFormula(static_cast<int>(state.range(0)));
+    const std::string draw = history().resultAt(0);
+    for (auto _ : state) {
+        const auto coder = formula::PlanCoder::make(formula, formula::EvaluatorKind::Fast);
+        benchmark::DoNotOptimize(coder.codes(draw, 5));
+    }
+}
+
 } // namespace
 
 // Shapes: 0 open brackets, 1 nested sums, 2 groups leaving a minus behind, 3 flat over A–E,
-// 4 one run left behind inside every group, 5 flat joined to a text.
-BENCHMARK(runLongFormula)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 4 one run left behind inside every group, 5 flat joined to a text, 6 "A$1$B$2$…" joins,
+// 7 "A$B$C$D$E$…", 8 "A$B$…", 9 "(A$(A$…" nested joins, 10 16,383 minus signs and a digit.
+BENCHMARK(runLongFormula)->DenseRange(0, kLongShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(firstCodes)->DenseRange(0, kLongShapes - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_CAPTURE(runKind, position_literal, plans::PlanKind::Position, formula::EvaluatorKind::Literal)
     ->Unit(benchmark::kMillisecond);

@@ -39,25 +39,25 @@ struct HttpAnswer {
     std::string logText;
 };
 
+// Header names compare without case.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 // The first value of `name`, or an empty text; header names compare without case.
 inline std::string fieldValue(const HttpFields &fields, std::string_view name, bool anyCase = false)
 {
-    auto same = [anyCase](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (anyCase) {
-                x = (x >= 'A' && x <= 'Z') ? static_cast<char>(x - 'A' + 'a') : x;
-                y = (y >= 'A' && y <= 'Z') ? static_cast<char>(y - 'A' + 'a') : y;
-            }
-            if (x != y)
-                return false;
-        }
-        return true;
-    };
     for (const auto &[key, value] : fields)
-        if (same(key, name))
+        if (anyCase ? sameName(key, name) : key == name)
             return value;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "httpserver.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +48,14 @@ struct HttpServer::Connections {
     std::condition_variable wake;
     bool stopping = false;
     std::unordered_map<MHD_Connection *, Entry> open;
+    // Closed connections whose sockets are kept a while to take in what the client still
+    // sends, with when that ends.
+    struct Lingering {
+        int socket;
+        Clock::time_point until;
+        std::size_t budget; // bytes it may still drop
+    };
+    std::vector<Lingering> lingering;
     std::thread sweeper;
 
     // Counts an answer; true when it is the last this connection gets.
@@ -65,6 +75,9 @@ namespace {
 constexpr int kListenBacklog = 1024;
 constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 constexpr std::size_t kStreamBlock = 32 * 1024;
+constexpr auto kLingerFor = std::chrono::seconds(2);
+constexpr std::size_t kMostLingering = 1024;
+constexpr std::size_t kLingerBytes = 256 * 1024;
 
 MHD_Result toResult(int ok)
 {
@@ -90,6 +103,41 @@ void completedCallback(void *cls, MHD_Connection *connection, void **state, MHD_
     }
 }
 
+// Drops what the client has sent, at most `budget` bytes in all; true once it has closed its
+// side, the socket failed or the budget is spent.
+bool drained(int socket, std::size_t &budget)
+{
+    char buffer[4096];
+    while (budget > 0) {
+        const ssize_t n = ::recv(socket, buffer, std::min(sizeof buffer, budget), MSG_DONTWAIT);
+        if (n > 0) {
+            budget -= static_cast<std::size_t>(n);
+            continue;
+        }
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+    return true;
+}
+
+// A socket closed while requests the server will not read are still in it (a client that
+// sends requests back to back, past the last its connection gets) makes the system reset the
+// connection, and the reset throws away the answers the client has not read yet, the last with
+// its "Connection: close" among them. So the server ends its sending and keeps a duplicate of
+// the socket for a short while, dropping what still comes, until the client closes its side.
+// A client that goes on sending regardless is cut off after a bounded amount.
+void lingerOn(HttpServer::Connections &connections, int socket)
+{
+    if (socket < 0)
+        return;
+    ::shutdown(socket, SHUT_WR);
+    std::size_t budget = kLingerBytes;
+    if (drained(socket, budget) || connections.lingering.size() >= kMostLingering)
+        return;
+    const int kept = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+    if (kept >= 0)
+        connections.lingering.push_back({kept, Clock::now() + kLingerFor, budget});
+}
+
 void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_ConnectionNotificationCode code)
 {
     auto &connections = static_cast<HttpServer *>(cls)->connections();
@@ -97,7 +145,11 @@ void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_Conn
     // down a socket number that was closed and given to someone else.
     const std::lock_guard lock(connections.mutex);
     if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
-        connections.open.erase(connection);
+        const auto it = connections.open.find(connection);
+        if (it == connections.open.end())
+            return;
+        lingerOn(connections, it->second.socket);
+        connections.open.erase(it);
         return;
     }
     const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
@@ -202,6 +254,48 @@ std::string printable(std::string_view text)
     return out;
 }
 
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A body whose end two readers could find in two places: with Transfer-Encoding and
+// Content-Length both, or with two lengths (RFC 9112 §6.1, §6.3). The daemon picks one reading;
+// a proxy in front may have picked the other, and then the bytes after the body are a request
+// the proxy never saw, with headers (X-Forwarded-For) of the client's choosing. Empty when the
+// framing is sound, else what is wrong with it.
+std::string framingFault(const HttpFields &headers)
+{
+    bool transferEncoding = false;
+    std::optional<std::string_view> length;
+    for (const auto &[name, value] : headers) {
+        if (sameName(name, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
+            transferEncoding = true;
+            continue;
+        }
+        if (!sameName(name, MHD_HTTP_HEADER_CONTENT_LENGTH))
+            continue;
+        // One line may hold a list too ("5, 5"); every element must be the same length.
+        std::string_view rest = value;
+        while (true) {
+            const auto comma = rest.find(',');
+            const std::string_view element = trimmed(rest.substr(0, comma));
+            if (length && *length != element)
+                return "two different Content-Length values";
+            length = element;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    if (transferEncoding && length)
+        return "both Transfer-Encoding and Content-Length";
+    return {};
+}
+
 std::string localTimeText()
 {
     const std::time_t now = std::time(nullptr);
@@ -268,6 +362,9 @@ void HttpServer::stop()
     const MHD_socket listening = MHD_quiesce_daemon(m_daemon);
     MHD_stop_daemon(m_daemon);
     m_daemon = nullptr;
+    for (const auto &kept : m_connections->lingering)
+        ::close(kept.socket);
+    m_connections->lingering.clear();
     if (listening != MHD_INVALID_SOCKET)
         ::close(listening);
 }
@@ -278,6 +375,12 @@ void HttpServer::sweep()
     std::unique_lock lock(m_connections->mutex);
     while (!m_connections->wake.wait_for(lock, kSweepEvery, [this] { return m_connections->stopping; })) {
         const auto now = Clock::now();
+        std::erase_if(m_connections->lingering, [now](Connections::Lingering &kept) {
+            if (!drained(kept.socket, kept.budget) && now < kept.until)
+                return false;
+            ::close(kept.socket);
+            return true;
+        });
         for (auto &[connection, entry] : m_connections->open) {
             if (entry.reading && entry.socket >= 0 && now - entry.since > limit) {
                 // The daemon sees the end of the stream and closes the connection itself.
@@ -291,9 +394,18 @@ void HttpServer::sweep()
 int HttpServer::onRequest(MHD_Connection *connection, const char *url, const char *method, const char *upload,
     std::size_t *uploadSize, void **state)
 {
+    HttpFields headers;
     if (!*state) {
         auto *pending = new Pending;
         *state = pending;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
+        if (const std::string fault = framingFault(headers); !fault.empty()) {
+            // Nothing after this head can be trusted to start a request: answered, and the
+            // connection ends with the answer.
+            HttpAnswer refusal {400, "text/plain; charset=utf-8", "400 bad request\r\n", {}, {}, "400 " + fault};
+            refusal.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+            return answer(connection, *pending, clientAddress(connection), std::move(refusal));
+        }
         // A body announced as too large is answered before it is read.
         const char *length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
         if (!length || std::strtoull(length, nullptr, 10) <= m_limits.maxBody)
@@ -317,13 +429,14 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     }
 
     const std::string client = clientAddress(connection);
-    HttpFields query, headers;
+    HttpFields query;
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, &collectField, &query);
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
+    if (headers.empty())
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
     const HttpRequest request {method, url, query, headers, pending->body, client, pending->tooLarge};
-    HttpAnswer answer;
+    HttpAnswer reply;
     try {
-        answer = m_handler(request);
+        reply = m_handler(request);
     } catch (...) {
         // The daemon is C: nothing may pass through it. The client learns of it, the log says why.
         std::string why = "unknown exception";
@@ -334,18 +447,25 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
         } catch (...) {
         }
         logLine("httpd: " + printable(request.method) + " " + printable(request.path) + " failed: " + why);
-        answer = {500, "text/plain; charset=utf-8", "500 internal error\r\n", {}, {}, {}};
+        reply = {500, "text/plain; charset=utf-8", "500 internal error\r\n", {}, {}, {}};
     }
-    pending->answered = true;
-    if (m_connections->answered(connection, m_limits.requestsPerConnection))
-        answer.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
-    if (!answer.logText.empty()) {
+    return answer(connection, *pending, client, std::move(reply));
+}
+
+int HttpServer::answer(MHD_Connection *connection, Pending &pending, const std::string &client, HttpAnswer reply)
+{
+    pending.answered = true;
+    const bool closing = std::any_of(reply.headers.begin(), reply.headers.end(),
+        [](const auto &field) { return sameName(field.first, MHD_HTTP_HEADER_CONNECTION); });
+    if (m_connections->answered(connection, m_limits.requestsPerConnection) && !closing)
+        reply.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
+    if (!reply.logText.empty()) {
         char ms[32];
         std::snprintf(
-            ms, sizeof ms, "%.1fms", std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count());
-        logLine(localTimeText() + " " + client + " " + printable(answer.logText) + " " + ms);
+            ms, sizeof ms, "%.1fms", std::chrono::duration<double, std::milli>(Clock::now() - pending.start).count());
+        logLine(localTimeText() + " " + client + " " + printable(reply.logText) + " " + ms);
     }
-    return send(connection, std::move(answer));
+    return send(connection, std::move(reply));
 }
 
 void HttpServer::logLine(const std::string &line) const

@@ -58,6 +58,9 @@ public:
 
 private:
     void sweep();
+    // Queues `reply` as the request's answer (closing the connection when it is its last) and
+    // logs it.
+    int answer(MHD_Connection *connection, Pending &pending, const std::string &client, HttpAnswer reply);
 
     Handler m_handler;
     HttpLimits m_limits;

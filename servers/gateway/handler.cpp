@@ -80,7 +80,13 @@ std::string Gateway::clientOf(const servers::HttpRequest &request) const
     const auto &proxies = m_options.trustedProxies;
     if (std::find(proxies.begin(), proxies.end(), peer) == proxies.end())
         return peer;
-    const std::string forwarded = servers::headerValue(request, "X-Forwarded-For");
+    // A header sent on several lines is one list (RFC 9110 §5.3): the proxy's own line comes
+    // last, and reading only the first would let the client name itself.
+    std::string forwarded;
+    for (const auto &[name, value] : request.headers) {
+        if (servers::sameName(name, "X-Forwarded-For"))
+            forwarded += (forwarded.empty() ? "" : ",") + value;
+    }
     const std::size_t comma = forwarded.rfind(',');
     std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
     last.erase(0, last.find_first_not_of(" \t"));

@@ -18,9 +18,11 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 // Bytes at or above this fall outside a whole number of alphabet rounds and are drawn again, so
 // every character is equally likely.
 constexpr unsigned kFairLimit = 256 - 256 % kAlphabet.size();
-// Expired tokens nobody redeemed are dropped on a sweep after this many issues, which keeps the
-// cost of sweeping per issue constant.
+// Used tokens past their expiry are dropped on a sweep after this many redeems, which keeps the
+// cost of sweeping per redeem constant.
 constexpr std::size_t kSweepEvery = 4096;
+// The secret a process signs its own tokens with.
+constexpr std::size_t kProcessSecretLength = 60;
 
 } // namespace
 
@@ -38,69 +40,6 @@ std::string randomToken(std::size_t length)
     return token;
 }
 
-TokenBook::TokenBook(TokenLimits limits)
-    : m_limits(limits)
-{
-}
-
-std::string TokenBook::issue(std::string_view address, std::int64_t now)
-{
-    std::string token = randomToken(kTokenLength);
-    const std::lock_guard lock(m_mutex);
-    // A full book is swept at most once a second, so a flood cannot make every issue walk it.
-    if (++m_issuedSinceSweep >= kSweepEvery || (m_tokens.size() >= m_limits.total && now != m_lastSweep))
-        sweep(now);
-    auto &held = m_perAddress[std::string(address)];
-    if (held >= m_limits.perAddress || m_tokens.size() >= m_limits.total) {
-        if (held == 0)
-            m_perAddress.erase(std::string(address));
-        return {};
-    }
-    if (!m_tokens.emplace(token, Entry {now + m_limits.lifetimeSeconds, std::string(address)}).second)
-        return {};
-    ++held;
-    return token;
-}
-
-bool TokenBook::redeem(std::string_view token, std::int64_t now)
-{
-    if (token.size() != kTokenLength)
-        return false;
-    const std::lock_guard lock(m_mutex);
-    const auto it = m_tokens.find(std::string(token));
-    if (it == m_tokens.end())
-        return false;
-    const bool live = now <= it->second.expires;
-    erase(it);
-    return live;
-}
-
-std::size_t TokenBook::size() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_tokens.size();
-}
-
-void TokenBook::erase(std::unordered_map<std::string, Entry>::iterator it)
-{
-    const auto held = m_perAddress.find(it->second.address);
-    if (held != m_perAddress.end() && --held->second == 0)
-        m_perAddress.erase(held);
-    m_tokens.erase(it);
-}
-
-void TokenBook::sweep(std::int64_t now)
-{
-    m_issuedSinceSweep = 0;
-    m_lastSweep = now;
-    for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-        const auto next = std::next(it);
-        if (now > it->second.expires)
-            erase(it);
-        it = next;
-    }
-}
-
 namespace {
 
 // The parts of a signed token: random letters, the expiry in seconds, and the MAC's first 64
@@ -108,7 +47,7 @@ namespace {
 constexpr std::size_t kNonceLength = 10;
 constexpr std::size_t kExpiryLength = 6;
 constexpr std::size_t kMacLength = 11;
-static_assert(kNonceLength + kExpiryLength + kMacLength == StoredTokens::kSignedLength);
+static_assert(kNonceLength + kExpiryLength + kMacLength == TokenSigner::kSignedLength);
 
 std::string base62(std::uint64_t value, std::size_t length)
 {
@@ -132,6 +71,81 @@ std::optional<std::uint64_t> fromBase62(std::string_view text)
 
 } // namespace
 
+TokenSigner::TokenSigner(std::string secret)
+    : m_secret(std::move(secret))
+{
+}
+
+std::string TokenSigner::mac(std::string_view nonceAndExpiry) const
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), m_secret.data(), static_cast<int>(m_secret.size()),
+        reinterpret_cast<const unsigned char *>(nonceAndExpiry.data()), nonceAndExpiry.size(), digest, &length);
+    std::uint64_t first = 0;
+    for (int i = 0; i < 8; ++i)
+        first = first << 8 | digest[i];
+    return base62(first, kMacLength);
+}
+
+std::string TokenSigner::sign(std::int64_t expires) const
+{
+    const std::string signedPart
+        = randomToken(kNonceLength) + base62(static_cast<std::uint64_t>(expires), kExpiryLength);
+    return signedPart + mac(signedPart);
+}
+
+std::optional<std::int64_t> TokenSigner::check(std::string_view token, std::int64_t now) const
+{
+    if (token.size() != kSignedLength)
+        return std::nullopt;
+    const std::string_view signedPart = token.substr(0, kNonceLength + kExpiryLength);
+    const std::string expected = mac(signedPart);
+    if (CRYPTO_memcmp(expected.data(), token.data() + signedPart.size(), kMacLength) != 0)
+        return std::nullopt;
+    const auto expires = fromBase62(signedPart.substr(kNonceLength));
+    if (!expires || static_cast<std::int64_t>(*expires) < now)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*expires);
+}
+
+TokenBook::TokenBook(TokenLimits limits)
+    : m_signer(randomToken(kProcessSecretLength))
+    , m_limits(limits)
+{
+}
+
+std::string TokenBook::issue(std::string_view, std::int64_t now)
+{
+    return m_signer.sign(now + m_limits.lifetimeSeconds);
+}
+
+bool TokenBook::redeem(std::string_view token, std::int64_t now)
+{
+    const auto expires = m_signer.check(token, now);
+    if (!expires)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    if (++m_redeemedSinceSweep >= kSweepEvery || m_used.size() >= m_limits.remembered)
+        sweep(now);
+    if (m_used.size() >= m_limits.remembered)
+        return false;
+    return m_used.emplace(std::string(token), *expires).second;
+}
+
+std::size_t TokenBook::size() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_used.size();
+}
+
+void TokenBook::sweep(std::int64_t now)
+{
+    // Used tokens past their expiry fail the check anyway: no need to keep them.
+    m_redeemedSinceSweep = 0;
+    std::erase_if(m_used, [now](const auto &used) { return used.second < now; });
+}
+
 engine::Result<std::unique_ptr<StoredTokens>> StoredTokens::open(Store &store, TokenLimits limits)
 {
     auto db = store.lease();
@@ -145,40 +159,20 @@ engine::Result<std::unique_ptr<StoredTokens>> StoredTokens::open(Store &store, T
 
 StoredTokens::StoredTokens(Store &store, std::string secret, TokenLimits limits)
     : m_store(store)
-    , m_secret(std::move(secret))
+    , m_signer(std::move(secret))
     , m_limits(limits)
 {
 }
 
-std::string StoredTokens::mac(std::string_view nonceAndExpiry) const
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), m_secret.data(), static_cast<int>(m_secret.size()),
-        reinterpret_cast<const unsigned char *>(nonceAndExpiry.data()), nonceAndExpiry.size(), digest, &length);
-    std::uint64_t first = 0;
-    for (int i = 0; i < 8; ++i)
-        first = first << 8 | digest[i];
-    return base62(first, kMacLength);
-}
-
 std::string StoredTokens::issue(std::string_view, std::int64_t now)
 {
-    const std::string signedPart
-        = randomToken(kNonceLength) + base62(static_cast<std::uint64_t>(now + m_limits.lifetimeSeconds), kExpiryLength);
-    return signedPart + mac(signedPart);
+    return m_signer.sign(now + m_limits.lifetimeSeconds);
 }
 
 bool StoredTokens::redeem(std::string_view token, std::int64_t now)
 {
-    if (token.size() != kSignedLength)
-        return false;
-    const std::string_view signedPart = token.substr(0, kNonceLength + kExpiryLength);
-    const std::string expected = mac(signedPart);
-    if (CRYPTO_memcmp(expected.data(), token.data() + signedPart.size(), kMacLength) != 0)
-        return false;
-    const auto expires = fromBase62(signedPart.substr(kNonceLength));
-    if (!expires || static_cast<std::int64_t>(*expires) < now)
+    const auto expires = m_signer.check(token, now);
+    if (!expires)
         return false;
     bool sweep = false;
     {
@@ -196,7 +190,7 @@ bool StoredTokens::redeem(std::string_view token, std::int64_t now)
             expired->bind(1, now).execute();
     }
     auto use = db->prepare("INSERT INTO gateway_used_tokens (token,expires) VALUES (?1,?2) ON CONFLICT DO NOTHING");
-    if (!use || !use->bind(1, token).bind(2, static_cast<std::int64_t>(*expires)).execute())
+    if (!use || !use->bind(1, token).bind(2, *expires).execute())
         return false;
     return db->changes() == 1;
 }

@@ -3,6 +3,7 @@
 #include "command.h"
 #include "drawinput.h"
 #include "evaluatoroption.h"
+#include "planoptions.h"
 
 #include "plans/panelrules.h"
 #include "plans/planmessages.h"
@@ -10,12 +11,8 @@
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
 
 namespace ql::cli {
 namespace {
@@ -25,24 +22,15 @@ using engine::store::PlanSettings;
 using engine::store::SettingsStore;
 
 // The kind's settings as a fresh installation's panel shows them: the embedded default store,
-// opened through the store itself from a private temporary copy.
+// read through the store itself, in memory (a copy on disk would outlive a killed run).
 PlanSettings defaultSettings(plans::PlanKind kind)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qingluan-plan-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throw UsageError("cannot create a temporary file for the default settings");
-    const std::string &bytes = engine::store::defaultStoreBytes();
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
     SettingsStore store;
     std::optional<PlanSettings> settings;
-    if (written && store.openStore(pattern)) {
+    if (store.openCopy(engine::store::defaultStoreBytes())) {
         if (auto stored = store.readPlanSettings(plans::kindInfo(kind).name))
             settings = std::move(*stored);
     }
-    std::error_code ignored;
-    std::filesystem::remove(pattern, ignored);
     if (!settings)
         throw UsageError("the default settings store holds no usable record for this kind");
     return *settings;
@@ -67,7 +55,6 @@ int runPlan(const std::vector<std::string> &argv)
     if (!kind)
         throw UsageError("unknown plan kind " + quotedValue(args.required("kind")));
     const plans::PlanKindInfo &info = plans::kindInfo(*kind);
-    const std::string startSelector = toGbk(args.required("start"), "--start");
     const auto evaluator = evaluatorKind(args);
     if (info.tab == 2 && args.option("position"))
         throw UsageError(
@@ -77,6 +64,7 @@ int runPlan(const std::vector<std::string> &argv)
             "--mask is for the kinds of tab 2; " + quotedValue(args.required("kind")) + " takes --position");
 
     auto table = loadDrawTable(args);
+    const std::string start = startIssueOption(args, table);
 
     // The panel as loading the kind leaves it, then the options typed over it.
     PlanSettings panel = defaultSettings(*kind);
@@ -92,8 +80,8 @@ int runPlan(const std::vector<std::string> &argv)
     };
     take("formula", panel.formula);
     requireFormulaLength(panel.formula, "--formula");
-    take("periods", panel.periods);
-    take("codes", panel.codeCount);
+    panel.periods = periodsOption(args).value_or(panel.periods);
+    panel.codeCount = codesOption(args).value_or(panel.codeCount);
     take("position", panel.position);
     take("signature", panel.signature);
     take("left", panel.leftSymbol);
@@ -111,7 +99,6 @@ int runPlan(const std::vector<std::string> &argv)
     if (*kind == plans::PlanKind::LastThreeSum)
         panel.position = plans::positionsToMask(plans::LastThreeMask);
 
-    const std::string start = table.resolveStartIssue(startSelector);
     const plans::PlanRun run = plans::runPlan(table, *kind, start, panel, evaluator);
     // A refusal is the program's own message box text, alone on its line.
     if (run.status != plans::RunStatus::Done) {
@@ -141,8 +128,9 @@ const Registrar reg {{"plan",
     "                         [--formula F] [--position P] [--mask MMMMM] [--signature S] [--left L]\n"
     "                         [--right R] [--hit H] [--miss M] [--running X] [--note T]\n"
     "                         [--evaluator literal|fast] [--cells] [--stats]\n"
-    "Runs the plan of KIND (定位计划 … 后三和尾) from START (an issue, or 最近20期 / 最近40期 / 最近100期)\n"
-    "to the newest draw and prints the result box text exactly (CRLF line ends). Options not given take\n"
+    "Runs the plan of KIND (定位计划 … 后三和尾) from START (an issue of the draw file, or 最近20期 /\n"
+    "最近40期 / 最近100期) to the newest draw and prints the result box text exactly (CRLF line ends).\n"
+    "--periods takes 1 to 9999, --codes 1 to 10. Options not given take\n"
     "the kind's values from the default settings store. --position is the position choice of the kinds\n"
     "of tabs 0 and 1, --mask the five 1/0 boxes 万千百十个 of tab 2 (后三和尾 always runs on 百十个).\n"
     "--cells adds a line \"--\" and one line per grid row written, newest first: ISSUE<TAB>PLAN<TAB>√ or ×.\n"

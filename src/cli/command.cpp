@@ -117,11 +117,32 @@ std::string toUtf8(std::string_view gbk)
     return engine::text::gbkToUtf8(gbk);
 }
 
+namespace {
+
+// One line of stdin without its LF; false at the end of the input. A line without end (stdin
+// from /dev/zero) stops at the cap instead of taking all memory.
+bool readInputLine(std::string &line, std::size_t lineNo)
+{
+    line.clear();
+    std::streambuf *in = std::cin.rdbuf();
+    for (int c; (c = in->sbumpc()) != std::char_traits<char>::eof();) {
+        if (c == '\n')
+            return true;
+        if (line.size() >= kMaxInputLineBytes)
+            throw UsageError("line " + std::to_string(lineNo) + " of the input is longer than "
+                + std::to_string(kMaxInputLineBytes >> 20) + " MB");
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
+
+} // namespace
+
 void forEachRawLine(const std::function<std::string(const std::string &)> &perLine)
 {
     std::string line;
     std::string out;
-    while (std::getline(std::cin, line)) {
+    for (std::size_t lineNo = 1; readInputLine(line, lineNo); ++lineNo) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         out = perLine(line);

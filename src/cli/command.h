@@ -63,6 +63,9 @@ std::string toUtf8(std::string_view gbk);
 // is not valid in GBK stops with a UsageError naming its number.
 void forEachInputLine(const std::function<std::string(const std::string &gbkLine, std::size_t lineNo)> &perLine);
 
+// The longest input line taken; a longer one is bad input naming its number.
+inline constexpr std::size_t kMaxInputLineBytes = 16u << 20;
+
 // The same over the raw UTF-8 lines, for subcommands whose texts need not fit GBK.
 void forEachRawLine(const std::function<std::string(const std::string &utf8Line)> &perLine);
 

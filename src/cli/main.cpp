@@ -7,6 +7,7 @@
 #include "text/unicode.h"
 
 #include <iostream>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -56,6 +57,10 @@ int main(int argc, char **argv)
         if (ql::cli::printHelpIfAsked(args, it->second.help))
             return 0;
         return it->second.run(args);
+    } catch (const std::bad_alloc &) {
+        // Inputs are capped where they come in; what is left is a computation beyond this machine.
+        reportFailure(name, "not enough memory for what the arguments and input ask");
+        return 2;
     } catch (const std::exception &e) {
         reportFailure(name, e.what());
         return 2;

@@ -1,5 +1,7 @@
 #include "searchoptions.h"
 
+#include "planoptions.h"
+
 #include "plans/plankind.h"
 #include "plans/planstats.h"
 
@@ -14,10 +16,10 @@ engine::search::SearchSettings searchPanelSettings(const Args &args, const engin
     if (!engine::plans::kindByName(s.kindName))
         throw UsageError("unknown plan kind " + quotedValue(args.required("kind")));
     s.startIssue = table.resolveStartIssue(toGbk(args.required("start"), "--start"));
-    args.requiredWhole("periods");
-    args.requiredWhole("codes");
-    s.periods = args.required("periods");
-    s.codeCount = args.required("codes");
+    args.required("periods");
+    args.required("codes");
+    s.periods = *periodsOption(args);
+    s.codeCount = *codesOption(args);
     const std::string mask = args.required("positions");
     if (mask.size() != 5 || mask.find_first_not_of("01") != std::string::npos)
         throw UsageError("option --positions needs five characters 1 or 0 for 万千百十个, not " + quotedValue(mask));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,10 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &stdinText
             fds[n++] = {err[0], POLLIN, 0};
         if (inOpen)
             fds[n++] = {in[1], POLLOUT, 0};
-        if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0)
-            break; // a hung child fails the test through its exit code below
+        if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) {
+            kill(pid, SIGKILL); // a hung child fails the test through its exit code below
+            break;
+        }
         for (int k = 0; k < n; ++k) {
             if (!fds[k].revents)
                 continue;

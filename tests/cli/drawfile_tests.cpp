@@ -90,10 +90,10 @@ TEST(CliDrawFile, FileNamesAndArgumentsAreShownEscaped)
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 
     auto missing = runCli({"plan", "--draws", "/nonexistent/\xFF.txt", "--kind", "定位计划", "--start", "1"});
-    EXPECT_EQ(missing.err, "qingluan-cli plan: /nonexistent/\\xFF.txt: cannot read the file\n");
+    EXPECT_EQ(missing.err, "qingluan-cli plan: /nonexistent/\\xFF.txt: cannot be opened (No such file or directory)\n");
     auto folder = runCli({"plan", "--draws", "/", "--kind", "定位计划", "--start", "1"});
     EXPECT_EQ(folder.exitCode, 2);
-    EXPECT_EQ(folder.err, "qingluan-cli plan: /: cannot read the file\n");
+    EXPECT_EQ(folder.err, "qingluan-cli plan: /: is not a regular file\n");
     auto kind = runCli({"plan", "--draws", "/nonexistent", "--kind", "七星\n", "--start", "1"});
     EXPECT_EQ(kind.err, "qingluan-cli plan: unknown plan kind \"七星\\x0A\"\n");
     auto option = runCli({"span", "--\x1B]0;x\x07"});

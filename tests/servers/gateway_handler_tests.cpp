@@ -145,21 +145,53 @@ TEST_P(GatewayStores, TokensServeOneRequestWithinFiveMinutes)
     EXPECT_EQ(request("POST", "/SSC/REved2.asp", {}, body(RequestKind::Query, sql, late)).body, "-1");
 }
 
-TEST(GatewayTokens, ABookFullForAnAddressRefusesOnlyThatAddress)
+// Issuing stores nothing; what a process keeps are the used tokens, until they expire.
+TEST(GatewayTokens, TheBookKeepsUsedTokensUntilTheyExpire)
 {
-    TokenBook book({300, 3, 5});
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(book.issue("a", 0).empty());
-    EXPECT_TRUE(book.issue("a", 0).empty());
-    const std::string b = book.issue("b", 0);
-    EXPECT_FALSE(b.empty());
-    EXPECT_TRUE(book.redeem(b, 10));
-    EXPECT_FALSE(book.issue("c", 0).empty());
-    EXPECT_FALSE(book.issue("c", 0).empty());
-    EXPECT_TRUE(book.issue("d", 0).empty()); // the book holds five
-    // Once they have expired, the sweep makes room again.
-    EXPECT_FALSE(book.issue("d", 301).empty());
+    TokenBook book({300, 3});
+    std::vector<std::string> issued;
+    for (int i = 0; i < 4; ++i)
+        issued.push_back(book.issue("a", 0));
+    EXPECT_EQ(book.size(), 0u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(book.redeem(issued[static_cast<std::size_t>(i)], 10)) << i;
+        EXPECT_FALSE(book.redeem(issued[static_cast<std::size_t>(i)], 10)) << i;
+    }
+    EXPECT_FALSE(book.redeem(issued[3], 10)); // as many used tokens as it keeps, none expired
+    // Another process's token, or one changed in any place, is no token of this book.
+    TokenBook other;
+    std::string changed = issued[3];
+    changed[12] = changed[12] == 'A' ? 'B' : 'A';
+    for (const std::string &forged : {other.issue("a", 0), changed, issued[3].substr(0, 20)})
+        EXPECT_FALSE(book.redeem(forged, 10)) << forged;
+    // Expiry makes room again.
+    EXPECT_TRUE(book.redeem(book.issue("b", 200), 301));
     EXPECT_EQ(book.size(), 1u);
+}
+
+// Behind a trusted proxy, 200 addresses fetch a thousand tokens each within the same second;
+// then a client who never asked before still gets a token and posts with it.
+TEST_F(GatewayTest, ATokenFloodFromManyAddressesLeavesNoClientWithoutToken)
+{
+    Gateway behindProxy(*m_store, *m_tokens, m_site,
+        GatewayOptions {proto::kDefaultRequestKey, proto::kDefaultResponseKey, 64 * 1024, {"10.0.0.1"}});
+    const QueryArguments tokenQuery {{"a", "5"}};
+    const auto fromClient = [&](const std::string &method, const QueryArguments &query, const std::string &body,
+                                const std::string &client) {
+        const ql::servers::HttpFields headers {{"X-Forwarded-For", client}};
+        const ql::servers::HttpRequest http {method, proto::kPrimaryPath, query, headers, body, "10.0.0.1"};
+        return serveHttp(behindProxy, http, m_now);
+    };
+    for (int address = 0; address < 200; ++address) {
+        const std::string client = "198.51." + std::to_string(address / 100) + "." + std::to_string(address % 100);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(fromClient("GET", tokenQuery, {}, client).status, 200) << client << " " << i;
+    }
+    const auto fresh = fromClient("GET", tokenQuery, {}, "203.0.113.77");
+    ASSERT_EQ(fresh.status, 200);
+    const auto posted
+        = fromClient("POST", {}, body(RequestKind::Query, "select * from 配置 where id=1", fresh.body), "203.0.113.77");
+    EXPECT_EQ(proto::readQueryAnswer(posted.body).result, 1);
 }
 
 // Every refusal answers its number and changes nothing.
@@ -259,8 +291,12 @@ TEST_F(GatewayTest, OnlyATrustedProxyNamesTheClient)
         const char *peer;
         const char *forwarded;
         const char *client;
+        const char *nextLine = nullptr; // a second X-Forwarded-For line, as a proxy adds one
     } cases[] = {
         {"10.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"10.0.0.1", "1.1.1.1", "2.2.2.2", "2.2.2.2"},
+        {"10.0.0.1", "1.1.1.1, 3.3.3.3", "2.2.2.2", "2.2.2.2"},
+        {"10.0.0.1", "1.1.1.1", "10.0.0.1", "not-an-address"},
         {"10.0.0.1", "198.51.100.1, 203.0.113.5", "203.0.113.5"},
         {"::1", "2001:db8::7", "2001:db8::7"},
         {"10.0.0.1", nullptr, "10.0.0.1"},
@@ -273,6 +309,8 @@ TEST_F(GatewayTest, OnlyATrustedProxyNamesTheClient)
         ql::servers::HttpFields headers;
         if (c.forwarded)
             headers.emplace_back("x-forwarded-for", c.forwarded);
+        if (c.nextLine)
+            headers.emplace_back("X-Forwarded-For", c.nextLine);
         const ql::servers::HttpRequest http {"GET", proto::kPrimaryPath, query, headers, {}, c.peer};
         EXPECT_EQ(serveHttp(behindProxy, http, m_now).body, c.client)
             << c.peer << " " << (c.forwarded ? c.forwarded : "");

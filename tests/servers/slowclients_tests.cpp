@@ -70,6 +70,35 @@ bool closedByServer(int fd, int waitMs = 0)
     return false;
 }
 
+// The answers on a connection, in order, until the server closes it (or the socket's time
+// limit): each one's head, its body read as the head announces.
+std::vector<std::string> answerHeads(int fd)
+{
+    std::vector<std::string> heads;
+    std::string pending;
+    char buffer[16384];
+    const auto more = [&] {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            pending.append(buffer, static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    while (true) {
+        std::size_t end;
+        while ((end = pending.find("\r\n\r\n")) == std::string::npos)
+            if (!more())
+                return heads;
+        heads.push_back(pending.substr(0, end));
+        const auto length = heads.back().find("Content-Length: ");
+        const std::size_t total
+            = end + 4 + (length == std::string::npos ? 0 : std::stoul(heads.back().substr(length + 16)));
+        while (pending.size() < total)
+            if (!more())
+                return heads;
+        pending.erase(0, total);
+    }
+}
+
 } // namespace
 
 TEST_P(SlowClients, HeadsSentAByteAtATimeAreClosedWhileOthersAreServed)
@@ -151,6 +180,65 @@ TEST_P(SlowClients, KeepAliveConnectionEndsAfterItsHundredthAnswer)
     ::close(fd);
     EXPECT_EQ(answers, 100);
     EXPECT_NE(last.find("Connection: close"), std::string::npos) << last;
+}
+
+// A body whose end two readers could place differently: a proxy in front that took the other
+// reading would pass on what follows as part of the body, and the server would answer it as a
+// request of its own. Refused, and the connection ends with the refusal.
+TEST_P(SlowClients, BodiesFramedTwoWaysAreRefusedAndTheConnectionCloses)
+{
+    const std::string smuggled = "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Forwarded-For: 1.2.3.4\r\n\r\n";
+    const std::string longer = std::to_string(5 + smuggled.size());
+    const std::string shapes[] = {
+        "Content-Length: " + longer + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled,
+        "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled,
+        "Content-Length: 0\r\nContent-Length: " + longer + "\r\n\r\n0\r\n\r\n" + smuggled,
+        "Content-Length: " + longer + "\r\nContent-Length: 0\r\n\r\n0\r\n\r\n" + smuggled,
+        "Content-Length: 0, " + longer + "\r\n\r\n0\r\n\r\n" + smuggled,
+    };
+    for (const auto &shape : shapes) {
+        const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(rawhttp::sendAll(fd, "POST " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + shape));
+        const auto heads = answerHeads(fd);
+        ::close(fd);
+        ASSERT_EQ(heads.size(), 1u) << shape;
+        EXPECT_EQ(heads[0].rfind("HTTP/1.1 400", 0), 0u) << heads[0];
+        EXPECT_NE(heads[0].find("Connection: close"), std::string::npos) << heads[0];
+    }
+    // Two equal lengths say one thing: the request is answered as usual.
+    const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(rawhttp::sendAll(fd,
+        "GET " + m_path
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    const auto heads = answerHeads(fd);
+    ::close(fd);
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].rfind("HTTP/1.1 200", 0), 0u) << heads[0];
+    EXPECT_TRUE(answersNormally());
+}
+
+// Requests sent back to back without waiting for the answers: answered in order up to the
+// connection's limit, the last one saying that the connection closes.
+TEST_P(SlowClients, PipelinedRequestsEndWithAnAnnouncedClose)
+{
+    const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
+    ASSERT_GE(fd, 0);
+    std::string requests;
+    for (int i = 0; i < 1000; ++i)
+        requests += "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // Sent on the side: a server that stopped reading would otherwise hold this thread in send.
+    std::thread sender([&] { rawhttp::sendAll(fd, requests); });
+    const auto heads = answerHeads(fd);
+    ::shutdown(fd, SHUT_RDWR);
+    sender.join();
+    ::close(fd);
+    ASSERT_EQ(heads.size(), 100u);
+    for (const auto &head : heads)
+        EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_NE(heads.back().find("Connection: close"), std::string::npos) << heads.back();
+    EXPECT_TRUE(answersNormally());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServers, SlowClients, ::testing::Values("drawsim", "gateway"),

@@ -1,10 +1,8 @@
 #include "config/programconfig.h"
 
 #include "files/atomicfile.h"
+#include "files/wholefile.h"
 #include "gateway/protocol.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace ql::engine::config {
 namespace {
@@ -203,14 +201,10 @@ ProgramConfig configFromText(std::string_view utf8)
 
 Result<ProgramConfig> readConfig(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Error {"cannot read " + path};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return Error {"cannot read " + path};
-    return configFromText(content.str());
+    const files::WholeFile file = files::readWholeFile(path, kMaxConfigBytes);
+    if (!file)
+        return Error {"cannot read " + path + ": it " + files::readFaultText(file, kMaxConfigBytes)};
+    return configFromText(file.bytes);
 }
 
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path)

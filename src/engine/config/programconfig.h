@@ -47,6 +47,7 @@
 #include "feed/sources.h"
 #include "result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -98,7 +99,11 @@ std::string defaultConfigText(); // UTF-8
 // Never fails: whatever the text holds, the result has a usable value for every key.
 ProgramConfig configFromText(std::string_view utf8);
 
-// Reads an existing file; an error (UTF-8 message) when it is missing or unreadable.
+// A settings file of a few dozen lines; anything much larger is no settings file.
+inline constexpr std::uint64_t kMaxConfigBytes = 1u << 20;
+
+// Reads an existing file; an error (UTF-8 message) when it is missing or unreadable, or not a
+// regular file of at most kMaxConfigBytes.
 Result<ProgramConfig> readConfig(const std::string &path);
 
 // Reads the file, first creating it with the defaults when nothing exists under that name. The

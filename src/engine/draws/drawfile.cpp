@@ -1,10 +1,7 @@
 #include "draws/drawfile.h"
 
+#include "files/wholefile.h"
 #include "text/unicode.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace ql::engine::draws {
 namespace {
@@ -71,14 +68,10 @@ Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::strin
 
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check)
 {
-    // A folder opens like an empty file; it is no draw file at all.
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
-        return Error {text::printableText(path, path.size()) + ": cannot read the file"};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseDrawFile(ss.str(), path, check);
+    const files::WholeFile file = files::readWholeFile(path, kMaxDrawFileBytes);
+    if (!file)
+        return Error {text::printableText(path, path.size()) + ": " + files::readFaultText(file, kMaxDrawFileBytes)};
+    return parseDrawFile(file.bytes, path, check);
 }
 
 } // namespace ql::engine::draws

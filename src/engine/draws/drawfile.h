@@ -5,6 +5,7 @@
 
 #include "result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,11 @@ enum class DrawFileCheck { Form, Strict };
 // `name` names the input in error messages ("FILE:LINE: ...").
 Result<std::vector<DrawLine>> parseDrawFile(
     std::string_view content, std::string_view name, DrawFileCheck check = DrawFileCheck::Form);
+// Decades of draws of every lottery we read fit many times over; anything larger is no draw
+// file.
+inline constexpr std::uint64_t kMaxDrawFileBytes = 64u << 20;
+
+// Only a regular file of at most kMaxDrawFileBytes is read.
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check = DrawFileCheck::Form);
 
 } // namespace ql::engine::draws

@@ -408,6 +408,35 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
     std::vector<Role> role(n);
     for (std::size_t i = 0; i < n; ++i)
         role[i] = roleOf(tokens[i]);
+    // A list that is a run of minus signs before its last value, with at most one value before
+    // the run: each cycle's unary minus pass negates the last value once and takes away the sign
+    // before it, and nothing else changes until one sign is left after a value, so every cycle
+    // would sweep the whole run again for one sign. Those cycles are done here at once, each
+    // negation as its cycle does it. False, changing nothing, for any other list.
+    auto negateRun = [&](std::size_t value) {
+        if (tokens[value].kind != TokenKind::Value)
+            return false;
+        std::size_t before = prev[value];
+        std::size_t run = 0;
+        for (; before != kNone && role[before] == Role::Minus; before = prev[before])
+            ++run;
+        const bool alone = before == kNone;
+        if (!alone && !(before == head && tokens[before].kind == TokenKind::Value))
+            return false;
+        // After a value the last sign makes a sum, which is the cycles' business.
+        const std::size_t keep = alone ? 0 : 1;
+        if (run <= keep + 1)
+            return false;
+        for (; run > keep; --run) {
+            clearParams();
+            addParam(tokens[value]);
+            callFunction("!-");
+            tokens[value] = m_resultToken;
+            role[value] = roleOf(tokens[value]);
+            unlink(prev[value]);
+        }
+        return true;
+    };
     // The caller sees the list as the reduction left it.
     auto compact = [&]() {
         std::size_t kept = 0;
@@ -419,6 +448,10 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
     };
 
     std::vector<std::size_t> openers; // scanned openers before `scan`, innermost last
+    // Tokens the last cycle found no pass would act on and left in place, first to last; kNone
+    // when there are none.
+    std::size_t inertFirst = kNone;
+    std::size_t inertLast = kNone;
     std::size_t scan = head;
     TokenList group;
     std::vector<std::size_t> groupNodes;
@@ -454,7 +487,12 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         const std::size_t before = prev[a]; // nothing up to here changes in this cycle
         const std::size_t after = next[j]; // nor from here on
 
+        // What the last cycle found inert, if this group holds it: skipped below.
+        const std::size_t skipFrom = inertFirst, skipTo = inertLast;
+        inertFirst = inertLast = kNone;
         for (std::size_t p = a;; p = next[p]) {
+            if (p == skipFrom)
+                p = skipTo; // no names in there: the last cycle made them values
             if (tokens[p].kind == TokenKind::Name) {
                 clearParams();
                 const std::string name = tokens[p].text;
@@ -468,6 +506,10 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         if (j == head) {
             compact();
             return tokens.front().text;
+        }
+        if (negateRun(j)) {
+            scan = head;
+            continue;
         }
         if (prev[j] != kNone && prev[prev[j]] == head && isOperator(tokens[next[head]], "=")) {
             clearParams();
@@ -487,6 +529,8 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // nothing for the passes after them.
         bool passesAct = false;
         for (std::size_t p = a; p != j && !passesAct; p = next[p]) {
+            if (p == skipFrom)
+                p = skipTo;
             const Role r = role[p];
             if (r == Role::Minus)
                 passesAct = tokens[next[p]].kind == TokenKind::Value;
@@ -523,6 +567,15 @@ std::string FormulaEvaluator::reduce(TokenList &tokens)
         // then goes over the group again.
         bool leftNoBrackets = true;
         if (isOperator(tokens[a], "(")) {
+            // A group that no pass changed and that its brackets closed leaves its tokens to the
+            // group around it, which the next cycle reduces. Groups nested deep, each leaving
+            // tokens behind, made every cycle check all that the inner ones left again; the
+            // tokens checked here need no second look but for the last, whose neighbour after it
+            // changes.
+            if (!passesAct && role[j] == Role::Close && a != j && next[a] != j && next[next[a]] != j) {
+                inertFirst = next[a];
+                inertLast = prev[prev[j]];
+            }
             unlink(j);
             if (a != j)
                 unlink(a);

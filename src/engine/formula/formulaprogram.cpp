@@ -97,6 +97,23 @@ bool holdsLetters(const FormulaToken &t)
     return t.kind == TokenKind::Value || t.kind == TokenKind::FunctionName;
 }
 
+// The arithmetic and the comparisons of numbers; the other operations read texts.
+bool readsNumbers(Op op)
+{
+    switch (op) {
+    case Op::Concatenate:
+    case Op::Equal:
+    case Op::NotEqual:
+    case Op::StartsWith:
+    case Op::And:
+    case Op::Or:
+    case Op::Not:
+        return false;
+    default:
+        return true;
+    }
+}
+
 constexpr std::uint64_t pow10u(std::size_t k)
 {
     std::uint64_t p = 1;
@@ -208,8 +225,6 @@ public:
         step.op = op->op;
         step.x = valueOf(getParam(1));
         step.y = op->operands > 1 ? valueOf(getParam(2)) : step.x;
-        if (step.op == Op::Concatenate)
-            step.textIndex = m_program.m_textCount++;
         m_program.m_steps.push_back(step);
         setResult(refText(static_cast<std::uint32_t>(m_program.m_steps.size() - 1)));
     }
@@ -290,9 +305,14 @@ std::optional<FormulaProgram> FormulaProgram::compile(std::string_view formula, 
     if (recorder.failed())
         return std::nullopt;
     const std::uint32_t out = recorder.valueOf(result);
+    program.m_readAsNumber.assign(program.m_leaves.size() + program.m_steps.size(), false);
     for (Step &s : program.m_steps) {
         s.x = recorder.resolve(s.x);
         s.y = recorder.resolve(s.y);
+        if (readsNumbers(s.op)) {
+            program.m_readAsNumber[s.x] = true;
+            program.m_readAsNumber[s.y] = true;
+        }
     }
     program.m_result = recorder.resolve(out);
     return program;
@@ -302,64 +322,75 @@ struct FormulaProgram::Scratch {
     std::vector<double> numbers;
     std::vector<Form> forms; // the steps'
     std::vector<double> unrounded; // the steps' results that are not finite
-    std::vector<std::string> texts; // the concatenations'
+    std::vector<std::uint32_t> pending; // values still to write, for appendText
     std::string a;
     std::string b;
 };
 
-void FormulaProgram::writeLeaf(const Leaf &leaf, const Slots &slots, std::string &out) const
+void FormulaProgram::appendLeaf(const Leaf &leaf, const Slots &slots, std::string &out) const
 {
-    out.assign(m_texts, leaf.textBegin, leaf.textLength);
+    const std::size_t at = out.size();
+    out.append(m_texts, leaf.textBegin, leaf.textLength);
     for (std::uint32_t k = 0; k < leaf.slotCount; ++k) {
         const SlotRef &s = m_slots[leaf.slotBegin + k];
-        out[s.position] = static_cast<char>('0' + slots[s.letter]);
+        out[at + s.position] = static_cast<char>('0' + slots[s.letter]);
     }
 }
 
-void FormulaProgram::textOf(std::uint32_t value, const Slots &slots, const Scratch &s, std::string &out) const
+void FormulaProgram::appendText(std::uint32_t value, const Slots &slots, Scratch &s, std::string &out) const
 {
+    // A join's operands are written in order: the right one waits while the left one is
+    // written. Nested joins go on the list, not the call stack, however deep they are.
     const auto leaves = static_cast<std::uint32_t>(m_leaves.size());
-    if (value < leaves) {
-        writeLeaf(m_leaves[value], slots, out);
-        return;
-    }
-    const std::uint32_t step = value - leaves;
-    switch (s.forms[step]) {
-    case Form::Number: {
+    std::vector<std::uint32_t> &pending = s.pending;
+    pending.clear();
+    pending.push_back(value);
+    while (!pending.empty()) {
+        const std::uint32_t v = pending.back();
+        pending.pop_back();
+        if (v < leaves) {
+            appendLeaf(m_leaves[v], slots, out);
+            continue;
+        }
+        const std::uint32_t step = v - leaves;
         char buf[kNumberTextCapacity];
-        out.assign(buf, format13Into(s.numbers[value], buf));
-        return;
-    }
-    case Form::NotFinite: {
-        char buf[kNumberTextCapacity];
-        out.assign(buf, format13Into(s.unrounded[step], buf));
-        return;
-    }
-    case Form::Empty:
-        out.clear();
-        return;
-    case Form::Text:
-        out = s.texts[m_steps[step].textIndex];
-        return;
+        switch (s.forms[step]) {
+        case Form::Number:
+            out.append(buf, format13Into(s.numbers[v], buf));
+            break;
+        case Form::NotFinite:
+            out.append(buf, format13Into(s.unrounded[step], buf));
+            break;
+        case Form::Empty:
+            break;
+        case Form::Text:
+            pending.push_back(m_steps[step].y);
+            pending.push_back(m_steps[step].x);
+            break;
+        }
     }
 }
 
-// The operations on texts: rare, and done on the texts themselves.
+// The operations on texts: rare but for joins, and done on the texts themselves.
 void FormulaProgram::textStep(std::size_t k, const Slots &slots, Scratch &s) const
 {
     const Step &step = m_steps[k];
-    textOf(step.x, slots, s, s.a);
-    textOf(step.y, slots, s, s.b);
-    double &out = s.numbers[m_leaves.size() + k];
+    const std::size_t value = m_leaves.size() + k;
+    double &out = s.numbers[value];
     Form &form = s.forms[k];
     if (step.op == Op::Concatenate) {
-        std::string &t = s.texts[step.textIndex];
-        t = s.a;
-        t += s.b;
-        out = text::textToNumber(t);
         form = Form::Text;
+        if (m_readAsNumber[value]) {
+            s.a.clear();
+            appendText(static_cast<std::uint32_t>(value), slots, s, s.a);
+            out = text::textToNumber(s.a);
+        }
         return;
     }
+    s.a.clear();
+    appendText(step.x, slots, s, s.a);
+    s.b.clear();
+    appendText(step.y, slots, s, s.b);
     bool b = false;
     switch (step.op) {
     case Op::Equal:
@@ -394,8 +425,6 @@ void FormulaProgram::evaluate(const Slots &slots, ProgramResult &result) const
     s.numbers.resize(leaves + m_steps.size());
     s.forms.resize(m_steps.size());
     s.unrounded.resize(m_steps.size());
-    if (s.texts.size() < m_textCount)
-        s.texts.resize(m_textCount);
     double *num = s.numbers.data();
 
     for (std::size_t i = 0; i < leaves; ++i) {
@@ -414,8 +443,11 @@ void FormulaProgram::evaluate(const Slots &slots, ProgramResult &result) const
             break;
         }
         case LeafKind::Text:
-            writeLeaf(leaf, slots, s.a);
-            num[i] = text::textToNumber(s.a);
+            if (m_readAsNumber[i]) {
+                s.a.clear();
+                appendLeaf(leaf, slots, s.a);
+                num[i] = text::textToNumber(s.a);
+            }
             break;
         }
     }
@@ -483,7 +515,8 @@ void FormulaProgram::evaluate(const Slots &slots, ProgramResult &result) const
         return;
     }
     result.isNumber = false;
-    textOf(m_result, slots, s, result.text);
+    result.text.clear();
+    appendText(m_result, slots, s, result.text);
 }
 
 FormulaPrograms::FormulaPrograms(std::string formula)

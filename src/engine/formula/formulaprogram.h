@@ -92,20 +92,25 @@ private:
         Op op;
         std::uint32_t x;
         std::uint32_t y;
-        std::uint32_t textIndex; // a concatenation's place among the texts an evaluation keeps
     };
+    // A concatenation's result (Form::Text) is not written out when the step runs: its text is
+    // its operands' texts one after the other, written only where a whole text is read (an
+    // operation on texts, the result) and read as a number only where a number is read. Joins
+    // of joins thus cost their length once, not at every join.
     enum class Form : std::uint8_t { Number, NotFinite, Empty, Text };
     struct Scratch;
 
-    void writeLeaf(const Leaf &leaf, const Slots &slots, std::string &out) const;
-    void textOf(std::uint32_t value, const Slots &slots, const Scratch &s, std::string &out) const;
+    void appendLeaf(const Leaf &leaf, const Slots &slots, std::string &out) const;
+    // Appends the text of `value` to `out`.
+    void appendText(std::uint32_t value, const Slots &slots, Scratch &s, std::string &out) const;
     void textStep(std::size_t step, const Slots &slots, Scratch &s) const;
 
     std::vector<Leaf> m_leaves;
     std::vector<SlotRef> m_slots;
     std::string m_texts;
     std::vector<Step> m_steps;
-    std::uint32_t m_textCount = 0;
+    // By value index: whether an operation reads the value as a number.
+    std::vector<bool> m_readAsNumber;
     std::uint32_t m_result = 0; // value index
 };
 

@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "files/atomicfile.h"
+#include "files/wholefile.h"
 #include "formula/formulaevaluator.h"
 #include "text/gbk.h"
 #include "text/texts.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 namespace ql::engine::store {
@@ -116,31 +116,45 @@ std::string SettingsStore::favouriteKey(std::string_view kind)
 Result<void> SettingsStore::openStore(const std::filesystem::path &path)
 {
     const std::string where = "配置文件" + inQuotes(path.string());
-    auto refuse = [&](const std::string &why) { return fail(where + why); };
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        return refuse("无法打开(" + std::string(std::strerror(err)) + ")");
+    files::WholeFile file = files::readWholeFile(path, kMaxStoreBytes);
+    if (!file) {
+        switch (*file.fault) {
+        case files::ReadFault::CannotOpen:
+            return fail(where + "无法打开(" + std::string(std::strerror(file.systemError)) + ")");
+        case files::ReadFault::NotRegularFile:
+            return fail(where + "不是普通文件");
+        case files::ReadFault::TooLarge:
+            return fail(where + "大于" + num(std::uint64_t {kMaxStoreBytes >> 20}) + "MB，不是配置库文件");
+        case files::ReadFault::CannotRead:
+            return fail(where + "无法读取(" + std::string(std::strerror(file.systemError)) + ")");
+        }
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (end < 0 || !in)
-        return refuse("无法读取");
-    const auto size = static_cast<std::uint64_t>(end);
+    if (auto taken = take(std::move(file.bytes), where); !taken)
+        return taken;
+    // Writes that a kill interrupted left their temporary files here; the store itself is whole.
+    files::removeStaleTemporaryFiles(path);
+    m_path = path;
+    return {};
+}
 
-    // The header first: a large file that is not a store is refused without reading it all.
-    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, layout::HeaderSize)), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    if (static_cast<std::size_t>(in.gcount()) != head.size())
-        return refuse("无法读取");
+Result<void> SettingsStore::openCopy(std::string bytes)
+{
+    if (auto taken = take(std::move(bytes), "配置库"); !taken)
+        return taken;
+    m_path.clear();
+    return {};
+}
+
+Result<void> SettingsStore::take(std::string bytes, const std::string &where)
+{
+    auto refuse = [&](const std::string &why) { return fail(where + why); };
+    const auto size = static_cast<std::uint64_t>(bytes.size());
+    const std::string_view head = std::string_view(bytes).substr(0, layout::HeaderSize);
     if (head.size() < 4 || head.compare(0, 4, "WEDB") != 0)
         return refuse("不是配置库文件（文件标识不是WEDB）");
     if (head.size() < layout::HeaderSize)
         return refuse(
             "不完整：文件头需要" + num(std::uint64_t {layout::HeaderSize}) + "字节，文件只有" + num(size) + "字节");
-
     const std::uint64_t fieldCount = getU32(head, layout::FieldCountOffset);
     if (fieldCount != layout::FieldCount)
         return refuse("的字段数为" + num(fieldCount) + "，应为" + num(std::uint64_t {layout::FieldCount}));
@@ -172,12 +186,6 @@ Result<void> SettingsStore::openStore(const std::filesystem::path &path)
     if (size > expected)
         return refuse("的长度" + num(size) + "字节与记录数" + num(count) + "不符（应为" + num(expected) + "字节）");
 
-    std::string bytes = std::move(head);
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data() + layout::HeaderSize, static_cast<std::streamsize>(size - layout::HeaderSize));
-    if (static_cast<std::uint64_t>(in.gcount()) != size - layout::HeaderSize)
-        return refuse("无法读取");
-
     // goTo relies on ascending numbers; a store that breaks this would find the wrong records.
     std::int64_t previous = 0;
     for (std::uint64_t r = 0; r < count; ++r) {
@@ -187,11 +195,7 @@ Result<void> SettingsStore::openStore(const std::filesystem::path &path)
         previous = magnitude(n);
     }
 
-    // Writes that a kill interrupted left their temporary files here; the store itself is whole.
-    files::removeStaleTemporaryFiles(path);
-
     m_open = true;
-    m_path = path;
     m_bytes = std::move(bytes);
     m_recordLength = static_cast<std::size_t>(recordLength);
     m_count = static_cast<std::size_t>(count);
@@ -323,6 +327,8 @@ void SettingsStore::putText(std::string &bytes, std::size_t at, std::uint32_t wi
 
 Result<void> SettingsStore::commit(std::string bytes, std::size_t cursor)
 {
+    if (m_path.empty())
+        return fail("配置库只在内存中，修改无法保存");
     if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
         return fail(written.error());
     m_bytes = std::move(bytes);

@@ -61,6 +61,9 @@ struct FavouriteDetail {
     std::string codeCount; // 备1
 };
 
+// Some fifty thousand records; the whole store is held in memory.
+inline constexpr std::uint64_t kMaxStoreBytes = 64u << 20;
+
 class SettingsStore {
 public:
     SettingsStore() = default;
@@ -85,7 +88,11 @@ public:
     // the first record) and the temporary files that killed writers left beside it are removed
     // (files::removeStaleTemporaryFiles). A file that is not a consistent store is refused and
     // the store previously open, if any, stays.
+    // Only a regular file of at most kMaxStoreBytes is read.
     Result<void> openStore(const std::filesystem::path &path);
+    // The store in `bytes`, checked as a file is, with no file behind it: for reading (the
+    // embedded default store); every change fails, as writing to no file does.
+    Result<void> openCopy(std::string bytes);
     bool isOpen() const { return m_open; }
     const std::filesystem::path &path() const { return m_path; }
 
@@ -154,6 +161,8 @@ private:
         std::string name; // GBK, as in the file; for messages
     };
 
+    // Checks `bytes` as a whole store; on success they become the current store.
+    Result<void> take(std::string bytes, const std::string &where);
     std::int32_t numberAt(std::size_t index) const;
     std::string_view fieldView(std::size_t index, int fieldNumber) const;
     std::size_t recordOffset(std::size_t index) const;

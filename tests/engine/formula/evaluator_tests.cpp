@@ -390,6 +390,26 @@ TEST(FormulaEvaluator, LongBracketedTextsMatchTheInPlaceReduction)
     expectSweepMatchesInPlace(29, "(((([{)))]}1234-+*!,=first(three\"\"x", 160, 3000);
 }
 
+TEST(FormulaEvaluator, RunsOfMinusSignsMatchTheInPlaceReduction)
+{
+    // Runs of signs before a value, alone or after one value, and mixed with what ends a run
+    // early (an operator or a bracket before it, a value after it).
+    expectSweepMatchesInPlace(31, "--------------1x5.\"(+* ", 48, 30000);
+    for (std::size_t k = 1; k <= 40; ++k) {
+        for (const std::string head : {"", "7", "\"t\"", "(", "2*", "A"}) {
+            for (const std::string value : {"1", "2.5", "\"v\"", "1e400"}) {
+                const std::string text = head + std::string(k, '-') + value;
+                WithConstants ev, reference;
+                TokenList tokens, copy;
+                ev.tokenize(text, tokens);
+                copy = tokens;
+                ASSERT_EQ(ev.reduce(tokens), inPlaceReduce(reference, copy)) << text;
+                ASSERT_EQ(tokens, copy) << text;
+            }
+        }
+    }
+}
+
 TEST(FormulaEvaluator, DeepNesting)
 {
     auto repeat = [](std::string_view s, std::size_t n) {

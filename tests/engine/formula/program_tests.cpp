@@ -138,6 +138,14 @@ TEST(PlanCoder, LongFormulasOfEveryShapeGiveTheLiteralCodes)
         // A text joined to the result: the second pass's letters get bytes that are no digits.
         "\"xy\"$A" + repeat("+B*C-D/E-A", 300),
         repeat("F(A,", 200) + "B" + repeat(")*C", 200),
+        // Runs of minus signs, alone and after a value.
+        repeat("-", 3001) + "A",
+        "B" + repeat("-", 3000) + "C",
+        // Joins, flat and nested, whose texts are read whole, as numbers and as texts.
+        repeat("A$1$B$2$C$3$D$4$E$5$", 150),
+        repeat("(A$", 700),
+        "(" + repeat("A$B$", 300) + "C)+D*(" + repeat("E$", 10) + "1)",
+        "(" + repeat("A$B", 200) + ")==(" + repeat("A$B", 200) + ")$-(C$D)$(E$A?=E)",
     };
     std::mt19937_64 rng(5);
     for (const std::string &formula : shapes) {

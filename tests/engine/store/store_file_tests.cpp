@@ -331,7 +331,21 @@ TEST(StoreOpen, RefusesFilesThatAreNotWholeStores)
     EXPECT_FALSE(store.openStore(scratch / "missing.ini"));
     EXPECT_NE(store.lastError().find("无法打开"), std::string::npos) << store.lastError();
     EXPECT_FALSE(store.openStore(scratch.dir()));
-    EXPECT_FALSE(store.lastError().empty());
+    EXPECT_NE(store.lastError().find("不是普通文件"), std::string::npos) << store.lastError();
+}
+
+// The embedded default store read in memory: checked as a file is, read like one, and no
+// change goes anywhere.
+TEST(StoreOpen, ACopyInMemoryIsReadButNeverWritten)
+{
+    SettingsStore store;
+    ASSERT_TRUE(store.openCopy(defaultStoreBytes())) << store.lastError();
+    const auto settings = store.readPlanSettings(gbk("定位计划"));
+    ASSERT_TRUE(settings) << settings.error();
+    EXPECT_FALSE(store.writePlanSettings(*settings));
+    EXPECT_FALSE(store.openCopy("WEDB"));
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.readPlanSettings(gbk("定位计划")));
 }
 
 TEST(StoreOpen, FailedOpenKeepsTheStoreThatIsOpen)
