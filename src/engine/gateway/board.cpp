@@ -74,7 +74,9 @@ std::optional<BoardPost> readBoardPost(const QueryAnswer &answer, std::string_vi
     post.content = decoded(field(fields, 3));
     post.time = field(fields, 4);
     post.webAddress = field(fields, 8).empty() ? std::string(defaultWebAddress) : field(fields, 8);
-    post.qqLink = "tencent://message/?uin=" + field(fields, 9) + "&Site";
+    post.qq = field(fields, 9);
+    if (isStatementNumber(post.qq))
+        post.qqLink = "tencent://message/?uin=" + post.qq + "&Site";
     post.views = field(fields, 7);
     return post;
 }

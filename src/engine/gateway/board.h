@@ -37,7 +37,10 @@ struct BoardPost {
     std::string content; // decoded
     std::string time;
     std::string webAddress; // the default web address when the post has none
-    std::string qqLink; // "tencent://message/?uin=" + QQ number + "&Site"
+    // "tencent://message/?uin=" + QQ number + "&Site"; empty when the number is not all digits,
+    // so that no post makes the messenger's link into another.
+    std::string qqLink;
+    std::string qq; // the QQ number as posted
     std::string views;
 };
 // nullopt when the post's query does not answer exactly one row.
