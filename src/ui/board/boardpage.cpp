@@ -177,7 +177,8 @@ void BoardPage::buildPublishPanel()
     layout->addWidget(m_web, 3, 1);
     layout->addWidget(new QLabel(QStringLiteral("Q Q 联系号码：")), 4, 0);
     m_qq = named(new QLineEdit, QStringLiteral("发QQ编辑框"));
-    m_qq->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,20}")), m_qq));
+    m_qq->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(gw::kMaxQqDigits)), m_qq));
     layout->addWidget(m_qq, 4, 1);
     auto *links = new QHBoxLayout;
     m_publish = link(QStringLiteral("确定发布"), QStringLiteral("确定发布"));
