@@ -4,8 +4,8 @@
 
 #include "gatewayworld.h"
 
+#include "allowlist.h"
 #include "handler.h"
-#include "statements.h"
 
 #include "gateway/protocol.h"
 #include "text/gbk.h"

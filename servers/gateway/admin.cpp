@@ -1,9 +1,9 @@
 #include "admin.h"
 
-#include "board.h"
 #include "store.h"
 
 #include "cipher/textcipher.h"
+#include "gateway/boardrules.h"
 #include "text/gbk.h"
 
 #include <algorithm>
@@ -227,14 +227,14 @@ private:
     {
         auto use = prepare("SELECT 内容 FROM 配置 WHERE id=3");
         const auto found = rows(use);
-        return found.empty() ? std::vector<std::string> {} : board::splitBlockList(found[0][0]);
+        return found.empty() ? std::vector<std::string> {} : engine::gateway::blockItems(found[0][0]);
     }
 
     void saveBlockList(const std::vector<std::string> &items)
     {
         auto use = prepare("INSERT INTO 配置 (id,版本,内容) VALUES (?1,'屏蔽',?2) "
                            "ON CONFLICT (id) DO UPDATE SET 内容=excluded.内容");
-        use.bind(1, kBlockRecord).bind(2, board::joinBlockList(items));
+        use.bind(1, kBlockRecord).bind(2, engine::gateway::joinBlockItems(items));
         execute(use);
     }
 
@@ -242,7 +242,7 @@ private:
     {
         const bool control = std::any_of(
             item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-        if (item.empty() || control || item.find(board::kBlockSeparator) != std::string::npos)
+        if (item.empty() || control || item.find(engine::gateway::kBlockSeparator) != std::string::npos)
             throw BadInput {"ITEM is a non-empty word or identity without \"|$\" or control characters"};
         if (!engine::text::utf8ToGbk(item))
             throw BadInput {"ITEM has characters the program cannot show (not in GBK)"};

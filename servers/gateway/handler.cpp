@@ -1,7 +1,7 @@
 #include "handler.h"
 
+#include "allowlist.h"
 #include "runner.h"
-#include "statements.h"
 
 #include "gateway/protocol.h"
 
@@ -127,10 +127,11 @@ Answer Gateway::post(const Request &request, bool primary)
     const auto statement = matchStatement(decoded->sql);
     if (!statement)
         return refusal(kNotAllowed, kind, {});
-    const ShapeInfo &info = shapeInfo(statement->shape);
+    const proto::ShapeForm &info = proto::shapeForm(statement->shape);
     const std::string shape(info.name);
-    const Access wanted = decoded->kind == proto::RequestKind::Execute ? Access::Execute : Access::Query;
-    if ((info.path == Path::Primary) != primary)
+    const proto::Access wanted
+        = decoded->kind == proto::RequestKind::Execute ? proto::Access::Execute : proto::Access::Query;
+    if ((info.path == proto::GatewayPath::Primary) != primary)
         return refusal(kNotAllowed, kind, shape, "path");
     if (info.access != wanted)
         return refusal(kNotAllowed, kind, shape, "kind");
@@ -143,7 +144,7 @@ Answer Gateway::post(const Request &request, bool primary)
     if (outcome.refusal != 0)
         return refusal(outcome.refusal, kind, shape, outcome.note);
 
-    if (info.access == Access::Execute) {
+    if (info.access == proto::Access::Execute) {
         Answer a = textAnswer(200, "1", kind, "1");
         a.shape = shape;
         return a;

@@ -8,6 +8,7 @@
 #include "tokens.h"
 
 #include "common/httpmessage.h"
+#include "gateway/protocol.h"
 #include "text/datetime.h"
 
 #include <string>
@@ -49,14 +50,12 @@ struct GatewayOptions {
     std::vector<std::string> trustedProxies = {};
 };
 
-// The refusals of the protocol; the answer body is the number.
-enum Refusal {
-    kBadToken = -1,
-    kMalformed = -2,
-    kNotAllowed = -3,
-    kBoardRule = -4,
-    kDatabaseError = -5,
-};
+using engine::gateway::kBadToken;
+using engine::gateway::kBoardRule;
+using engine::gateway::kDatabaseError;
+using engine::gateway::kMalformed;
+using engine::gateway::kNotAllowed;
+using engine::gateway::Refusal;
 
 class Gateway {
 public:

@@ -1,18 +1,23 @@
 #include "runner.h"
 
-#include "board.h"
+#include "postchecks.h"
 #include "store.h"
 
+#include "gateway/boardrules.h"
+#include "gateway/protocol.h"
 #include "text/gbk.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace ql::gateway {
 namespace {
 
-constexpr int kRefusedByRule = -4;
-constexpr int kDatabaseError = -5;
+namespace rules = engine::gateway;
+
+constexpr int kRefusedByRule = rules::kBoardRule;
+constexpr int kDatabaseError = rules::kDatabaseError;
 constexpr std::int64_t kHour = 3600;
 
 const std::string kConfigSelect = "SELECT " + std::string(kConfigColumns) + " FROM 配置 ";
@@ -77,7 +82,7 @@ engine::Result<std::vector<std::string>> blockList(sql::Connection &db)
         return std::vector<std::string> {};
     if (rc != sql::kRow)
         return engine::Error {db.lastError()};
-    return board::splitBlockList(use->text(0));
+    return rules::blockItems(use->text(0));
 }
 
 // Posts of one kind from one address within the last hour.
@@ -87,7 +92,7 @@ engine::Result<bool> underHourlyLimit(sql::Connection &db, std::string_view kind
         {std::string(context.client), std::string(kind)}, {engine::text::toSeconds(context.now) - kHour});
     if (!recent)
         return engine::Error {recent.error()};
-    return *recent < board::kPostsPerHour;
+    return *recent < rules::kPostsPerHour;
 }
 
 bool logPost(sql::Connection &db, std::string_view kind, const RunContext &context)
@@ -108,8 +113,23 @@ std::optional<Outcome> sharedRules(sql::Connection &db, std::string_view poster,
     const auto blocked = blockList(db);
     if (!blocked)
         return failed(db);
-    if (auto why = board::checkBlockList(*blocked, poster, texts); !why.empty())
-        return refused(why);
+    // The program's match, on the program's texts: whole GBK characters.
+    std::vector<std::string> items;
+    for (const std::string &item : *blocked) {
+        if (auto gbk = engine::text::utf8ToGbk(item))
+            items.push_back(std::move(*gbk)); // an item GBK cannot hold stands in no post
+    }
+    std::vector<std::string> gbkTexts;
+    for (const std::string_view text : texts)
+        gbkTexts.push_back(engine::text::utf8ToGbk(text).value_or(std::string()));
+    switch (rules::matchBlockList(items, poster, {gbkTexts.begin(), gbkTexts.end()})) {
+    case rules::BlockMatch::Poster:
+        return refused("blocked-poster");
+    case rules::BlockMatch::Word:
+        return refused("blocked-word");
+    case rules::BlockMatch::None:
+        break;
+    }
     const auto underLimit = underHourlyLimit(db, kind, context);
     if (!underLimit)
         return failed(db);
@@ -144,7 +164,7 @@ Outcome insertPost(sql::Connection &db, const Statement &statement, const RunCon
     const auto listed = count(db,
         "SELECT count(*) FROM 广告 WHERE 发布人=?1 AND (级别>0 OR id IN "
         "(SELECT id FROM 广告 WHERE 级别<1 ORDER BY id DESC LIMIT ?2))",
-        {post.poster}, {board::kListedOrdinaryPosts});
+        {post.poster}, {rules::kListedRecentPosts});
     if (!listed)
         return failed(db);
     if (*listed > 0)
@@ -193,33 +213,49 @@ Outcome countView(sql::Connection &db, const Statement &statement)
     return {};
 }
 
+// Each shape's rule, in the shapes' order: a shape without one does not build.
+struct ShapeRule {
+    Shape shape;
+    Outcome (*run)(sql::Connection &db, const Statement &statement, const RunContext &context);
+};
+
+constexpr std::array<ShapeRule, engine::gateway::kShapeCount> kRules = {{
+    {Shape::ConfigByVersion,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, kConfigSelect + "WHERE 版本=?1 ORDER BY id", {s.values[0]}, {});
+        }},
+    {Shape::ConfigById,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, kConfigSelect + "WHERE id=?1", {}, {whole(s.values[0])});
+        }},
+    {Shape::ConfigInfoByVersion,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, "SELECT 信息 FROM 配置 WHERE 版本=?1 ORDER BY id", {s.values[0]}, {});
+        }},
+    {Shape::PinnedPosts,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, kPostSelect + "WHERE 级别>?1 ORDER BY 级别 DESC, id DESC", {s.values[0]}, {});
+        }},
+    {Shape::RecentPosts,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, kPostSelect + "WHERE 级别<?1 ORDER BY id DESC LIMIT ?2", {s.values[1]},
+                {std::min<std::int64_t>(whole(s.values[0]), kMaxAnswerRows)});
+        }},
+    {Shape::PostById,
+        [](sql::Connection &db, const Statement &s, const RunContext &) {
+            return query(db, kPostSelect + "WHERE id=?1", {}, {whole(s.values[0])});
+        }},
+    {Shape::CountView, [](sql::Connection &db, const Statement &s, const RunContext &) { return countView(db, s); }},
+    {Shape::InsertPost, insertPost},
+    {Shape::InsertSiteCopy, insertSiteCopy},
+}};
+static_assert(engine::gateway::coversEveryShape(kRules));
+
 } // namespace
 
 Outcome runStatement(sql::Connection &db, const Statement &statement, const RunContext &context)
 {
-    const auto &v = statement.values;
-    switch (statement.shape) {
-    case Shape::ConfigByVersion:
-        return query(db, kConfigSelect + "WHERE 版本=?1 ORDER BY id", {v[0]}, {});
-    case Shape::ConfigById:
-        return query(db, kConfigSelect + "WHERE id=?1", {}, {whole(v[0])});
-    case Shape::ConfigInfoByVersion:
-        return query(db, "SELECT 信息 FROM 配置 WHERE 版本=?1 ORDER BY id", {v[0]}, {});
-    case Shape::PinnedPosts:
-        return query(db, kPostSelect + "WHERE 级别>?1 ORDER BY 级别 DESC, id DESC", {v[0]}, {});
-    case Shape::RecentPosts:
-        return query(db, kPostSelect + "WHERE 级别<?1 ORDER BY id DESC LIMIT ?2", {v[1]},
-            {std::min<std::int64_t>(whole(v[0]), kMaxAnswerRows)});
-    case Shape::PostById:
-        return query(db, kPostSelect + "WHERE id=?1", {}, {whole(v[0])});
-    case Shape::CountView:
-        return countView(db, statement);
-    case Shape::InsertPost:
-        return insertPost(db, statement, context);
-    case Shape::InsertSiteCopy:
-        return insertSiteCopy(db, statement, context);
-    }
-    return refused("shape");
+    return kRules[static_cast<std::size_t>(statement.shape)].run(db, statement, context);
 }
 
 } // namespace ql::gateway

@@ -2,8 +2,8 @@
 // Runs an allowed statement: each shape has a fixed SQL text of ours with the statement's
 // literals bound as parameters, and the writes go through the board rules first.
 
+#include "allowlist.h"
 #include "database.h"
-#include "statements.h"
 
 #include "text/datetime.h"
 

@@ -149,11 +149,17 @@ int runGateway(const std::vector<std::string> &argv)
         if (const auto q = args.option("response-key"))
             endpoint.responseKey = gw::responseKeyFromText(*q);
         const net::RemoteGateway gateway(endpoint, std::make_shared<net::CookieJar>());
+        // A gateway that gave no answer is no answer of zero rows; a refusal it answered is.
+        auto answered = [](const auto &reply) {
+            if (reply.failure && reply.failure->kind != net::FailureKind::Refused)
+                throw UsageError(reply.failure->text);
+            return reply.value;
+        };
         forEachInputLine([&](const std::string &sql, std::size_t) {
             if (kind == gw::RequestKind::Execute)
-                return std::to_string(gateway.execute(sql));
+                return std::to_string(answered(gateway.execute(sql)));
             const gw::QueryAnswer answer
-                = kind == gw::RequestKind::Query ? gateway.query(sql) : gateway.queryScrambled(sql);
+                = answered(kind == gw::RequestKind::Query ? gateway.query(sql) : gateway.queryScrambled(sql));
             std::string out = std::to_string(answer.result);
             for (const std::string &row : answer.rows)
                 out += '\t' + escapeLineText(row);
@@ -193,7 +199,8 @@ const Registrar gatewayReg {{"gateway",
     "answer's digits as their text. payload: each SQL text as the POST body (a=B&m=...). answer:\n"
     "COUNT, then a TAB and the row text (fields joined by ж) per row. send: each SQL text to the\n"
     "gateway script at URL (a fresh token, the payload, the answer read back), written as answer\n"
-    "writes it, or the execute result for Z; --db defaults to the primary gateway's database.\n"
+    "writes it, or the execute result for Z; --db defaults to the primary gateway's database. A\n"
+    "gateway that cannot be reached is exit 2 with the reason.\n"
     "--key R takes the request key as the configuration does (empty, not a number, below 100 or\n"
     "above 600: the default); without --offset the offset is drawn at random (100 to 830 - R).\n"
     "--key Q is the response key (default: the program's). --kind defaults to 2.\n",

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace ql::net {
 namespace {
@@ -189,7 +191,16 @@ HttpResponse httpRequest(const HttpRequest &request)
     switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
         return failed(HttpFailure::Timeout, message);
-    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_CONNECT: {
+        // The system's word for it ("connection refused") says more than the client's summary.
+        long osError = 0;
+        if (curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osError) == CURLE_OK && osError != 0) {
+            message = std::generic_category().message(static_cast<int>(osError));
+            if (!message.empty())
+                message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+        }
+        return failed(HttpFailure::Connect, message);
+    }
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
         return failed(HttpFailure::Connect, message);

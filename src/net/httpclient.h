@@ -4,8 +4,10 @@
 // request ends: a total time limit, a connect limit, a cap on the body and a cancel flag that
 // the transfer checks while it runs. Only http and https are spoken, also across redirects.
 //
-// The request carries what the gateway's request layer will need later (method, extra
-// headers, body, proxy, user agent); cookies will join as a shared store passed in here.
+// Cookies are not kept here: the request layer (requestlayer.h) keeps them per host and sends
+// them as a header line.
+
+#include "net/httpfailure.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +30,6 @@ struct HttpRequest {
     bool followRedirects = true;
     const std::atomic<bool> *cancel = nullptr; // seen within about 100 ms
 };
-
-enum class HttpFailure { None, BadRequest, Connect, Timeout, Cancelled, TooLarge, Transfer };
 
 struct HttpResponse {
     HttpFailure failure = HttpFailure::None;

@@ -1,5 +1,7 @@
 #include "net/remotegateway.h"
 
+#include "gateway/httprules.h"
+
 #include <random>
 
 namespace ql::net {
@@ -14,29 +16,54 @@ RemoteGateway::RemoteGateway(
 {
 }
 
-std::string RemoteGateway::get(std::string_view query) const
+Failure RemoteGateway::failure(FailureKind kind, std::string_view what) const
+{
+    const gw::UrlParts parts = gw::urlParts(m_endpoint.url);
+    return {kind, "gateway " + parts.host + ":" + std::to_string(parts.port) + ": " + std::string(what)};
+}
+
+Reply<std::string> RemoteGateway::send(const LayerRequest &request) const
+{
+    LayerAnswer answer = sendLayerRequest(request, *m_cookies);
+    if (answer.ok())
+        return {std::move(answer.body), std::nullopt};
+    const FailureKind kind
+        = answer.failure == HttpFailure::Cancelled ? FailureKind::Cancelled : FailureKind::Unreachable;
+    return {{}, failure(kind, answer.error)};
+}
+
+std::optional<Failure> RemoteGateway::refusal(long long result) const
+{
+    if (result >= 0)
+        return std::nullopt;
+    return failure(FailureKind::Refused, "refused with " + std::to_string(result));
+}
+
+Reply<std::string> RemoteGateway::get(std::string_view query) const
 {
     LayerRequest request;
     request.url = m_endpoint.url + std::string(query);
     request.method = "GET";
     request.cancel = m_cancel;
     request.timeout = m_timeout;
-    return layerRequest(request, *m_cookies);
+    return send(request);
 }
 
-std::string RemoteGateway::serverTime() const
+Reply<std::string> RemoteGateway::serverTime() const
 {
     return get("?a=3");
 }
 
-std::string RemoteGateway::clientAddress() const
+Reply<std::string> RemoteGateway::clientAddress() const
 {
     return get("?a=4");
 }
 
-std::string RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std::string_view kindText) const
+Reply<std::string> RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std::string_view kindText) const
 {
-    const std::string token = get("?a=5");
+    // A token that could not be fetched travels empty, as the protocol has it; the gateway then
+    // refuses, or the post fails for the same reason.
+    const std::string token = get("?a=5").value;
     // A fresh offset for every request, so equal statements never look alike on the wire.
     thread_local std::mt19937 rng(std::random_device {}());
     std::uniform_int_distribution<int> offsets(gw::lowestOffset(), gw::highestOffset(m_endpoint.requestKey));
@@ -47,22 +74,38 @@ std::string RemoteGateway::post(gw::RequestKind kind, std::string_view sql, std:
     request.timeout = m_timeout;
     request.body
         = gw::requestBody(kind, m_endpoint.database, sql, token, kindText, m_endpoint.requestKey, offsets(rng));
-    return layerRequest(request, *m_cookies);
+    return send(request);
 }
 
-gw::QueryAnswer RemoteGateway::query(std::string_view sql, std::string_view kindText) const
+Reply<gw::QueryAnswer> RemoteGateway::rows(gw::RequestKind kind, std::string_view sql, std::string_view kindText) const
 {
-    return gw::readQueryAnswer(post(gw::RequestKind::Query, sql, kindText));
+    const Reply<std::string> answer = post(kind, sql, kindText);
+    Reply<gw::QueryAnswer> reply {kind == gw::RequestKind::ScrambledQuery
+            ? gw::readScrambledAnswer(answer.value, m_endpoint.responseKey)
+            : gw::readQueryAnswer(answer.value),
+        answer.failure};
+    if (reply.ok())
+        reply.failure = refusal(reply.value.result);
+    return reply;
 }
 
-gw::QueryAnswer RemoteGateway::queryScrambled(std::string_view sql, std::string_view kindText) const
+Reply<gw::QueryAnswer> RemoteGateway::query(std::string_view sql, std::string_view kindText) const
 {
-    return gw::readScrambledAnswer(post(gw::RequestKind::ScrambledQuery, sql, kindText), m_endpoint.responseKey);
+    return rows(gw::RequestKind::Query, sql, kindText);
 }
 
-long long RemoteGateway::execute(std::string_view sql, std::string_view kindText) const
+Reply<gw::QueryAnswer> RemoteGateway::queryScrambled(std::string_view sql, std::string_view kindText) const
 {
-    return gw::readExecuteAnswer(post(gw::RequestKind::Execute, sql, kindText));
+    return rows(gw::RequestKind::ScrambledQuery, sql, kindText);
+}
+
+Reply<long long> RemoteGateway::execute(std::string_view sql, std::string_view kindText) const
+{
+    const Reply<std::string> answer = post(gw::RequestKind::Execute, sql, kindText);
+    Reply<long long> reply {gw::readExecuteAnswer(answer.value), answer.failure};
+    if (reply.ok())
+        reply.failure = refusal(reply.value);
+    return reply;
 }
 
 } // namespace ql::net

@@ -2,9 +2,11 @@
 // The client of the maker's gateway: the server's clock and the caller's address, and SQL
 // statements sent with a fresh one-use token, escaped and scrambled, with their answers read
 // back. Every call blocks its calling thread (a worker) until the answer or a failure; a
-// failure reads as an empty answer (0 rows, result 0), as the callers expect. Each query
-// returns its own rows, so calls from different threads never see each other's.
+// failure reads as an empty answer (0 rows, result 0), as the callers expect, and says why
+// beside it, as does a refusal the gateway answers. Each query returns its own rows, so calls
+// from different threads never see each other's.
 
+#include "net/failure.h"
 #include "net/requestlayer.h"
 
 #include "gateway/protocol.h"
@@ -37,20 +39,27 @@ public:
     void setTimeout(std::chrono::seconds timeout) { m_timeout = timeout; }
 
     // "?a=3": the server's current date-time text.
-    std::string serverTime() const;
+    Reply<std::string> serverTime() const;
     // "?a=4": the caller's address as the server sees it.
-    std::string clientAddress() const;
+    Reply<std::string> clientAddress() const;
 
-    // Kind B: the rows of a query (GBK), or a negative result from the server.
-    engine::gateway::QueryAnswer query(std::string_view sql, std::string_view kindText = "2") const;
+    // Kind B: the rows of a query (GBK), or a negative result from the server (a refusal).
+    Reply<engine::gateway::QueryAnswer> query(std::string_view sql, std::string_view kindText = "2") const;
     // Kind D: the same, with the answer scrambled on the way.
-    engine::gateway::QueryAnswer queryScrambled(std::string_view sql, std::string_view kindText = "2") const;
-    // Kind Z: a statement without rows; 1 means done.
-    long long execute(std::string_view sql, std::string_view kindText = "2") const;
+    Reply<engine::gateway::QueryAnswer> queryScrambled(std::string_view sql, std::string_view kindText = "2") const;
+    // Kind Z: a statement without rows; 1 means done, a negative number is a refusal.
+    Reply<long long> execute(std::string_view sql, std::string_view kindText = "2") const;
+
+    // A failure of this gateway, in the log's words: "gateway HOST:PORT: " + `what`.
+    Failure failure(FailureKind kind, std::string_view what) const;
 
 private:
-    std::string get(std::string_view query) const;
-    std::string post(engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
+    Reply<std::string> get(std::string_view query) const;
+    Reply<std::string> post(engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
+    Reply<std::string> send(const LayerRequest &request) const;
+    Reply<engine::gateway::QueryAnswer> rows(
+        engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
+    std::optional<Failure> refusal(long long result) const;
 
     GatewayEndpoint m_endpoint;
     std::shared_ptr<CookieJar> m_cookies;

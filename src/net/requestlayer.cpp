@@ -51,10 +51,10 @@ void addLines(std::vector<std::string> &lines, std::string_view text)
 
 } // namespace
 
-std::string layerRequest(const LayerRequest &request, CookieJar &cookies)
+LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies)
 {
     if (!gw::isSentMethod(request.method))
-        return {};
+        return {{}, HttpFailure::BadRequest, "method " + request.method + " is not sent"};
     const gw::UrlParts parts = gw::urlParts(request.url);
     HttpRequest http;
     http.url = "http://" + parts.host + ":" + std::to_string(parts.port) + parts.path;
@@ -84,7 +84,14 @@ std::string layerRequest(const LayerRequest &request, CookieJar &cookies)
     for (auto &[name, data] : gw::cookiesFromHeaders(response.rawHeaders))
         cookies.store(parts.host, std::move(name), std::move(data));
     // Error statuses are not looked at: their pages are answers like any other.
-    return response.ok() ? std::move(response.body) : std::string();
+    if (!response.ok())
+        return {{}, response.failure, std::move(response.error)};
+    return {std::move(response.body), HttpFailure::None, {}};
+}
+
+std::string layerRequest(const LayerRequest &request, CookieJar &cookies)
+{
+    return sendLayerRequest(request, cookies).body;
 }
 
 } // namespace ql::net

@@ -1,9 +1,11 @@
 #pragma once
 // The program's own HTTP requests, to the gateway and its pages: the request layer's rules
 // (engine/gateway/httprules.h) over the HTTP client. A request blocks its calling thread, a
-// worker of the caller's (never the window's thread): a failure of any kind is an empty
-// answer, an error page's body comes back like any other, and cookies the server sets are
-// sent back to the same host.
+// worker of the caller's (never the window's thread): a failure of any kind reads as an empty
+// answer, with its kind and reason kept beside it for the log; an error page's body comes back
+// like any other, and cookies the server sets are sent back to the same host.
+
+#include "net/httpfailure.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,6 +39,14 @@ struct LayerRequest {
     std::chrono::seconds timeout {90};
     const std::atomic<bool> *cancel = nullptr; // ends a running request within a fraction of a second
 };
+
+struct LayerAnswer {
+    std::string body; // "" when the request failed
+    HttpFailure failure = HttpFailure::None;
+    std::string error; // why it failed, in the system's or the client's words
+    bool ok() const { return failure == HttpFailure::None; }
+};
+LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies);
 
 // The answer's body bytes; "" when no request was made, it failed, timed out or was cancelled.
 std::string layerRequest(const LayerRequest &request, CookieJar &cookies);

@@ -51,3 +51,26 @@ TEST(CliGateway, Answers)
     EXPECT_EQ(runCli({"gateway", "unscramble", "--key", "100"}, "271\n").out, "H\n");
     EXPECT_EQ(runCli({"gateway", "unscramble"}, "84x\n").exitCode, 2);
 }
+
+// A gateway that gives no answer is no answer of zero rows: exit 2 with the reason.
+TEST(CliGateway, SendWithoutAGatewayFailsWithTheReason)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *reason;
+    } cases[] = {
+        {{"gateway", "send", "--as", "B", "--url", "http://127.0.0.1:1/SSC/REved2.asp"}, "connection refused"},
+        {{"gateway", "send", "--as", "Z", "--url", "http://127.0.0.1:1/SSC/REved2.asp"}, "connection refused"},
+        {{"gateway", "send", "--as", "B", "--url", "http://[::1/SSC/REved2.asp"}, "gateway "},
+        {{"board", "list", "--url", "http://127.0.0.1:1"}, "gateway 127.0.0.1:1: connection refused"},
+        {{"board", "read", "--url", "http://127.0.0.1:1", "5"}, "gateway 127.0.0.1:1: connection refused"},
+        {{"board", "post", "--url", "http://127.0.0.1:1", "--title", "t", "--content", "c", "--qq", "1"},
+            "gateway 127.0.0.1:1: connection refused"},
+    };
+    for (const auto &c : cases) {
+        const auto r = runCli(c.args, "select * from 配置 where id=1\n");
+        EXPECT_EQ(r.exitCode, 2) << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}

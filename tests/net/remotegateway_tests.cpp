@@ -72,35 +72,46 @@ TEST(RemoteGateway, QueriesTravelScrambledWithAFreshToken)
 {
     FakeGateway fake;
     RemoteGateway gateway(fake.endpoint(), std::make_shared<CookieJar>());
-    EXPECT_EQ(gateway.serverTime(), "20261213083000");
-    EXPECT_EQ(gateway.clientAddress(), "127.0.0.1");
+    EXPECT_EQ(gateway.serverTime().value, "20261213083000");
+    EXPECT_EQ(gateway.clientAddress().value, "127.0.0.1");
 
     const std::string sql = gbk("select * from 配置 where 版本='AD'");
-    for (const QueryAnswer &answer : {gateway.query(sql), gateway.queryScrambled(sql)}) {
+    for (const auto &reply : {gateway.query(sql), gateway.queryScrambled(sql)}) {
+        EXPECT_TRUE(reply.ok());
+        const QueryAnswer &answer = reply.value;
         ASSERT_EQ(answer.result, 1);
         EXPECT_EQ(answerField(answer.rows, 1, 1), sql);
         EXPECT_EQ(answerField(answer.rows, 1, 2), std::string(kPrimaryDatabase));
         EXPECT_EQ(answerField(answer.rows, 1, 3), "2");
     }
-    EXPECT_EQ(gateway.execute("update x"), 1);
+    EXPECT_EQ(gateway.execute("update x").value, 1);
     EXPECT_EQ(fake.issued, 3); // one token per statement, each used once
 }
 
-TEST(RemoteGateway, FailuresReadAsEmptyAnswers)
+TEST(RemoteGateway, FailuresReadAsEmptyAnswersAndSayWhy)
 {
-    // Nobody listening: no token, no rows, result 0.
+    // Nobody listening: no token, no rows, result 0, and the reason for the log.
     RemoteGateway down(
         {"http://127.0.0.1:1/SSC/REved2.asp", std::string(kPrimaryDatabase)}, std::make_shared<CookieJar>());
-    EXPECT_EQ(down.query("select 1").result, 0);
-    EXPECT_TRUE(down.query("select 1").rows.empty());
-    EXPECT_EQ(down.execute("x"), 0);
-    EXPECT_EQ(down.serverTime(), "");
+    const auto query = down.query("select 1");
+    EXPECT_EQ(query.value.result, 0);
+    EXPECT_TRUE(query.value.rows.empty());
+    ASSERT_FALSE(query.ok());
+    EXPECT_EQ(query.failure->kind, FailureKind::Unreachable);
+    EXPECT_EQ(query.failure->text, "gateway 127.0.0.1:1: connection refused");
+    const auto execute = down.execute("x");
+    EXPECT_EQ(execute.value, 0);
+    EXPECT_FALSE(execute.ok());
+    EXPECT_EQ(down.serverTime().value, "");
+    EXPECT_FALSE(down.serverTime().ok());
 
     // Another request key than the server's: the server cannot read it and says so.
     FakeGateway fake;
     GatewayEndpoint wrongKey = fake.endpoint();
     wrongKey.requestKey = 358;
-    const QueryAnswer refused = RemoteGateway(wrongKey, std::make_shared<CookieJar>()).query("select 1");
-    EXPECT_EQ(refused.result, -2);
-    EXPECT_TRUE(refused.rows.empty());
+    const auto refused = RemoteGateway(wrongKey, std::make_shared<CookieJar>()).query("select 1");
+    EXPECT_EQ(refused.value.result, -2);
+    EXPECT_TRUE(refused.value.rows.empty());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure->kind, FailureKind::Refused);
 }

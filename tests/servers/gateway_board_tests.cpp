@@ -3,7 +3,9 @@
 
 #include "gatewaytestutil.h"
 
-#include "board.h"
+#include "postchecks.h"
+
+#include "gateway/boardrules.h"
 
 #include <atomic>
 #include <thread>
@@ -54,8 +56,8 @@ TEST_P(GatewayStores, PostsWithFieldsTheProgramNeverSendsAreRefused)
         insertPost("t", "c", "123456 or 1"),
         insertPost("t", "c", "123456", "0", "0", ""), // no QQ number
         insertPost("t", "c", "123456", "0", "0", "12a"),
-        insertPost(chars(board::kMaxTitleChars + 1), "c", "123456"),
-        insertPost("t", chars(board::kMaxContentChars + 1), "123456"),
+        insertPost(chars(ql::engine::gateway::kMaxTitleCharacters + 1), "c", "123456"),
+        insertPost("t", chars(ql::engine::gateway::kMaxContentCharacters + 1), "123456"),
         insertPost("t", "c\x01", "123456"),
         "Insert into 广告 (标题,内容,时间,发布人,级别,备注1,备注2,备注3) values ('plain title','" + boardText("c")
             + "','t','123456','0','0','w','1')",
@@ -69,7 +71,9 @@ TEST_P(GatewayStores, PostsWithFieldsTheProgramNeverSendsAreRefused)
         EXPECT_EQ(execute(sql), -4) << sql;
     EXPECT_EQ(postCount(), before);
     // The limits themselves pass, and a hardware address is an identity.
-    EXPECT_EQ(execute(insertPost(chars(board::kMaxTitleChars, "a"), chars(board::kMaxContentChars), "123456")), 1);
+    EXPECT_EQ(execute(insertPost(chars(ql::engine::gateway::kMaxTitleCharacters, "a"),
+                  chars(ql::engine::gateway::kMaxContentCharacters), "123456")),
+        1);
     EXPECT_EQ(execute(insertPost("t", "c", "00-1A-2B-3C-4D-5E"), "127.0.0.2"), 1);
 }
 
@@ -85,7 +89,7 @@ TEST_P(GatewayStores, OnePostPerPosterWhileItIsListed)
     }
     // Thirty newer ordinary posts push the first one off the list (posters from other addresses,
     // five an hour each).
-    for (int i = 0; i < board::kListedOrdinaryPosts; ++i)
+    for (int i = 0; i < ql::engine::gateway::kListedRecentPosts; ++i)
         ASSERT_EQ(execute(insertPost("p", "c", std::to_string(900000 + i)), "127.0.1." + std::to_string(i / 5)), 1);
     EXPECT_EQ(execute(insertPost("again", "c", "555555"), "127.0.2.1"), 1);
     EXPECT_EQ(execute(insertPost("again", "c", "777777"), "127.0.2.2"), -4);
@@ -95,8 +99,10 @@ TEST_P(GatewayStores, TheBlockListStopsPostersAndWords)
 {
     {
         auto db = m_store->lease();
-        ASSERT_TRUE(db->exec("UPDATE 配置 SET 内容='|$666666|$广告词|$spam|$' WHERE id=3"));
+        ASSERT_TRUE(db->exec("UPDATE 配置 SET 内容='|$666666|$广告词|$spam|$形|$' WHERE id=3"));
     }
+    // The client's match: 形 (D0 CE in GBK) stands in no text of 中文 (D6 D0 CE C4).
+    EXPECT_EQ(execute(insertPost("中文", "c", "7654321"), "127.0.0.3"), 1);
     EXPECT_EQ(execute(insertPost("t", "c", "666666")), -4);
     EXPECT_EQ(execute(insertPost("含广告词的标题", "c", "123456")), -4);
     EXPECT_EQ(execute(insertPost("t", "some spam here", "123456")), -4);
@@ -111,7 +117,7 @@ TEST_P(GatewayStores, TheBlockListStopsPostersAndWords)
 
 TEST_P(GatewayStores, FivePostsPerAddressAnHour)
 {
-    for (int i = 0; i < board::kPostsPerHour; ++i)
+    for (int i = 0; i < ql::engine::gateway::kPostsPerHour; ++i)
         ASSERT_EQ(execute(insertPost("t", "c", std::to_string(100000 + i))), 1);
     EXPECT_EQ(execute(insertPost("t", "c", "200000")), -4);
     EXPECT_EQ(execute(insertPost("t", "c", "200000"), "127.0.0.2"), 1);

@@ -1,7 +1,7 @@
 // The allow-list: the program's statements match with their literals lifted out; anything that
 // differs by a byte, adds a clause or breaks a literal's quotes matches nothing.
 
-#include "statements.h"
+#include "allowlist.h"
 
 #include <gtest/gtest.h>
 

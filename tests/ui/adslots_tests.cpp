@@ -40,8 +40,8 @@ private slots:
         QCOMPARE(find<QLabel>(QStringLiteral("超q17"), &panel)->text(), contact);
 
         SlotLoad load;
-        load.fills.push_back({1, false, "http://a.example/1", png(QSize(120, 40))});
-        load.fills.push_back({2, false, "http://a.example/2", QByteArray("<html>not a picture</html>")});
+        load.fills.push_back({1, false, "http://a.example/1", png(QSize(120, 40)).toStdString()});
+        load.fills.push_back({2, false, "http://a.example/2", "<html>not a picture</html>"});
         load.fills.push_back({24, true, "http://a.example/24", {}});
         load.fills.push_back({25, false, "http://a.example/25", {}}); // no such slot: ignored
         panel.apply(load);

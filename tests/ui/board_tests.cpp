@@ -5,8 +5,9 @@
 #include "gatewayprocess.h"
 #include "windowtest.h"
 
-#include "ui/app/gatewayclients.h"
 #include "ui/board/boardpage.h"
+
+#include "online/gatewayclients.h"
 
 #include "gateway/remoteconfig.h"
 #include "gateway/statements.h"
@@ -29,7 +30,7 @@ class BoardTests : public WindowTest {
 
     QTemporaryDir dir;
     std::unique_ptr<GatewayProcess> server;
-    GatewayClients clients;
+    ql::online::GatewayClients clients;
     QThreadPool pool;
     std::unique_ptr<BoardPage> page;
 
@@ -88,7 +89,7 @@ private slots:
         QTRY_COMPARE(control<QLineEdit>(QStringLiteral("读标题编辑框"))->text(), title);
         QVERIFY(!control<QPlainTextEdit>(QStringLiteral("读内容编辑框"))->toPlainText().isEmpty());
         QVERIFY(!control<QLineEdit>(QStringLiteral("读时间编辑框"))->text().isEmpty());
-        const auto post = [&] { return clients.primary().query(*gw::statementText(gw::Shape::PostById, {id})); };
+        const auto post = [&] { return clients.primary().query(*gw::statementText(gw::Shape::PostById, {id})).value; };
         QTRY_COMPARE(QString::fromStdString(*gw::recordField(post(), 7)), QString::number(views.toInt() + 1));
         QCOMPARE(cell(2, 3), views); // the grid keeps what it showed
         click(QStringLiteral("返回列表"));

@@ -91,7 +91,7 @@ struct TrendChart {
 // the chart never scrolls past the history.
 long long sliderMinimum(ChartType type, long long historySize);
 
-// DrawTrendChart: `historySize` is the slider's maximum H and `position` its position P (cut
+// The chart's paint operations: `historySize` is the slider's maximum H and `position` its position P (cut
 // into 0..H); point i stands for the draw at index N + (H - P) - i. H is the slider's and not
 // necessarily the table's size: after a reload the slider keeps its range until the next
 // chart choice. Draws the table does not hold read as value 0 with empty texts; they are not

@@ -78,7 +78,7 @@ public:
     std::string getParam(int index);
     int paramCount() const;
     void setResult(std::string_view text);
-    // Extension hook for every name CallFunction does not handle; does nothing here, so such a
+    // Extension hook for every name the evaluator's own functions do not cover; does nothing here, so such a
     // name or function call gives "".
     virtual void callUserFunction(std::string_view name);
 

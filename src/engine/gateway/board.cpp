@@ -23,18 +23,6 @@ std::string decoded(const std::string &cipher)
     return cipher::DecodeText(cipher, "");
 }
 
-// Whether `item` stands in `text` starting on a character: a double-byte character's trail
-// byte and the next lead byte are no match.
-bool containsCharacters(std::string_view text, std::string_view item)
-{
-    for (std::size_t i = 0; i + item.size() <= text.size();) {
-        if (text.compare(i, item.size(), item) == 0)
-            return true;
-        i += static_cast<std::size_t>(text::gbkLeadLength(static_cast<unsigned char>(text[i])));
-    }
-    return false;
-}
-
 std::string replaceAll(std::string text, std::string_view what, std::string_view with)
 {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -74,7 +62,9 @@ std::optional<BoardPost> readBoardPost(const QueryAnswer &answer, std::string_vi
     post.content = decoded(field(fields, 3));
     post.time = field(fields, 4);
     post.webAddress = field(fields, 8).empty() ? std::string(defaultWebAddress) : field(fields, 8);
-    post.qqLink = "tencent://message/?uin=" + field(fields, 9) + "&Site";
+    post.qq = field(fields, 9);
+    if (isStatementNumber(post.qq))
+        post.qqLink = "tencent://message/?uin=" + post.qq + "&Site";
     post.views = field(fields, 7);
     return post;
 }
@@ -85,21 +75,6 @@ std::optional<std::string> viewUpdate(const BoardPost &post, std::string_view sh
     if (static_cast<double>(views) <= text::textToNumber(shownViews))
         return std::nullopt;
     return statementText(Shape::CountView, {std::to_string(views), std::string(id)});
-}
-
-std::vector<std::string> blockItems(std::string_view field)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t found = field.find("|$", start);
-        std::string item(field.substr(start, found == std::string_view::npos ? std::string_view::npos : found - start));
-        if (!item.empty())
-            items.push_back(std::move(item));
-        if (found == std::string_view::npos)
-            return items;
-        start = found + 2;
-    }
 }
 
 std::optional<std::string> draftRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft)
@@ -126,11 +101,13 @@ std::optional<std::string> publishRefusal(const std::vector<BoardRow> &rows, con
     }
     if (!blockList)
         return std::nullopt;
-    for (const std::string &item : *blockList) {
-        if (item == identity)
-            return gbk("你的电脑已被系统列入黑名单，不可在系统内提交任何信息！");
-        if (containsCharacters(draft.content, item) || containsCharacters(draft.title, item))
-            return gbk("你发布的信息存在系统屏蔽内容，提交失败！");
+    switch (matchBlockList(*blockList, identity, {draft.content, draft.title})) {
+    case BlockMatch::Poster:
+        return gbk("你的电脑已被系统列入黑名单，不可在系统内提交任何信息！");
+    case BlockMatch::Word:
+        return gbk("你发布的信息存在系统屏蔽内容，提交失败！");
+    case BlockMatch::None:
+        break;
     }
     return std::nullopt;
 }

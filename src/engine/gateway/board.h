@@ -4,6 +4,7 @@
 // of a post and of its copy on the maker's site. Texts are GBK; titles and contents travel in
 // the text cipher under the empty key.
 
+#include "gateway/boardrules.h"
 #include "gateway/protocol.h"
 
 #include <optional>
@@ -28,16 +29,16 @@ struct BoardRow {
 std::vector<BoardRow> boardRows(const QueryAnswer &pinned, const QueryAnswer &recent);
 std::string rowMark(const BoardRow &row); // "顶" / "普"
 
-// How many ordinary posts the list shows.
-inline constexpr int kListedRecentPosts = 30;
-
 // A post as the read panel shows it.
 struct BoardPost {
     std::string title; // decoded
     std::string content; // decoded
     std::string time;
     std::string webAddress; // the default web address when the post has none
-    std::string qqLink; // "tencent://message/?uin=" + QQ number + "&Site"
+    // "tencent://message/?uin=" + QQ number + "&Site"; empty when the number is not all digits,
+    // so that no post makes the messenger's link into another.
+    std::string qqLink;
+    std::string qq; // the QQ number as posted
     std::string views;
 };
 // nullopt when the post's query does not answer exactly one row.
@@ -54,14 +55,6 @@ struct PostDraft {
     std::string webAddress;
     std::string qq;
 };
-inline constexpr std::size_t kMaxContentCharacters = 250;
-// The gateway keeps titles to this many characters; the title box takes no more.
-inline constexpr std::size_t kMaxTitleCharacters = 100;
-
-// The items of the block list (field 4 of record id=3, separated by "|$"). Empty items are
-// left out: an empty item would be "contained" in every text and refuse every post.
-std::vector<std::string> blockItems(std::string_view field);
-
 // The checks before a post is sent, in order; the message to show for the first that fails.
 // `blockList` is nullopt when the record could not be read (the list is then skipped).
 std::optional<std::string> publishRefusal(const std::vector<BoardRow> &rows, const PostDraft &draft,

@@ -31,6 +31,15 @@ inline constexpr int kMaxResponseKey = 999 - 0x7F;
 // The highest offset: byte + R + A stays below 1000 for every escaped character.
 inline constexpr int kOffsetCeiling = 830;
 
+// The gateway's refusals: the answer is the number, and nothing changed.
+enum Refusal {
+    kBadToken = -1, // a token that is unknown, used or expired
+    kMalformed = -2, // a payload that does not read
+    kNotAllowed = -3, // a statement of no allowed shape, or on the wrong path or kind
+    kBoardRule = -4, // a post refused by a board rule
+    kDatabaseError = -5,
+};
+
 // A text between single quotes in a statement, each quote inside doubled, so that no text a
 // user typed can end its literal and add to the statement.
 std::string sqlString(std::string_view text);

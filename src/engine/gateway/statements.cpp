@@ -13,18 +13,6 @@ constexpr char kNumber = '#';
 // Long enough for any id or count, short enough never to overflow 64 bits.
 constexpr std::size_t kMaxDigits = 18;
 
-constexpr std::array<std::pair<Shape, std::string_view>, kShapeCount> kTemplates = {{
-    {Shape::ConfigByVersion, "select * from 配置 where 版本=?"},
-    {Shape::ConfigById, "select * from 配置 where id=#"},
-    {Shape::ConfigInfoByVersion, "select 信息 from 配置 where 版本=?"},
-    {Shape::PinnedPosts, "select  * from 广告 where 级别 > ? order by 级别 desc"},
-    {Shape::RecentPosts, "select top # * from 广告 where 级别 < ? order by id desc"},
-    {Shape::PostById, "Select * from 广告 where id=#"},
-    {Shape::CountView, "update 广告 set 备注1=? where  id=#"},
-    {Shape::InsertPost, "Insert into 广告 (标题,内容,时间,发布人,级别,备注1,备注2,备注3) values (?,?,?,?,?,?,?,?)"},
-    {Shape::InsertSiteCopy, "insert into qqsys(name,jieshao,qunadmin,QQ,ip,leibie,yz,sf) values(?,?,?,#,?,?,1,'0')"},
-}};
-
 // A literal from its opening quote: '' inside stands for one quote, the first lone quote ends
 // it. Returns the position after the closing quote, or npos when it never closes.
 std::size_t readQuoted(std::string_view sql, std::size_t at, std::string &value)
@@ -59,21 +47,13 @@ std::size_t readNumber(std::string_view sql, std::size_t at, std::string &value)
 
 const std::array<Shape, kShapeCount> &allShapes()
 {
-    static const std::array<Shape, kShapeCount> shapes = [] {
+    static constexpr std::array<Shape, kShapeCount> shapes = [] {
         std::array<Shape, kShapeCount> out {};
         for (std::size_t i = 0; i < kShapeCount; ++i)
-            out[i] = kTemplates[i].first;
+            out[i] = kShapeForms[i].shape;
         return out;
     }();
     return shapes;
-}
-
-std::string_view shapeTemplate(Shape shape)
-{
-    for (const auto &[s, text] : kTemplates)
-        if (s == shape)
-            return text;
-    return {};
 }
 
 bool isStatementNumber(std::string_view text)
@@ -84,7 +64,7 @@ bool isStatementNumber(std::string_view text)
 
 std::optional<std::string> statementText(Shape shape, const std::vector<std::string> &values)
 {
-    const std::string_view form = shapeTemplate(shape);
+    const std::string_view form = shapeForm(shape).form;
     std::string out;
     std::size_t next = 0;
     std::size_t start = 0;
@@ -115,7 +95,7 @@ std::optional<std::vector<std::string>> matchShape(Shape shape, std::string_view
 {
     std::vector<std::string> values;
     std::size_t at = 0;
-    for (const char t : shapeTemplate(shape)) {
+    for (const char t : shapeForm(shape).form) {
         if (t == kQuoted || t == kNumber) {
             std::string value;
             at = t == kQuoted ? readQuoted(sql, at, value) : readNumber(sql, at, value);

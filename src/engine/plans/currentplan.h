@@ -1,5 +1,5 @@
 #pragma once
-// RunCurrentPlan without windows: the plan run of one plan tab as its button does it. The
+// The plan run of one plan tab as its button does it, without windows. The
 // walk, the grid cells written into the table, and the panel's values stored back as the
 // kind's settings, with what the windows must show of it.
 

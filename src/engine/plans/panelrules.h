@@ -45,7 +45,7 @@ bool codeCountEditable(PlanKind kind);
 // Whether the five position boxes take clicks (the tab-2 kinds except 后三和尾).
 bool positionBoxesEnabled(PlanKind kind);
 
-// What LoadKindSettings shows for a kind.
+// What a plan panel shows when a kind is chosen (loadKindSettings in the windows).
 struct KindPanelState {
     PlanKind kind = PlanKind::Position;
     std::vector<std::string> positionChoices; // tabs 0 and 1; empty on tab 2

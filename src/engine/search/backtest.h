@@ -246,7 +246,7 @@ private:
     std::vector<std::optional<std::string>> m_startIssues;
 };
 
-// BackTest(formula, variant): one candidate on its own.
+// One candidate formula back-tested on its own.
 BackTestResult backTest(const SearchSnapshot &snapshot, std::string_view formula,
     formula::EvaluatorKind evaluator = formula::EvaluatorKind::Fast);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sorting the search's result list by a clicked column (SortResults).
+// Sorting the search's result list by a clicked column.
 
 #include "search/backtest.h"
 

@@ -27,7 +27,7 @@ struct SearchKindEntry {
 // 6 and 12.
 const std::vector<SearchKindEntry> &searchKindEntries();
 
-// ApplySearchPosition: the boxes 万千百十个 a position choice text (GBK) checks. "个位" checks 个,
+// The search panel's boxes 万千百十个 a position choice text (GBK) checks. "个位" checks 个,
 // "后二" 十 and 个, "中三" 千, 百 and 十 …; any text the table does not name ("五星", "五星毒胆",
 // the empty text) checks all five.
 plans::Positions searchPositionBoxes(std::string_view gbkChoice);
@@ -36,7 +36,7 @@ plans::Positions searchPositionBoxes(std::string_view gbkChoice);
 // choice rather than one that disagrees with the boxes it searches.
 int choiceShowing(const std::vector<std::string> &choices, const plans::Positions &boxes);
 
-// What SelectSearchKind leaves on the panel for entry `entryIndex`.
+// What choosing entry `entryIndex` of the search panel's kind list leaves on the panel.
 struct SearchKindState {
     std::optional<plans::PlanKind> kind; // nullopt for a separator
     std::vector<std::string> positionChoices; // 找位置组合框's list (empty for the tab-2 kinds)

@@ -1,9 +1,10 @@
 #pragma once
-// loadAdSlots: the AD and AD2 records read from the gateway and every slot's picture fetched,
-// on the blocking pool, after the start. What it found comes back in one piece for the main
-// window to show.
+// loadAdSlots: the ad slots client run on the blocking pool after the start. What it found
+// comes back in one piece for the main window to show; what went wrong goes to the log.
 
-#include <QByteArray>
+#include "online/adslotsclient.h"
+#include "online/gatewayclients.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -15,25 +16,13 @@ class QThreadPool;
 
 namespace ql::ui {
 
-class GatewayClients;
-
-struct SlotFill {
-    int slot = 0; // 1 to 24
-    bool vacant = false; // past its expiry: the vacant look
-    std::string link;
-    QByteArray picture; // empty when it could not be fetched
-};
-
-struct SlotLoad {
-    std::vector<SlotFill> fills; // slots whose entry had three parts
-    std::string notice; // field 5 of AD (GBK); a message box when not empty
-    bool adsRead = false; // the AD2 record was read: the board may open
-};
+using online::SlotFill;
+using online::SlotLoad;
 
 class AdSlotLoader : public QObject {
     Q_OBJECT
 public:
-    AdSlotLoader(const GatewayClients &gateway, QThreadPool *pool, QObject *parent = nullptr);
+    AdSlotLoader(const online::GatewayClients &gateway, QThreadPool *pool, QObject *parent = nullptr);
     ~AdSlotLoader() override;
 
     // Starts the load; `clockText` is the remote clock the expiry is judged against (GBK).
@@ -43,7 +32,7 @@ signals:
     void loaded(const ql::ui::SlotLoad &load);
 
 private:
-    const GatewayClients &m_gateway;
+    const online::GatewayClients &m_gateway;
     QThreadPool *m_pool;
     std::shared_ptr<std::atomic<bool>> m_closing;
 };

@@ -1,10 +1,11 @@
 #include "ui/adslots/adslotspanel.h"
 
 #include "ui/adslots/adslot.h"
-#include "ui/adslots/adslotloader.h"
 #include "ui/common/qtext.h"
 #include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
+
+#include "online/adslotsclient.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -110,16 +111,16 @@ void AdSlotsPanel::setContactAddress(const QString &address)
         slot->showVacant(address);
 }
 
-void AdSlotsPanel::apply(const SlotLoad &load)
+void AdSlotsPanel::apply(const online::SlotLoad &load)
 {
-    for (const SlotFill &fill : load.fills) {
+    for (const online::SlotFill &fill : load.fills) {
         if (fill.slot < 1 || fill.slot > static_cast<int>(m_slots.size()))
             continue;
         AdSlot *target = slot(fill.slot);
         if (fill.vacant)
             target->showVacant(m_contactAddress);
         else
-            target->fill(fill.picture, fromGbk(fill.link));
+            target->fill(QByteArray::fromStdString(fill.picture), fromGbk(fill.link));
     }
 }
 

@@ -9,10 +9,13 @@
 
 class QLabel;
 
+namespace ql::online {
+struct SlotLoad;
+}
+
 namespace ql::ui {
 
 class AdSlot;
-struct SlotLoad;
 
 class AdSlotsPanel : public QWidget {
     Q_OBJECT
@@ -21,7 +24,7 @@ public:
 
     // Every slot not filled yet links here, and so does 广告联系客服.
     void setContactAddress(const QString &address);
-    void apply(const SlotLoad &load);
+    void apply(const online::SlotLoad &load);
     AdSlot *slot(int number) const { return m_slots.at(static_cast<std::size_t>(number - 1)); }
 
 signals:

@@ -4,7 +4,7 @@
 // entry; outlives the windows. The table and the store belong to the UI thread: workers get
 // copies and hand results back.
 
-#include "ui/app/gatewayclients.h"
+#include "online/gatewayclients.h"
 
 #include "config/programconfig.h"
 #include "draws/drawtable.h"
@@ -35,14 +35,14 @@ public:
     void loadProgramConfig();
     const engine::config::ProgramConfig &config() const { return m_config; }
     // The gateway clients, configured by loadProgramConfig().
-    const GatewayClients &gateway() const { return m_gateway; }
+    const online::GatewayClients &gateway() const { return m_gateway; }
 
 private:
     platform::ProgramPaths m_paths;
     engine::draws::DrawTable m_draws;
     engine::store::SettingsStore m_store;
     engine::config::ProgramConfig m_config = engine::config::configFromText(std::string_view());
-    GatewayClients m_gateway;
+    online::GatewayClients m_gateway;
     // Last, so it goes first: it waits for running jobs, which their owners (the windows, gone
     // by then) have cancelled, so they end within a fraction of a second.
     QThreadPool m_blockingPool;

@@ -1,6 +1,6 @@
 #include "ui/board/boardpage.h"
 
-#include "ui/app/gatewayclients.h"
+#include "ui/common/failurelog.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
 #include "ui/common/safetextedit.h"
@@ -8,8 +8,6 @@
 #include "ui/common/widgets.h"
 #include "ui/common/workers.h"
 
-#include "gateway/remoteconfig.h"
-#include "gateway/statements.h"
 #include "text/texts.h"
 
 #include <QDesktopServices>
@@ -56,7 +54,7 @@ std::string crlf(const QString &text)
 
 } // namespace
 
-BoardPage::BoardPage(const GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock,
+BoardPage::BoardPage(const online::GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock,
     std::function<std::string()> identity, QWidget *parent)
     : QWidget(parent)
     , m_gateway(gateway)
@@ -119,9 +117,8 @@ void BoardPage::buildListPanel()
 
     connect(m_refresh, &QPushButton::clicked, this, &BoardPage::loadList);
     connect(publish, &QPushButton::clicked, this, [this] { showPanel(m_publishPanel); });
-    connect(site, &QPushButton::clicked, this, [this] {
-        openWebAddress(QString::fromStdString(m_gateway.settings().sitePage(engine::config::kBoardPagePath)));
-    });
+    connect(
+        site, &QPushButton::clicked, this, [this] { openWebAddress(QString::fromStdString(m_gateway.boardPage())); });
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) { readPost(row); });
 }
 
@@ -180,7 +177,8 @@ void BoardPage::buildPublishPanel()
     layout->addWidget(m_web, 3, 1);
     layout->addWidget(new QLabel(QStringLiteral("Q Q 联系号码：")), 4, 0);
     m_qq = named(new QLineEdit, QStringLiteral("发QQ编辑框"));
-    m_qq->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,20}")), m_qq));
+    m_qq->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(gw::kMaxQqDigits)), m_qq));
     layout->addWidget(m_qq, 4, 1);
     auto *links = new QHBoxLayout;
     m_publish = link(QStringLiteral("确定发布"), QStringLiteral("确定发布"));
@@ -216,20 +214,20 @@ void BoardPage::opened()
         loadList();
 }
 
+online::BoardClient BoardPage::client() const
+{
+    return {m_gateway.primary(m_closing.get()), m_gateway.secondary(m_closing.get()), m_gateway.boardPage()};
+}
+
 void BoardPage::loadList()
 {
     m_refresh->setEnabled(false);
     m_grid->setEnabled(false);
-    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing] {
-        const auto pinned = gateway.query(*gw::statementText(gw::Shape::PinnedPosts, {"0"}));
-        const auto recent
-            = gateway.query(*gw::statementText(gw::Shape::RecentPosts, {std::to_string(gw::kListedRecentPosts), "1"}));
-        return gw::boardRows(pinned, recent);
-    };
     runBlocking(
-        m_pool, this, std::move(work),
-        [this](const std::vector<gw::BoardRow> &rows) {
-            fillGrid(rows);
+        m_pool, this, [client = client(), closing = m_closing] { return client.list(); },
+        [this](const net::Reply<std::vector<gw::BoardRow>> &rows) {
+            logFailure("board list", rows.failure);
+            fillGrid(rows.value);
             m_refresh->setEnabled(true);
             m_grid->setEnabled(true);
             showPanel(m_listPanel);
@@ -265,31 +263,21 @@ void BoardPage::readPost(int row)
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
     showPanel(m_readPanel);
-    const gw::BoardRow shown = m_rows[static_cast<std::size_t>(row)];
-    const std::string defaultWeb = m_gateway.settings().sitePage(engine::config::kBoardPagePath);
-    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing, shown, defaultWeb] {
-        const auto statement = gw::statementText(gw::Shape::PostById, {shown.id});
-        const auto post = statement ? gw::readBoardPost(gateway.query(*statement), defaultWeb) : std::nullopt;
-        // The reading counts as a view; the grid keeps what it showed.
-        if (post) {
-            if (auto update = gw::viewUpdate(*post, shown.views, shown.id))
-                gateway.execute(*update);
-        }
-        return post;
-    };
     runBlocking(
-        m_pool, this, std::move(work),
-        [this](const std::optional<gw::BoardPost> &post) {
-            if (!post)
+        m_pool, this,
+        [client = client(), closing = m_closing, shown = m_rows[static_cast<std::size_t>(row)]] {
+            return client.read(shown);
+        },
+        [this](const net::Reply<std::optional<gw::BoardPost>> &read) {
+            logFailure("board post", read.failure);
+            if (!read.value)
                 return;
-            m_readTitle->setText(fromGbk(post->title));
-            m_readContent->setPlainText(fromGbk(post->content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            m_readTime->setText(fromGbk(post->time));
-            m_webAddress = fromGbk(post->webAddress);
-            m_qqAddress = QString::fromStdString(post->qqLink);
-            const QString qq = m_qqAddress.section(QLatin1Char('='), 1).section(QLatin1Char('&'), 0, 0);
-            if (!gw::isStatementNumber(toGbk(qq)))
-                m_qqAddress.clear();
+            const gw::BoardPost &post = *read.value;
+            m_readTitle->setText(fromGbk(post.title));
+            m_readContent->setPlainText(fromGbk(post.content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            m_readTime->setText(fromGbk(post.time));
+            m_webAddress = fromGbk(post.webAddress);
+            m_qqAddress = QString::fromStdString(post.qqLink);
         },
         [](const QString &what) { qWarning("board post failed: %s", qPrintable(what)); });
 }
@@ -308,34 +296,19 @@ void BoardPage::publish()
         return;
     }
     m_publish->setEnabled(false);
-    struct Outcome {
-        std::optional<std::string> refusal;
-        long long answer = 0;
-    };
-    const engine::text::DateTime now = m_clock();
-    auto work
-        = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing, rows = m_rows, post,
-              identity = m_identity, now, defaultWeb = m_gateway.settings().sitePage(engine::config::kBoardPagePath)] {
-              Outcome out;
-              const std::string me = identity();
-              const auto blocks = gw::recordField(
-                  gateway.query(*gw::statementText(gw::Shape::ConfigById, {std::string(gw::kBlockListId)})), 4);
-              out.refusal = gw::publishRefusal(rows, post, me,
-                  blocks ? std::optional<std::vector<std::string>>(gw::blockItems(*blocks)) : std::nullopt);
-              if (!out.refusal)
-                  out.answer
-                      = gateway.execute(gw::postStatement(post, engine::text::formatDateTimeText(now), me, defaultWeb));
-              return out;
-          };
     runBlocking(
-        m_pool, this, std::move(work),
-        [this, post](const Outcome &out) {
+        m_pool, this,
+        [client = client(), closing = m_closing, rows = m_rows, post, identity = m_identity, now = m_clock()] {
+            return client.post(rows, post, identity(), now);
+        },
+        [this, post](const net::Reply<online::PostOutcome> &out) {
             m_publish->setEnabled(true);
-            if (out.refusal) {
-                Messages::show(this, fromGbk(*out.refusal));
+            logFailure("board post", out.failure);
+            if (out.value.refusal) {
+                Messages::show(this, fromGbk(*out.value.refusal));
                 return;
             }
-            if (out.answer != 1) {
+            if (!out.value.published()) {
                 Messages::show(this, fromGbk(gw::boardmessages::insertFailed()));
                 return;
             }
@@ -353,17 +326,14 @@ void BoardPage::publish()
 
 void BoardPage::copyToSite(const gw::PostDraft &post)
 {
-    const engine::text::DateTime now = m_clock();
-    auto work = [site = m_gateway.secondary(m_closing.get()), closing = m_closing, post, now] {
-        const std::string caller = site.clientAddress();
-        return site.execute(gw::siteCopyStatement(post, caller, engine::text::formatDateStamp("", 0, now)));
-    };
     runBlocking(
-        m_pool, this, std::move(work),
-        [this](long long answer) {
-            if (answer != 1)
+        m_pool, this,
+        [client = client(), closing = m_closing, post, now = m_clock()] { return client.copyToSite(post, now); },
+        [this](const net::Reply<long long> &answer) {
+            logFailure("site copy", answer.failure);
+            if (answer.value != 1)
                 Messages::showTitled(this, fromGbk(gw::boardmessages::siteCopyFailedTitle()),
-                    fromGbk(gw::boardmessages::siteCopyFailed(answer)));
+                    fromGbk(gw::boardmessages::siteCopyFailed(answer.value)));
         },
         [](const QString &what) { qWarning("site copy failed: %s", qPrintable(what)); });
 }

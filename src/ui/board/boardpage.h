@@ -1,7 +1,10 @@
 #pragma once
 // The page "信息发布" of 高级选择夹1: the public board. A list panel with the grid 信息表格, a
 // read panel for one post and a publish panel; one shows at a time. Lists, readings, view
-// counts, posts and their site copies go to the gateway on the blocking pool.
+// counts, posts and their site copies are the board client's, run on the blocking pool.
+
+#include "online/boardclient.h"
+#include "online/gatewayclients.h"
 
 #include "gateway/board.h"
 #include "text/datetime.h"
@@ -22,14 +25,13 @@ class QThreadPool;
 
 namespace ql::ui {
 
-class GatewayClients;
 class SafePlainTextEdit;
 
 class BoardPage : public QWidget {
     Q_OBJECT
 public:
     // `identity` gives the computer's identity on the board (it may read the disk).
-    BoardPage(const GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock,
+    BoardPage(const online::GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock,
         std::function<std::string()> identity, QWidget *parent = nullptr);
     ~BoardPage() override;
 
@@ -48,8 +50,10 @@ private:
     void publish();
     void copyToSite(const engine::gateway::PostDraft &draft);
     engine::gateway::PostDraft draft() const;
+    // A client of its own for each piece of work, cancelled when the page goes.
+    online::BoardClient client() const;
 
-    const GatewayClients &m_gateway;
+    const online::GatewayClients &m_gateway;
     QThreadPool *m_pool;
     engine::text::Clock m_clock;
     std::function<std::string()> m_identity;

@@ -5,7 +5,7 @@
 
 namespace ql::ui {
 
-// Gives a new widget its name from the window definitions (tests find controls by it).
+// Gives a new widget its control name, the one the system's texts use (tests find controls by it).
 template <typename W> W *named(W *widget, const QString &name)
 {
     widget->setObjectName(name);

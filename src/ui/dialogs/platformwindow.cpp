@@ -1,19 +1,19 @@
 #include "ui/dialogs/platformwindow.h"
 
-#include "ui/app/gatewayclients.h"
 #include "ui/browser/browserbox.h"
 #include "ui/browser/rightclickfilter.h"
+#include "ui/common/failurelog.h"
 #include "ui/common/qtext.h"
 #include "ui/common/widgets.h"
 #include "ui/common/workers.h"
+
+#include "online/platformrecord.h"
 
 #include "dialogs/platformwindow.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-
-#include <optional>
 
 namespace ql::ui {
 
@@ -26,7 +26,7 @@ constexpr int kProgressHeight = 18;
 
 } // namespace
 
-PlatformWindow::PlatformWindow(const GatewayClients &gateway, QThreadPool *pool, QWidget *parent)
+PlatformWindow::PlatformWindow(const online::GatewayClients &gateway, QThreadPool *pool, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_gateway(gateway)
     , m_pool(pool)
@@ -74,17 +74,19 @@ void PlatformWindow::open()
     show();
     raise();
     activateWindow();
-    auto work = [gateway = m_gateway.primary(m_closing.get()), closing = m_closing] {
-        return dialogs::readPlatformRecord(gateway.query(dialogs::platformStatement()));
-    };
     runBlocking(
-        m_pool, this, std::move(work),
-        [this](const std::optional<dialogs::PlatformPages> &pages) {
-            if (pages) {
-                m_homeAddress = fromGbk(pages->home);
-                m_registrationAddress = fromGbk(pages->registration);
-                m_notice->setText(fromGbk(pages->notice));
+        m_pool, this,
+        [gateway = m_gateway.primary(m_closing.get()), closing = m_closing] {
+            return online::readPlatformRecord(gateway);
+        },
+        [this](const net::Fetched<dialogs::PlatformPages> &pages) {
+            if (pages.ok()) {
+                m_homeAddress = fromGbk(pages.data().home);
+                m_registrationAddress = fromGbk(pages.data().registration);
+                m_notice->setText(fromGbk(pages.data().notice));
                 m_box->navigate(m_homeAddress);
+            } else {
+                logFailure("platform record", pages.failure());
             }
             emit recordRead();
         },

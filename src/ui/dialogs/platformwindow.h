@@ -3,6 +3,8 @@
 // registration pages, whose addresses (and a notice) come from the gateway's 平台 record each
 // time the window opens. A record of fewer than four parts leaves the window empty.
 
+#include "online/gatewayclients.h"
+
 #include <QWidget>
 
 #include <atomic>
@@ -16,13 +18,12 @@ class QThreadPool;
 namespace ql::ui {
 
 class BrowserBox;
-class GatewayClients;
 class RightClickFilter;
 
 class PlatformWindow : public QWidget {
     Q_OBJECT
 public:
-    PlatformWindow(const GatewayClients &gateway, QThreadPool *pool, QWidget *parent = nullptr);
+    PlatformWindow(const online::GatewayClients &gateway, QThreadPool *pool, QWidget *parent = nullptr);
     // A read still running is cut short and dropped.
     ~PlatformWindow() override;
 
@@ -41,7 +42,7 @@ protected:
 private:
     void layOut();
 
-    const GatewayClients &m_gateway;
+    const online::GatewayClients &m_gateway;
     QThreadPool *m_pool;
     // Raised when the window goes; the work under way holds a share, as it reads it after.
     std::shared_ptr<std::atomic<bool>> m_closing;

@@ -94,7 +94,7 @@ private:
     void startManualUpdate();
     void onUpperTabChanged(int index);
     void onLeftTabChanged(int index);
-    // RunCurrentPlan: the plan of the selected kind of the current plan tab, walked off the UI
+    // The plan of the selected kind of the current plan tab, walked off the UI
     // thread; showPlanRun shows its outcome.
     void runCurrentPlan();
     void showPlanRun(const engine::plans::CurrentPlanRun &out);

@@ -29,7 +29,7 @@ using plans::PlanKind;
 
 namespace {
 
-// The texts the window definition gives the editors before any kind is loaded, by tab.
+// The texts the editors hold before any kind is loaded, by tab.
 struct PanelDefaults {
     QString page;
     QString startLabel;

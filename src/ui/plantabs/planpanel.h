@@ -48,7 +48,7 @@ public:
     int tab() const { return m_tab; }
     engine::plans::PlanKind checkedKind() const;
 
-    // LoadKindSettings: the kind's position choices, favourites and stored values.
+    // The kind's position choices, favourites and stored values, into the panel.
     void loadKindSettings(engine::plans::PlanKind kind);
     // The panel's tab became current: with an empty formula, the selected kind is loaded, so
     // the panel never shows one kind's settings under another kind's button.

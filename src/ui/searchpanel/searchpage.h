@@ -45,7 +45,7 @@ public:
     void showTestedPositions(const engine::plans::Positions &tested);
     // A new history: the start selector's first entry, converted.
     void resetStartIssue();
-    // SearchFromPlanTab: the plan panel's kind, position and settings.
+    // Takes over the plan panel's kind, position and settings.
     void seedFrom(const engine::search::SearchSeed &seed);
 
 signals:

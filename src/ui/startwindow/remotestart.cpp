@@ -1,9 +1,7 @@
 #include "ui/startwindow/remotestart.h"
 
-#include "ui/app/gatewayclients.h"
+#include "ui/common/failurelog.h"
 #include "ui/common/workers.h"
-
-#include "gateway/statements.h"
 
 #include <QTimer>
 
@@ -23,7 +21,8 @@ void warn(const char *what, const QString &why)
 
 } // namespace
 
-RemoteStart::RemoteStart(const GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock, QObject *parent)
+RemoteStart::RemoteStart(
+    const online::GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock, QObject *parent)
     : QObject(parent)
     , m_gateway(gateway)
     , m_pool(pool)
@@ -38,7 +37,7 @@ RemoteStart::~RemoteStart()
     m_giveUp->store(true);
 }
 
-net::RemoteGateway RemoteStart::gateway()
+online::StartReads RemoteStart::reads()
 {
     if (!m_budgetStarted) {
         m_budgetStarted = true;
@@ -46,27 +45,32 @@ net::RemoteGateway RemoteStart::gateway()
     }
     net::RemoteGateway gateway = m_gateway.primary(m_giveUp.get());
     gateway.setTimeout(kRequestTimeout);
-    return gateway;
+    return online::StartReads(std::move(gateway));
 }
 
 QFuture<void> RemoteStart::readClock()
 {
     return runBlocking(
-        m_pool, this, [gateway = gateway(), giveUp = m_giveUp] { return gateway.serverTime(); },
-        [this](const std::string &serverTime) { m_clockText = gw::remoteClockText(serverTime, m_clock()); },
+        m_pool, this, [reads = reads(), giveUp = m_giveUp, now = m_clock()] { return reads.clock(now); },
+        [this](const net::Reply<std::string> &clock) {
+            logFailure("start read of the clock", clock.failure);
+            m_clockText = clock.value;
+        },
         [](const QString &why) { warn("the clock", why); });
 }
 
 // A record read on the pool; `handOn` gets it on the UI thread when the gateway answered it.
 template <typename Record>
 QFuture<void> RemoteStart::readRecord(const char *what,
-    std::function<std::optional<Record>(const net::RemoteGateway &)> query, std::function<void(const Record &)> handOn)
+    std::function<net::Fetched<Record>(const online::StartReads &)> read, std::function<void(const Record &)> handOn)
 {
     return runBlocking(
-        m_pool, this, [gateway = gateway(), giveUp = m_giveUp, query = std::move(query)] { return query(gateway); },
-        [handOn = std::move(handOn)](const std::optional<Record> &record) {
-            if (record)
-                handOn(*record);
+        m_pool, this, [reads = reads(), giveUp = m_giveUp, read = std::move(read)] { return read(reads); },
+        [what, handOn = std::move(handOn)](const net::Fetched<Record> &record) {
+            if (record.ok())
+                handOn(record.data());
+            else
+                logFailure((std::string("start read of ") + what).c_str(), record.failure());
         },
         [what](const QString &why) { warn(what, why); });
 }
@@ -74,23 +78,13 @@ QFuture<void> RemoteStart::readRecord(const char *what,
 QFuture<void> RemoteStart::readPages(std::function<void(const gw::AdRecord &)> read)
 {
     return readRecord<gw::AdRecord>(
-        "the pages",
-        [](const net::RemoteGateway &gateway) {
-            return gw::readAdRecord(
-                gateway.query(*gw::statementText(gw::Shape::ConfigByVersion, {std::string(gw::kAdRecord)})));
-        },
-        std::move(read));
+        "the pages", [](const online::StartReads &reads) { return reads.pages(); }, std::move(read));
 }
 
 QFuture<void> RemoteStart::readConfig(std::function<void(const gw::StartConfig &)> read)
 {
     return readRecord<gw::StartConfig>(
-        "the configuration",
-        [](const net::RemoteGateway &gateway) {
-            return gw::readStartConfig(
-                gateway.queryScrambled(*gw::statementText(gw::Shape::ConfigById, {std::string(gw::kStartConfigId)})));
-        },
-        std::move(read));
+        "the configuration", [](const online::StartReads &reads) { return reads.configuration(); }, std::move(read));
 }
 
 } // namespace ql::ui

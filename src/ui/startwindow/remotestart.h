@@ -1,12 +1,15 @@
 #pragma once
-// The start sequence's reads of the gateway, in their order: the server's clock, the AD
-// record's pages and latest version, and the start configuration of record id=1. Each read
-// runs on the blocking pool and hands what it found to the UI thread; a gateway that cannot be
-// reached yields nothing and the start goes on. All reads together get a few seconds: a
-// gateway that accepts and never answers cannot hold the start window.
+// The start sequence's reads of the gateway (online/startreads.h), in their order: the server's
+// clock, the AD record's pages and latest version, and the start configuration of record id=1.
+// Each read runs on the blocking pool and hands what it found to the UI thread; a gateway that
+// cannot be reached yields nothing, its reason goes to the log, and the start goes on. All
+// reads together get a few seconds: a gateway that accepts and never answers cannot hold the
+// start window.
+
+#include "online/gatewayclients.h"
+#include "online/startreads.h"
 
 #include "gateway/remoteconfig.h"
-#include "net/remotegateway.h"
 #include "text/datetime.h"
 
 #include <QFuture>
@@ -23,12 +26,11 @@ class QThreadPool;
 
 namespace ql::ui {
 
-class GatewayClients;
-
 class RemoteStart : public QObject {
     Q_OBJECT
 public:
-    RemoteStart(const GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock, QObject *parent = nullptr);
+    RemoteStart(
+        const online::GatewayClients &gateway, QThreadPool *pool, engine::text::Clock clock, QObject *parent = nullptr);
     ~RemoteStart() override;
 
     // The futures end once the answer has been handed on (or the read gave up).
@@ -42,14 +44,14 @@ public:
     static constexpr std::chrono::seconds kBudget {8};
 
 private:
-    // The gateway of one read, sharing the budget of all of them. It points at m_giveUp, so every
+    // The reads of one stage, sharing the budget of all of them. They point at m_giveUp, so every
     // read's work holds a share of that flag for as long as it runs.
-    net::RemoteGateway gateway();
+    online::StartReads reads();
     template <typename Record>
-    QFuture<void> readRecord(const char *what, std::function<std::optional<Record>(const net::RemoteGateway &)> query,
+    QFuture<void> readRecord(const char *what, std::function<net::Fetched<Record>(const online::StartReads &)> read,
         std::function<void(const Record &)> handOn);
 
-    const GatewayClients &m_gateway;
+    const online::GatewayClients &m_gateway;
     QThreadPool *m_pool;
     engine::text::Clock m_clock;
     std::string m_clockText;

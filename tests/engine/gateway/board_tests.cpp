@@ -106,6 +106,37 @@ TEST(Board, BlockListItemsAndCharacterMatches)
     EXPECT_TRUE(publishRefusal(rows, {gbk("傲A"), "c", "", "1"}, "1", blockItems("A")));
 }
 
+// One match for both ends, on whole GBK characters.
+TEST(Board, BlockWordsMatchWholeCharacters)
+{
+    const struct {
+        const char *text;
+        std::string word; // GBK
+        bool found;
+    } cases[] = {
+        {"中文", gbk("形"), false}, // 形 is D0 CE: the trail byte of 中 and the lead byte of 文
+        {"中形文", gbk("形"), true},
+        {"丄", "A", false}, // 丄 is 81 41: "A" is its trail byte
+        {"丄A", "A", true},
+        {"傲", "A", false},
+        {"abc", "bc", true},
+        {"abc", "cd", false},
+        {"违禁词", gbk("违禁"), true},
+        {"", "x", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(containsCharacters(gbk(c.text), c.word), c.found) << c.text;
+
+    const std::vector<std::string> items = {gbk("违禁"), "123456"};
+    const std::string title = gbk("标题"), clean = gbk("内容"), dirty = gbk("有违禁的词");
+    EXPECT_EQ(matchBlockList(items, "999", {title, clean}), BlockMatch::None);
+    EXPECT_EQ(matchBlockList(items, "999", {title, dirty}), BlockMatch::Word);
+    EXPECT_EQ(matchBlockList(items, "123456", {title, clean}), BlockMatch::Poster);
+    // Items in the list's order: the word comes first here.
+    EXPECT_EQ(matchBlockList(items, "123456", {dirty}), BlockMatch::Word);
+    EXPECT_EQ(joinBlockItems(blockItems(gbk("违禁|$123456"))), gbk("违禁|$123456"));
+}
+
 TEST(Board, PostAndSiteCopyStatements)
 {
     PostDraft d = draft("it's", "a b\r\nc");

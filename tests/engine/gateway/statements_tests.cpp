@@ -58,3 +58,29 @@ TEST(GatewayStatements, NumbersAreDigitsAndValuesComplete)
     EXPECT_TRUE(isStatementNumber("123456789012345678"));
     EXPECT_FALSE(isStatementNumber("-1"));
 }
+
+// Every shape of the table, filled with values of its own markers, reads back as itself and
+// as no other shape, with the same values.
+TEST(GatewayStatements, EveryShapeRoundTrips)
+{
+    for (const Shape shape : allShapes()) {
+        const ShapeForm &form = shapeForm(shape);
+        EXPECT_EQ(form.shape, shape);
+        std::vector<std::string> values;
+        for (const char c : form.form) {
+            if (c == '?')
+                values.push_back("v'" + std::to_string(values.size()));
+            else if (c == '#')
+                values.push_back(std::to_string(10 + values.size()));
+        }
+        const auto text = statementText(shape, values);
+        ASSERT_TRUE(text) << form.name;
+        for (const Shape other : allShapes()) {
+            const auto read = matchShape(other, gbkToUtf8(*text));
+            EXPECT_EQ(read.has_value(), other == shape) << form.name << " as " << shapeForm(other).name;
+            if (read && other == shape) {
+                EXPECT_EQ(*read, values) << form.name;
+            }
+        }
+    }
+}

@@ -1,7 +1,9 @@
 #pragma once
 // The allow-list: the only statements the gateway runs are the ones the program sends, byte for
 // byte as it writes them, with their literals lifted out as values. Nothing of the request's
-// text ever reaches SQLite as SQL; each shape has its own fixed statement with parameters.
+// text ever reaches the database as SQL; each shape has its own fixed statement with parameters
+// (runner.h). The shapes, their templates, paths and kinds are the program's own
+// (engine/gateway/statements.h).
 
 #include "gateway/statements.h"
 
@@ -12,22 +14,7 @@
 
 namespace ql::gateway {
 
-// The shapes and their templates are the program's own (engine/gateway/statements.h).
 using Shape = engine::gateway::Shape;
-
-// Which gateway path serves a shape: the primary holds 配置 and 广告, the secondary qqsys.
-enum class Path { Primary, Secondary };
-
-// Rows come back for queries (kinds B and D); executes (kind Z) only say whether they ran.
-enum class Access { Query, Execute };
-
-struct ShapeInfo {
-    Shape shape;
-    Path path;
-    Access access;
-    std::string_view name; // for the log
-};
-const ShapeInfo &shapeInfo(Shape shape);
 
 struct Statement {
     Shape shape;

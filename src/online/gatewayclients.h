@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
-namespace ql::ui {
+namespace ql::online {
 
 class GatewayClients {
 public:
     GatewayClients();
+    explicit GatewayClients(engine::config::GatewaySettings settings);
 
     // The gateway configuration; before it, the defaults (our gateway on this machine).
     void configure(const engine::config::GatewaySettings &settings) { m_settings = settings; }
@@ -24,10 +26,12 @@ public:
     net::RemoteGateway secondary(const std::atomic<bool> *cancel = nullptr) const;
     // For the program's other requests to the gateway's host (slot pictures).
     const std::shared_ptr<net::CookieJar> &cookies() const { return m_cookies; }
+    // The board's default web address: the maker's board page.
+    std::string boardPage() const;
 
 private:
     engine::config::GatewaySettings m_settings;
     std::shared_ptr<net::CookieJar> m_cookies;
 };
 
-} // namespace ql::ui
+} // namespace ql::online

@@ -1,4 +1,6 @@
-#include "board.h"
+#include "postchecks.h"
+
+#include "gateway/boardrules.h"
 
 #include "cipher/textcipher.h"
 #include "text/gbk.h"
@@ -7,6 +9,12 @@
 
 namespace ql::gateway::board {
 namespace {
+
+using engine::gateway::kMaxAddressCharacters;
+using engine::gateway::kMaxContentCharacters;
+using engine::gateway::kMaxQqDigits;
+using engine::gateway::kMaxSiteContentCharacters;
+using engine::gateway::kMaxTitleCharacters;
 
 // The cipher text's salt: 4 bytes written as 8 hex digits.
 constexpr std::size_t kSaltDigits = 8;
@@ -93,15 +101,15 @@ std::string checkPost(const PostFields &post, PlainPost &plain)
         return "level";
     if (post.views != "0")
         return "views";
-    auto title = decodeBoardText(post.title, kMaxTitleChars);
+    auto title = decodeBoardText(post.title, kMaxTitleCharacters);
     if (!title)
         return "title";
-    auto content = decodeBoardText(post.content, kMaxContentChars);
+    auto content = decodeBoardText(post.content, kMaxContentCharacters);
     if (!content)
         return "content";
     if (!isPosterIdentity(post.poster))
         return "poster";
-    if (!isPlainText(post.web, kMaxAddressChars, false))
+    if (!isPlainText(post.web, kMaxAddressCharacters, false))
         return "web-address";
     if (!isDigits(post.qq) || post.qq.size() > kMaxQqDigits)
         return "qq";
@@ -115,56 +123,16 @@ std::string checkSiteCopy(const std::vector<std::string> &values)
     if (values.size() != 6)
         return "fields";
     const std::string &name = values[0], &content = values[1], &web = values[2], &stamp = values[5];
-    if (name.empty() || !isPlainText(name, kMaxTitleChars, false))
+    if (name.empty() || !isPlainText(name, kMaxTitleCharacters, false))
         return "name";
-    if (content.empty() || !isPlainText(content, kMaxSiteContentChars, false))
+    if (content.empty() || !isPlainText(content, kMaxSiteContentCharacters, false))
         return "content";
-    if (!isPlainText(web, kMaxAddressChars, false))
+    if (!isPlainText(web, kMaxAddressCharacters, false))
         return "web-address";
     if (values[3].size() > kMaxQqDigits)
         return "qq";
     if (stamp.size() != 14 || !isDigits(stamp))
         return "stamp";
-    return {};
-}
-
-std::vector<std::string> splitBlockList(std::string_view field)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= field.size()) {
-        const std::size_t found = field.find(kBlockSeparator, start);
-        const std::size_t end = found == std::string_view::npos ? field.size() : found;
-        if (end > start)
-            items.emplace_back(field.substr(start, end - start));
-        if (found == std::string_view::npos)
-            break;
-        start = found + kBlockSeparator.size();
-    }
-    return items;
-}
-
-std::string joinBlockList(const std::vector<std::string> &items)
-{
-    std::string joined;
-    for (const auto &item : items) {
-        if (!joined.empty())
-            joined += kBlockSeparator;
-        joined += item;
-    }
-    return joined;
-}
-
-std::string checkBlockList(
-    const std::vector<std::string> &items, std::string_view poster, const std::vector<std::string_view> &texts)
-{
-    for (const auto &item : items) {
-        if (item == poster)
-            return "blocked-poster";
-        for (const auto text : texts)
-            if (text.find(item) != std::string_view::npos)
-                return "blocked-word";
-    }
     return {};
 }
 

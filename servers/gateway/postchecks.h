@@ -1,8 +1,9 @@
 #pragma once
-// The information board's rules that need no database: what a post's fields may hold, how its
-// cipher texts decode, and the block list's form. The store applies the rules that need the
-// table (block list, one listed post per poster, posts per address and hour) in the same
-// transaction as the insert.
+// The gateway's checks of a post's own fields, on what a client sent: what each field may hold
+// and how its cipher texts decode. The limits and the block list are the board's rules both
+// ends keep (engine/gateway/boardrules.h); the runner applies the rules that need the table
+// (block list, one listed post per poster, posts per address and hour) in the same transaction
+// as the insert.
 
 #include <cstddef>
 #include <optional>
@@ -11,16 +12,6 @@
 #include <vector>
 
 namespace ql::gateway::board {
-
-// The content box takes 250 characters; a title gets the same room as a line of the board.
-inline constexpr std::size_t kMaxTitleChars = 100;
-inline constexpr std::size_t kMaxContentChars = 250;
-inline constexpr std::size_t kMaxAddressChars = 256;
-inline constexpr std::size_t kMaxQqDigits = 20;
-// The site copy's content has each blank written "&nbsp;" and each line break "<br>".
-inline constexpr std::size_t kMaxSiteContentChars = kMaxContentChars * 6;
-inline constexpr int kPostsPerHour = 5;
-inline constexpr int kListedOrdinaryPosts = 30;
 
 // A post as the insert statement carries it, in the column order 标题 … 备注3.
 struct PostFields {
@@ -48,16 +39,6 @@ std::optional<std::string> decodeBoardText(std::string_view cipher, std::size_t 
 // A poster identity as the program sends it: a decimal text of at least 3 digits, or six
 // two-digit upper-case hex numbers joined by "-".
 bool isPosterIdentity(std::string_view poster);
-
-// The block list of record id=3: items separated by "|$". Empty items mean nothing here (an
-// empty list, or a stray separator, must not block every post).
-std::vector<std::string> splitBlockList(std::string_view field);
-std::string joinBlockList(const std::vector<std::string> &items);
-inline constexpr std::string_view kBlockSeparator = "|$";
-
-// "blocked-poster" or "blocked-word" when an item is the poster or stands in one of the texts.
-std::string checkBlockList(
-    const std::vector<std::string> &items, std::string_view poster, const std::vector<std::string_view> &texts);
 
 // Characters (code points) of a UTF-8 text.
 std::size_t characterCount(std::string_view utf8);
