@@ -4,6 +4,7 @@
 #include "drawinput.h"
 #include "evaluatoroption.h"
 
+#include "files/platformfile.h"
 #include "plans/panelrules.h"
 #include "plans/planmessages.h"
 #include "plans/planwalk.h"
@@ -15,7 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <unistd.h>
+#include <random>
 
 namespace ql::cli {
 namespace {
@@ -28,21 +29,33 @@ using engine::store::SettingsStore;
 // opened through the store itself from a private temporary copy.
 PlanSettings defaultSettings(plans::PlanKind kind)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qingluan-plan-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        throw UsageError("cannot create a temporary file for the default settings");
+    namespace fs = std::filesystem;
+    using engine::files::NewFile;
     const std::string &bytes = engine::store::defaultStoreBytes();
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
+    std::random_device random;
+    fs::path path;
+    bool written = false;
+    for (int attempt = 0; attempt < 16 && path.empty(); ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("qingluan-plan-" + std::to_string(random()));
+        NewFile file;
+        const auto created = file.create(candidate);
+        if (created == NewFile::Outcome::Failed)
+            break;
+        if (created == NewFile::Outcome::Created) {
+            path = candidate;
+            written = file.write(bytes);
+        }
+    }
+    if (path.empty())
+        throw UsageError("cannot create a temporary file for the default settings");
     SettingsStore store;
     std::optional<PlanSettings> settings;
-    if (written && store.openStore(pattern)) {
+    if (written && store.openStore(path)) {
         if (auto stored = store.readPlanSettings(plans::kindInfo(kind).name))
             settings = std::move(*stored);
     }
     std::error_code ignored;
-    std::filesystem::remove(pattern, ignored);
+    fs::remove(path, ignored);
     if (!settings)
         throw UsageError("the default settings store holds no usable record for this kind");
     return *settings;

@@ -1,6 +1,7 @@
 // store: writes the embedded default settings store, or lists the records of a store file.
 
 #include "command.h"
+#include "console.h"
 
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
@@ -21,7 +22,7 @@ int runStore(const std::vector<std::string> &argv)
     const std::string &file = pos[1];
 
     if (pos[0] == "init") {
-        const auto written = engine::store::writeDefaultStoreIfMissing(file);
+        const auto written = engine::store::writeDefaultStoreIfMissing(pathFromUtf8(file));
         if (!written)
             throw UsageError(written.error());
         if (*written == engine::files::CreateOutcome::AlreadyExists)
@@ -30,7 +31,7 @@ int runStore(const std::vector<std::string> &argv)
     }
 
     SettingsStore store;
-    if (auto opened = store.openStore(file); !opened)
+    if (auto opened = store.openStore(pathFromUtf8(file)); !opened)
         throw UsageError(opened.error());
     std::string out;
     for (store.goFirst(); !store.isPastEnd(); store.skip()) {

@@ -1,0 +1,64 @@
+#pragma once
+// The few file and process operations whose form differs between POSIX and Windows
+// (platformfile_posix.cpp, platformfile_win32.cpp; the build takes one). Everything else in
+// the files area is standard C++ over these. Paths reach Windows as UTF-16.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ql::engine::files {
+
+// A process id: Linux's go up to 2^22, Windows' are 32-bit.
+using ProcessId = std::uint32_t;
+
+ProcessId currentProcessId();
+
+// The largest id the system gives a process.
+ProcessId largestProcessId();
+
+// Whether process `id` may still be writing one of our temporary files: it exists and runs
+// this program or another of ours (the desktop program and qingluan-cli write the same store).
+// A process id reused by some other program is no writer. When that cannot be told, it counts
+// as alive.
+bool mayBeLiveWriter(ProcessId id);
+
+// The system's text for the error of this thread's last failed call here, as UTF-8. Call it
+// first thing after the failure.
+std::string lastErrorText();
+
+// A new file open for writing; closed (not removed) with the object.
+class NewFile {
+public:
+    enum class Outcome { Created, Exists, Failed };
+
+    NewFile() = default;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile();
+
+    // Creates `path`, which must not exist yet, with the permissions the system gives new files
+    // (on POSIX read and write for all, less the umask).
+    Outcome create(const std::filesystem::path &path);
+    // Gives the file the permission bits of `model` where the system has such (best effort).
+    void copyPermissionsFrom(const std::filesystem::path &model);
+    bool write(std::string_view bytes);
+    // Forces what was written to the disk, then closes the file.
+    bool syncAndClose();
+    void close();
+
+private:
+    std::intptr_t m_handle = -1;
+};
+
+// Gives file `from` the name `to` in the same folder, replacing what is there in one step:
+// a reader of `to` finds the old file or the new one, whole. The new name is on the disk when
+// this returns true.
+bool replaceName(const std::filesystem::path &from, const std::filesystem::path &to);
+
+// Gives file `from` the name `to` only when nothing has that name, in one step: of several
+// callers racing for `to`, one wins. `from` is gone under its name once this returns Created.
+NewFile::Outcome takeFreeName(const std::filesystem::path &from, const std::filesystem::path &to);
+
+} // namespace ql::engine::files
