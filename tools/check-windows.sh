@@ -83,7 +83,10 @@ same eval '23-2655\n1/3\n2*3+4-10/4\n7/0\n1+\n' eval
 same codes '23-2655\t12345\t5\n1/3\t00000\t3\n' codes
 same derive '12345\n00990\n' derive
 same schedule '20150215093000\n20150215235959\n' schedule --lottery cq
-same cipher '青鸾计划通 ⊕ 对√ 错Ｘ\n' cipher encode --key 青鸾
+# Encoding salts at random: what one program encodes, both decode alike.
+encoded=$(printf '青鸾计划通 ⊕ 对√ 错Ｘ\n' | "$wine" "$windows_cli" cipher encode --key 青鸾)
+same cipher "$encoded\\n" cipher decode --key 青鸾
+grep -qx '青鸾计划通 ⊕ 对√ 错Ｘ' "$scratch/linux.out" || fail "qingluan-cli cipher: the text did not come back"
 same plan '' plan --draws data/draws/cqssc-history.txt --kind 定位计划 --start 最近100期 --cells
 same plan-mask '' plan --draws data/draws/jxssc-history.txt --kind 后三和尾 --start 最近40期 --mask 00111
 same backtest '23-2655\nA+B\n' backtest --draws data/draws/cqssc-2019.txt --kind 定位计划 --start 最近100期 \

@@ -23,7 +23,8 @@ struct ChildProcess::Handle {
     pid_t pid = -1;
 };
 
-ChildProcess::ChildProcess(bool otherProgram) : m_handle(std::make_unique<Handle>())
+ChildProcess::ChildProcess(bool otherProgram)
+    : m_handle(std::make_unique<Handle>())
 {
     const pid_t pid = ::fork();
     if (pid == 0) {

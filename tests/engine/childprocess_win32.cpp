@@ -48,7 +48,8 @@ struct ChildProcess::Handle {
     PROCESS_INFORMATION process {};
 };
 
-ChildProcess::ChildProcess(bool other) : m_handle(std::make_unique<Handle>())
+ChildProcess::ChildProcess(bool other)
+    : m_handle(std::make_unique<Handle>())
 {
     m_handle->process = startSuspended(other ? otherProgram() : thisProgram());
 }

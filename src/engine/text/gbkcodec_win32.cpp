@@ -37,7 +37,8 @@ private:
     void add(unsigned code, const std::string &bytes)
     {
         wchar_t unit = 0;
-        const int n = ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), &unit, 1);
+        const int n
+            = ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), &unit, 1);
         if (n != 1 || unit < 0x80 || (unit >= 0xE000 && unit <= 0xF8FF))
             return;
         m_fromGbk[code] = static_cast<char16_t>(unit);

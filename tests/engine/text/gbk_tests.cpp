@@ -80,7 +80,11 @@ TEST(GbkBoundary, EncodesEveryCaseAlike)
         std::optional<std::string> gbk;
         std::string lenient; // what gbk() makes of it
     } cases[] = {
-        {"丂a", "\x81\x40" "a", "\x81\x40" "a"},
+        {"丂a",
+            "\x81\x40"
+            "a",
+            "\x81\x40"
+            "a"},
         {"€", "\x80", "\x80"},
         {"\u0080", std::nullopt, "??"}, // a C1 control: GBK has none
         {"\uE000", std::nullopt, "???"}, // private use: GBK proper has none
@@ -88,7 +92,9 @@ TEST(GbkBoundary, EncodesEveryCaseAlike)
         {"\xC0\xAF", std::nullopt, "??"}, // overlong
         {"\xED\xA0\x80", std::nullopt, "???"}, // a surrogate
         {"\xE4\xB8", std::nullopt, "??"}, // cut off
-        {"\xE4\xB8" "a", std::nullopt, "??a"},
+        {"\xE4\xB8"
+         "a",
+            std::nullopt, "??a"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(utf8ToGbk(c.utf8), c.gbk) << c.utf8;
