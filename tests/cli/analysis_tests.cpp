@@ -32,8 +32,9 @@ TEST(CliChart, UnitsChartOfAShortHistory)
     EXPECT_EQ(ops[63], "line 324 190 330 190 FF0000"); // point 55: 27013
     EXPECT_EQ(ops[64], "text 330 190 FFFF00 3");
     EXPECT_EQ(ops[65], "text 6 10 00FF00 当前走势：个位走势  最新期号：20150215037 开奖号：27013");
-    EXPECT_EQ(ops[66], "text 6 280 00FF00 统计期数：55  范围： - 20150215037");
-    EXPECT_EQ(ops[67], "text 6 300 00FF00 大：3  小：52  单：5  双：50    最后开奖号码：3");
+    // Only the six draws held are counted and named.
+    EXPECT_EQ(ops[66], "text 6 280 00FF00 统计期数：6  范围：20150215032 - 20150215037");
+    EXPECT_EQ(ops[67], "text 6 300 00FF00 大：3  小：3  单：5  双：1    最后开奖号码：3");
     EXPECT_EQ(ops[68], "text 6 30 FFFFFF 青鸾计划通  走势仅供参考");
 }
 
@@ -44,7 +45,7 @@ TEST(CliChart, SliderPositionAndRefusals)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto ops = outputLines(r.out);
     EXPECT_EQ(ops[ops.size() - 4], "text 6 10 00FF00 当前走势：五星走势  最新期号：20150215037 开奖号：27013");
-    EXPECT_EQ(ops[ops.size() - 3], "text 6 280 00FF00 统计期数：110  范围： - 20150215036");
+    EXPECT_EQ(ops[ops.size() - 3], "text 6 280 00FF00 统计期数：5  范围：20150215032 - 20150215036");
     EXPECT_NE(ops[ops.size() - 2].find("最后开奖号码：42793"), std::string::npos);
 
     for (const auto &bad : {withSixDraws({"chart", "--type", "5"}), withSixDraws({"chart", "--type", "x"}),

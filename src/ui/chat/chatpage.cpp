@@ -107,7 +107,7 @@ void ChatPage::discover()
         const QString text = QString::fromStdString(entry);
         auto *item = new QListWidgetItem(text, m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        // Two entries of one text were ticked apart: the first ticked one keeps the tick.
+        // Entries of one text keep as many ticks as they had, from the top.
         const bool keep = ticked.removeOne(text);
         item->setCheckState(keep ? Qt::Checked : Qt::Unchecked);
     }
