@@ -55,6 +55,9 @@ TEST(CliGateway, Answers)
 // A gateway that gives no answer is no answer of zero rows: exit 2 with the reason.
 TEST(CliGateway, SendWithoutAGatewayFailsWithTheReason)
 {
+    // Sending needs the HTTP client, which a CLI built without it lacks.
+    if (runCli({"board", "--help"}).exitCode != 0)
+        GTEST_SKIP() << "qingluan-cli is built without the HTTP client";
     const struct {
         std::vector<std::string> args;
         const char *reason;

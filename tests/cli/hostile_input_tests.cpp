@@ -35,6 +35,13 @@ struct Case {
     std::string message; // a part of the one line on stderr
 };
 
+// `load` fetches, so a CLI built without the HTTP client has none.
+bool loadBuilt()
+{
+    static const bool built = runCli({"load", "--help"}).exitCode == 0;
+    return built;
+}
+
 void expectRefused(const Case &c, const std::string &input = {})
 {
     const auto r = runCli(c.args, input);
@@ -82,7 +89,8 @@ TEST_F(CliHostileInput, FilesThatBlockOrNeverEndAreRefusedByName)
         for (auto &args : drawReaders(file))
             cases.push_back({args, file + ": " + why});
         cases.push_back({{"store", "dump", file}, "不是普通文件"});
-        cases.push_back({{"load", "--lottery", "cq", "--config", file}, file + ": it " + why});
+        if (loadBuilt())
+            cases.push_back({{"load", "--lottery", "cq", "--config", file}, file + ": it " + why});
     }
     for (const auto &c : cases)
         expectRefused(c);
@@ -99,7 +107,8 @@ TEST_F(CliHostileInput, FilesThatBlockOrNeverEndAreRefusedByName)
         expectRefused({args, history + ": is larger than 64 MB"});
     expectRefused({{"store", "dump", sparse("PLANBASE.ini", (64u << 20) + 1)}, "大于64MB"});
     const std::string ini = sparse("qingluan.ini", (1u << 20) + 1);
-    expectRefused({{"load", "--lottery", "cq", "--config", ini}, ini + ": it is larger than 1 MB"});
+    if (loadBuilt())
+        expectRefused({{"load", "--lottery", "cq", "--config", ini}, ini + ": it is larger than 1 MB"});
 
     // An input line without end stops at its cap instead of taking all memory.
     expectRefused({{"eval"}, "line 1 of the input is longer than 16 MB"}, std::string((16u << 20) + 1, '1'));
