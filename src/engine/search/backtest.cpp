@@ -442,9 +442,8 @@ BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
     return std::move(result);
 }
 
-BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLimit)
+void BackTester::walkToEnd(Walk &w, bool stopBelowLimit) const
 {
-    Walk w = startWalk(coder);
     switch (m_snapshot->m_rule.variant) {
     case SearchVariant::General:
         finishWalk<SearchVariant::General>(w, stopBelowLimit);
@@ -456,7 +455,20 @@ BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLi
         finishWalk<SearchVariant::Kill>(w, stopBelowLimit);
         break;
     }
+}
+
+BackTestResult BackTester::run(const formula::PlanCoder &coder, bool stopBelowLimit)
+{
+    Walk w = startWalk(coder);
+    walkToEnd(w, stopBelowLimit);
     return result(w, stopBelowLimit);
+}
+
+WindowCounts BackTester::counts(const formula::PlanCoder &coder) const
+{
+    Walk w = startWalk(coder);
+    walkToEnd(w, false);
+    return {w.result.hits, w.result.misses};
 }
 
 void BackTester::runStream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit)

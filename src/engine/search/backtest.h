@@ -208,6 +208,8 @@ public:
     // never be listed, and the search need not finish it; a candidate that ends unlisted gets
     // no plan text either.
     BackTestResult run(const formula::PlanCoder &coder, bool stopBelowLimit = false);
+    // Only the hits and misses of run(): no plan text, no start issue.
+    WindowCounts counts(const formula::PlanCoder &coder) const;
     // Candidates from `next` (which fills the slot it is given and returns true, or returns false
     // when there are no more; the slot may still hold an earlier candidate, whose coder it may
     // reuse), each tested as run() tests it, two at a time: the processor
@@ -236,6 +238,7 @@ private:
     // Tests draws under the plan of `codeSet` until a window closes (or the history ends).
     template <SearchVariant V> void advance(Walk &w, unsigned codeSet, bool stopBelowLimit) const;
     template <SearchVariant V> void finishWalk(Walk &w, bool stopBelowLimit) const;
+    void walkToEnd(Walk &w, bool stopBelowLimit) const;
     template <SearchVariant V> void stream(const CandidateSource &next, const CandidateSink &done, bool stopBelowLimit);
     BackTestResult result(Walk &w, bool stopBelowLimit);
 

@@ -32,17 +32,25 @@ double tailProbability(const std::vector<double> &chances, int hits)
         return 1.0;
     if (static_cast<std::size_t>(hits) > chances.size())
         return 0.0;
-    // atLeast[j]: the chance of j successes so far, the last entry gathering `hits` and more.
-    std::vector<double> atLeast(static_cast<std::size_t>(hits) + 1, 0.0);
-    atLeast[0] = 1.0;
+    // A listed formula has many hits and few failures: counting failures up to the most
+    // allowed (n − hits) keeps the table short, where counting hits would take n² steps.
+    const std::size_t allowed = chances.size() - static_cast<std::size_t>(hits);
+    // fewer[j]: the chance of exactly j failures so far (j ≤ allowed); the slot after the last
+    // takes the runs that went past `allowed` and is emptied after each trial.
+    thread_local std::vector<double> fewer;
+    fewer.assign(allowed + 2, 0.0);
+    fewer[0] = 1.0;
     for (double h : chances) {
         const double p = std::clamp(h, 0.0, 1.0);
-        atLeast[static_cast<std::size_t>(hits)] += atLeast[static_cast<std::size_t>(hits) - 1] * p;
-        for (std::size_t j = static_cast<std::size_t>(hits) - 1; j > 0; --j)
-            atLeast[j] = atLeast[j] * (1 - p) + atLeast[j - 1] * p;
-        atLeast[0] *= 1 - p;
+        for (std::size_t j = allowed + 1; j > 0; --j)
+            fewer[j] = fewer[j] * p + fewer[j - 1] * (1 - p);
+        fewer[0] *= p;
+        fewer[allowed + 1] = 0;
     }
-    return std::min(1.0, atLeast[static_cast<std::size_t>(hits)]);
+    double sum = 0;
+    for (std::size_t j = 0; j <= allowed; ++j)
+        sum += fewer[j];
+    return std::clamp(sum, 0.0, 1.0);
 }
 
 double listingProbability(double perDraw, long long draws, long long periods,
@@ -119,11 +127,12 @@ double chanceListing(const SearchSnapshot &snapshot, const std::atomic<bool> *ab
         [&snapshot](int hits, int misses) { return snapshot.listable(hits, misses); }, abandon);
 }
 
-HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,
+HonestFigures honestFiguresWith(const SearchSnapshot &window, const BackTestResult &result, const BackTester *earlier,
     const formula::PlanCoder &coder)
 {
     HonestFigures f;
-    std::vector<double> chances;
+    thread_local std::vector<double> chances;
+    chances.clear();
     for (int k = 0; k <= 10; ++k)
         chances.insert(chances.end(), static_cast<std::size_t>(result.decidedByDigits[static_cast<std::size_t>(k)]),
             window.planChance(k));
@@ -136,12 +145,18 @@ HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &
     }
     f.tail = tailProbability(chances, result.hits);
     f.earlierDraws = window.testedDraws();
-    if (earlier) {
-        BackTester tester(*earlier);
-        const BackTestResult r = tester.run(coder);
-        f.earlier = WindowCounts {r.hits, r.misses};
-    }
+    if (earlier)
+        f.earlier = earlier->counts(coder);
     return f;
+}
+
+HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,
+    const formula::PlanCoder &coder)
+{
+    if (!earlier)
+        return honestFiguresWith(window, result, nullptr, coder);
+    const BackTester tester(*earlier);
+    return honestFiguresWith(window, result, &tester, coder);
 }
 
 void setHonestFigures(SearchRow &row, const HonestFigures &figures)

@@ -36,6 +36,9 @@ double chanceListing(const SearchSnapshot &snapshot, const std::atomic<bool> *ab
 // (SearchSnapshot::takeEarlier), null when there is none.
 HonestFigures honestFigures(const SearchSnapshot &window, const BackTestResult &result, const SearchSnapshot *earlier,
     const formula::PlanCoder &coder);
+// The same with a back-tester of the earlier window that a search worker keeps for all its rows.
+HonestFigures honestFiguresWith(const SearchSnapshot &window, const BackTestResult &result, const BackTester *earlier,
+    const formula::PlanCoder &coder);
 
 // The figures put into a row, with the texts of 此前准确率 and 偶然概率.
 void setHonestFigures(SearchRow &row, const HonestFigures &figures);

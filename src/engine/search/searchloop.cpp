@@ -152,6 +152,10 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
         }
         FormulaRng rng(seed);
         BackTester tester(*m_snapshot);
+        std::optional<BackTester> earlierTester;
+        if (m_earlier)
+            earlierTester.emplace(*m_earlier);
+        const BackTester *earlier = earlierTester ? &*earlierTester : nullptr;
         std::atomic<std::uint64_t> &tested = m_counters[index].candidates;
         std::string formula;
         tester.runStream(
@@ -175,7 +179,7 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
                 tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
                 if (auto row = m_snapshot->listedRow(coder.formula(), result)) {
                     if (m_options.honest)
-                        setHonestFigures(*row, honestFigures(*m_snapshot, result, m_earlier.get(), coder));
+                        setHonestFigures(*row, honestFiguresWith(*m_snapshot, result, earlier, coder));
                     deliver(std::move(*row));
                 }
             },
