@@ -46,7 +46,9 @@ public:
     enum class Change { AboutToAddNewest, AddedNewest, AboutToReset, Reset, Cells, AllCells };
     using Listener = std::function<void(Change, std::size_t index)>;
 
-    void setListener(Listener l) { m_listener = std::move(l); }
+    // Views listen to the table they were given: a copy (a plan run's snapshot) starts with no
+    // listener, and a table copied or moved into keeps its own.
+    void setListener(Listener l) { m_listener.call = std::move(l); }
 
     void addNewest(std::string issue, std::string result);
     void clearDraws();
@@ -79,13 +81,23 @@ private:
     DrawRecord &mut(std::size_t index) { return m_records[m_records.size() - 1 - index]; }
     void notify(Change c, std::size_t i) const
     {
-        if (m_listener)
-            m_listener(c, i);
+        if (m_listener.call)
+            m_listener.call(c, i);
     }
+
+    struct OwnListener {
+        Listener call;
+        OwnListener() = default;
+        OwnListener(const OwnListener &) { }
+        OwnListener(OwnListener &&) noexcept { }
+        OwnListener &operator=(const OwnListener &) { return *this; }
+        OwnListener &operator=(OwnListener &&) noexcept { return *this; }
+        ~OwnListener() = default;
+    };
 
     std::vector<DrawRecord> m_records; // oldest first, so adding the newest is cheap
     std::unordered_map<std::string, std::size_t> m_position; // issue → position in m_records
-    Listener m_listener;
+    OwnListener m_listener;
 };
 
 } // namespace ql::engine::draws

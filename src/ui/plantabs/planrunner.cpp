@@ -81,7 +81,6 @@ void PlanRunner::start(const PlanInputs &inputs)
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stop = stop;
     auto copy = std::make_shared<engine::draws::DrawTable>(m_draws);
-    copy->setListener({}); // the views listen to the table, not to its copy
     const TableMark mark = markOf(m_draws);
     runBlocking(
         m_pool, this,

@@ -118,6 +118,21 @@ TEST(DrawTable, ReplaceDrawsIsOneResetForViews)
     EXPECT_EQ(t.at(5).derived.sum, expected.at(5).derived.sum);
 }
 
+TEST(DrawTable, ViewsListenOnlyToTheTableTheyWereGiven)
+{
+    DrawTable t = tableOf(3);
+    int heard = 0;
+    t.setListener([&](DrawTable::Change, std::size_t) { ++heard; });
+    DrawTable copy = t; // a plan run's snapshot, written to off the views' thread
+    copy.setPlanCell(0, "1");
+    DrawTable moved = std::move(copy);
+    moved.addNewest(issueNo(4), "12345");
+    EXPECT_EQ(heard, 0);
+    t = moved; // a table assigned into still tells its own views
+    t.clearCells();
+    EXPECT_EQ(heard, 1);
+}
+
 TEST(DrawTable, ResolveStartIssue)
 {
     DrawTable t = tableOf(30);
