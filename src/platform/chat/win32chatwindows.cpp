@@ -21,7 +21,7 @@ void Win32ChatWindows::send(
     const std::uint64_t window = win32::findWindow(filter.windowClass, title.toStdString());
     if (window)
         win32::pasteAndEnter(window, text.toStdString());
-    QTimer::singleShot(0, [done = std::move(done), delivered = window != 0] { done(delivered); });
+    QTimer::singleShot(0, this, [done = std::move(done), delivered = window != 0] { done(delivered); });
 }
 
 } // namespace ql::platform

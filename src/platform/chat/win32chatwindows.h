@@ -3,9 +3,12 @@
 
 #include "platform/chat/chatwindows.h"
 
+#include <QObject>
+
 namespace ql::platform {
 
-class Win32ChatWindows : public ChatWindows {
+// A QObject only to be the context of its delayed answers: none comes after it is gone.
+class Win32ChatWindows : public QObject, public ChatWindows {
 public:
     std::vector<ChatWindow> list(const engine::chat::ChatFilter &filter) override;
     void send(
