@@ -4,12 +4,16 @@
 #include "windowtest.h"
 
 #include "plans/planwalk.h"
+#include "store/settingsstore.h"
+#include "ui/app/storewriter.h"
 #include "ui/common/qtext.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +22,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -264,6 +269,63 @@ private slots:
         formula(1)->setEditText(QStringLiteral("B+") + QString(600, QLatin1Char('2')));
         startPlan();
         QCOMPARE(messages->texts.size(), 2);
+    }
+
+    // The settings of a run reach the file by the session's writer, off the UI thread; a write
+    // that fails is shown with the store's message, and the next one that can be written
+    // carries every change since.
+    void settingsReachTheFileOffTheUiThread()
+    {
+        const std::filesystem::path file = session->store().path();
+        auto onDisk = [&file]() -> std::string {
+            ql::engine::store::SettingsStore s;
+            if (!s.openStore(file))
+                return "unreadable";
+            const auto stored = s.readPlanSettings(toGbk(QStringLiteral("定位计划")));
+            return stored ? stored->periods : std::string("none");
+        };
+        upper()->setCurrentIndex(0);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
+        edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("3"));
+        startPlan();
+        QTRY_COMPARE(onDisk(), std::string("3"));
+
+        // The home disappears under the running program: the write cannot make its file.
+        const QString moved = homePath() + QStringLiteral("-moved");
+        QVERIFY(QDir().rename(homePath(), moved));
+        edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("5"));
+        startPlan();
+        QTRY_COMPARE(messages->texts.size(), 1);
+        QVERIFY2(messages->texts[0].contains(QString::fromStdString(file.string())), qPrintable(messages->texts[0]));
+        QCOMPARE(session->store().readPlanSettings(toGbk(QStringLiteral("定位计划")))->periods, std::string("5"));
+        QVERIFY(QDir().rename(moved, homePath()));
+        QCOMPARE(onDisk(), std::string("3"));
+
+        edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("6"));
+        find<QCheckBox>(QStringLiteral("选择框十"))->setChecked(true);
+        startPlan();
+        QTRY_COMPARE(onDisk(), std::string("6"));
+        QTRY_VERIFY(!session->storeWriter().busy());
+        QCOMPARE(messages->texts.size(), 1);
+    }
+
+    // Changes made while a write runs are written after it, the newest last; the ones
+    // overtaken while waiting are never written on their own.
+    void writesKeepTheirOrderAndTheNewestWins()
+    {
+        QTemporaryDir dir;
+        const std::filesystem::path file = (dir.path() + QStringLiteral("/f")).toStdString();
+        StoreWriter writer(session->blockingPool());
+        int idle = 0;
+        connect(&writer, &StoreWriter::idle, this, [&idle] { ++idle; });
+        for (int k = 1; k <= 50; ++k)
+            writer.write(file, std::string(static_cast<std::size_t>(k) * 1000, static_cast<char>('0' + k % 10)));
+        QVERIFY(writer.busy());
+        QTRY_COMPARE(idle, 1);
+        QVERIFY(!writer.busy());
+        QFile written(dir.path() + QStringLiteral("/f"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray(50000, '0'));
     }
 
     // A long statistics line wraps under the result box; the window keeps its width.

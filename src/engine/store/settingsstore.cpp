@@ -329,7 +329,9 @@ Result<void> SettingsStore::commit(std::string bytes, std::size_t cursor)
 {
     if (m_path.empty())
         return fail("配置库只在内存中，修改无法保存");
-    if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
+    if (m_writeBehind)
+        m_writeBehind(m_path, bytes);
+    else if (auto written = files::replaceFileAtomically(m_path, bytes); !written)
         return fail(written.error());
     m_bytes = std::move(bytes);
     m_count = getU32(m_bytes, layout::RecordCountOffset);

@@ -96,6 +96,13 @@ public:
     bool isOpen() const { return m_open; }
     const std::filesystem::path &path() const { return m_path; }
 
+    // Where changes go. By default each is written to the file before the call returns, and a
+    // failed write leaves the store as it was. A window program hands them instead to a writer
+    // off its UI thread, which writes whole files in the order given: the store in memory moves
+    // on at once, and the writer reports a failed write itself.
+    using WriteBehind = std::function<void(const std::filesystem::path &, std::string bytes)>;
+    void setWriteBehind(WriteBehind write) { m_writeBehind = std::move(write); }
+
     // The message of the last failure (UTF-8); empty when nothing has failed yet.
     const std::string &lastError() const { return m_lastError; }
 
@@ -181,6 +188,7 @@ private:
     }
 
     bool m_open = false;
+    WriteBehind m_writeBehind;
     std::filesystem::path m_path;
     std::string m_bytes; // the whole file, as on disk
     std::size_t m_recordLength = layout::RecordLength;

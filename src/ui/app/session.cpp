@@ -17,8 +17,11 @@ constexpr int kBlockingThreads = 8;
 
 Session::Session(platform::ProgramPaths paths)
     : m_paths(std::move(paths))
+    , m_storeWriter(&m_blockingPool)
 {
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
+    m_store.setWriteBehind(
+        [this](const std::filesystem::path &path, std::string bytes) { m_storeWriter.write(path, std::move(bytes)); });
     setBrowserStorage(m_paths.homeDir + QStringLiteral("/browser"));
 }
 

@@ -5,6 +5,7 @@
 // copies and hand results back.
 
 #include "online/gatewayclients.h"
+#include "ui/app/storewriter.h"
 
 #include "config/programconfig.h"
 #include "draws/drawtable.h"
@@ -23,6 +24,8 @@ public:
     const platform::ProgramPaths &paths() const { return m_paths; }
     engine::draws::DrawTable &draws() { return m_draws; }
     engine::store::SettingsStore &store() { return m_store; }
+    // Writes the store's changes off the UI thread; says when one fails.
+    StoreWriter &storeWriter() { return m_storeWriter; }
     // Network and disk work; never Qt's global pool, which painting also uses.
     QThreadPool *blockingPool() { return &m_blockingPool; }
 
@@ -43,6 +46,8 @@ private:
     engine::store::SettingsStore m_store;
     engine::config::ProgramConfig m_config = engine::config::configFromText(std::string_view());
     online::GatewayClients m_gateway;
+    // Before the pool, so it outlives the pool's last write.
+    StoreWriter m_storeWriter;
     // Last, so it goes first: it waits for running jobs, which their owners (the windows, gone
     // by then) have cancelled, so they end within a fraction of a second.
     QThreadPool m_blockingPool;

@@ -74,6 +74,8 @@ MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     m_drawModel = new DrawGridModel(m_session.draws(), this);
+    connect(&m_session.storeWriter(), &StoreWriter::failed, this,
+        [this](const QString &message) { Messages::show(this, message); });
     m_feed = new DrawFeed(m_session.draws(), m_services.fetchers, m_services.clock, m_session.blockingPool(), this);
     buildWindow();
     wireFeed();
@@ -180,8 +182,14 @@ QWidget *MainWindow::buildRightColumn()
     auto *exitButton = named(new QPushButton(QStringLiteral("退出软件")), QStringLiteral("按钮2"));
     bottom->addWidget(exitButton);
     right->addLayout(bottom);
-    // The exit button ends the process at once, whatever runs.
-    connect(exitButton, &QPushButton::clicked, this, [] { std::_Exit(0); });
+    // The exit button ends the process at once, whatever runs; only the settings the user
+    // changed are let reach the disk first.
+    connect(exitButton, &QPushButton::clicked, this, [this] {
+        StoreWriter &writer = m_session.storeWriter();
+        if (!writer.busy())
+            std::_Exit(0);
+        connect(&writer, &StoreWriter::idle, this, [] { std::_Exit(0); });
+    });
     return column;
 }
 

@@ -251,6 +251,27 @@ TEST_F(StoreFile, WriteFailureKeepsMemoryAndFileAsTheyWere)
     EXPECT_EQ(store.bookmark(), 28);
 }
 
+TEST_F(StoreFile, AWriterBehindGetsEveryChangeAndTheStoreMovesOnAtOnce)
+{
+    std::vector<std::string> handed;
+    store.setWriteBehind([&](const std::filesystem::path &to, std::string bytes) {
+        EXPECT_EQ(to, path);
+        handed.push_back(std::move(bytes));
+    });
+    ASSERT_TRUE(store.findKind(gbk("定位计划")));
+    ASSERT_TRUE(store.modifyInfoAndNote("changed", "note"));
+    ASSERT_TRUE(store.append("a", "b", "c", "d"));
+    EXPECT_EQ(store.readField(field::Kind), "a");
+    EXPECT_EQ(readBytes(path), defaultStoreBytes()) << "the file is the writer's to write";
+    ASSERT_EQ(handed.size(), 2u);
+    // What the writer gets is the whole file as it must then be: a store that opens.
+    writeBytes(path, handed.back());
+    SettingsStore s = reopened();
+    EXPECT_EQ(s.recordCount(), 24u);
+    ASSERT_TRUE(s.findKind(gbk("定位计划")));
+    EXPECT_EQ(s.readField(field::Note), "note");
+}
+
 TEST_F(StoreFile, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
 {
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
