@@ -6,6 +6,7 @@
 
 #include "ui/browser/browserbox.h"
 #include "ui/dialogs/drawpopup.h"
+#include "ui/dialogs/platformlayout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -131,6 +132,30 @@ private slots:
         QVERIFY(chat->view());
         tabs->setCurrentIndex(0);
         QCOMPARE(chat->address(), QString());
+    }
+
+    void platformLayoutAndProgress()
+    {
+        using ql::ui::PlatformLayout;
+        struct Case {
+            int windowWidth, clientWidth, clientHeight;
+            PlatformLayout expected;
+        };
+        const Case cases[] = {
+            // The opening size: the client area of 863 × 547.
+            {863, 863, 547, {835, 495, 507, 511, 775, 431}},
+            // A frame of 8 px either side: the window is wider than its client area.
+            {1016, 1000, 700, {988, 648, 660, 664, 912, 584}},
+            // Narrower than 432: the notice box's width is zero or below.
+            {432, 432, 300, {404, 248, 260, 264, 344, 0}},
+            {300, 300, 200, {272, 148, 160, 164, 212, -132}},
+        };
+        for (const Case &c : cases)
+            QVERIFY2(ql::ui::platformLayout(c.windowWidth, c.clientWidth, c.clientHeight) == c.expected,
+                qPrintable(QString::number(c.windowWidth)));
+        // A finished page shows as an empty bar.
+        for (auto [percent, shown] : {std::pair {0, 0}, {37, 37}, {99, 99}, {100, 0}})
+            QCOMPARE(ql::ui::shownProgress(percent), shown);
     }
 
     void platformWindowFollowsItsSizeQuietly()

@@ -62,8 +62,8 @@ const std::array<PlanKindInfo, PlanKindCount> &table()
         for (std::size_t i = 0; i < PlanKindCount; ++i) {
             const Row &r = rows[i];
             std::string name = gbk(r.name);
-            out[i] = PlanKindInfo {r.kind, r.tab, r.rule, r.stem, name, gbk("单选框") + name, gbk("收") + name,
-                toGbk(r.choices), r.kind == K::FivePoison, r.periods, r.codes, gbk(r.position)};
+            out[i] = PlanKindInfo {r.kind, r.tab, r.rule, r.stem, name, gbk("收") + name, toGbk(r.choices),
+                r.kind == K::FivePoison, r.periods, r.codes, gbk(r.position)};
         }
         return out;
     }();
@@ -101,14 +101,6 @@ std::optional<PlanKind> kindByName(std::string_view gbkName)
 {
     for (const auto &k : table())
         if (k.name == gbkName)
-            return k.kind;
-    return std::nullopt;
-}
-
-std::optional<PlanKind> kindByRadioName(std::string_view gbkRadioName)
-{
-    for (const auto &k : table())
-        if (k.radioName == gbkRadioName)
             return k.kind;
     return std::nullopt;
 }

@@ -11,7 +11,7 @@
 
 namespace ql::engine::plans {
 
-// In the order of the radio buttons, tab by tab.
+// In the order the plan tabs list them, tab by tab.
 enum class PlanKind {
     Position, // 定位计划
     TwoStar, // 二星计划
@@ -56,7 +56,6 @@ struct PlanKindInfo {
     WalkRule rule;
     PositionStem stem;
     std::string name; // "定位计划": radio caption and store key
-    std::string radioName; // object name of the radio button, "单选框定位计划"
     std::string favouriteKey; // "收" + name
     // Position choices of the panel's combo box in list order (tabs 0 and 1); empty on tab 2,
     // whose position is a five-character mask of check boxes.
@@ -74,8 +73,6 @@ const std::array<PlanKind, PlanKindCount> &allKinds();
 std::vector<PlanKind> kindsOfTab(int tab);
 // By kind name (GBK, exact).
 std::optional<PlanKind> kindByName(std::string_view gbkName);
-// By radio button object name (GBK, exact).
-std::optional<PlanKind> kindByRadioName(std::string_view gbkRadioName);
 
 bool isSpecialRule(WalkRule rule);
 

@@ -37,8 +37,10 @@ ChartPage::ChartPage(const engine::draws::DrawTable &draws, QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("选择查看图表类型：")));
     m_types = named(new QComboBox, QStringLiteral("走势类组合框"));
-    for (int i = 0; i < analysis::kChartTypeCount; ++i)
-        m_types->addItem(fromGbk(analysis::chartCaption(analysis::chartTypeAt(i))));
+    for (int i = 0; i < analysis::kChartTypeCount; ++i) {
+        const analysis::ChartType type = analysis::chartTypeAt(i);
+        m_types->addItem(fromGbk(analysis::chartCaption(type)), QVariant::fromValue(type));
+    }
     m_types->setCurrentIndex(0);
     row->addWidget(m_types, 1);
     layout->addLayout(row);
@@ -54,7 +56,7 @@ void ChartPage::showNewest()
     const int h = static_cast<int>(std::min<std::size_t>(m_draws.drawCount(), INT_MAX));
     {
         const QSignalBlocker quiet(m_slider);
-        const auto lowest = analysis::sliderMinimum(analysis::chartTypeAt(m_types->currentIndex()), h);
+        const auto lowest = analysis::sliderMinimum(shownType(), h);
         m_slider->setRange(static_cast<int>(lowest), h);
         m_slider->setValue(h);
     }
@@ -63,8 +65,12 @@ void ChartPage::showNewest()
 
 void ChartPage::redraw()
 {
-    m_canvas->setChart(analysis::drawTrendChart(
-        m_draws, analysis::chartTypeAt(m_types->currentIndex()), m_slider->maximum(), m_slider->value()));
+    m_canvas->setChart(analysis::drawTrendChart(m_draws, shownType(), m_slider->maximum(), m_slider->value()));
+}
+
+analysis::ChartType ChartPage::shownType() const
+{
+    return m_types->currentData().value<analysis::ChartType>();
 }
 
 } // namespace ql::ui

@@ -3,6 +3,7 @@
 // time, and 走势类组合框 with the five chart types. The chart is computed only when asked: on a
 // type choice, a slider move and showNewest(); nothing else redraws it.
 
+#include "analysis/trendchart.h"
 #include "draws/drawtable.h"
 
 #include <QWidget>
@@ -25,6 +26,7 @@ public:
 
 private:
     void redraw();
+    engine::analysis::ChartType shownType() const;
 
     const engine::draws::DrawTable &m_draws;
     ChartCanvas *m_canvas;

@@ -6,6 +6,7 @@
 #include "ui/common/qtext.h"
 #include "ui/common/widgets.h"
 #include "ui/common/workers.h"
+#include "ui/dialogs/platformlayout.h"
 
 #include "online/platformrecord.h"
 
@@ -57,7 +58,7 @@ PlatformWindow::PlatformWindow(const online::GatewayClients &gateway, QThreadPoo
     connect(m_register, &QPushButton::clicked, this, [this] { m_box->navigate(m_registrationAddress); });
     connect(m_back, &QPushButton::clicked, this, &QWidget::close);
     connect(m_box, &BrowserBox::progressChanged, this,
-        [this](int percent) { m_progress->setValue(dialogs::shownProgress(percent)); });
+        [this](int percent) { m_progress->setValue(shownProgress(percent)); });
     connect(m_box, &BrowserBox::downloadFinished, this, [this] { m_rightClicks->hook(m_box); });
 
     resize(863, 547);
@@ -107,7 +108,7 @@ void PlatformWindow::layOut()
     // The frame's width counts, as the window's width does for the user; before the window is
     // shown (or without a window manager) there is none.
     const int windowWidth = qMax(frameGeometry().width(), width());
-    const auto l = dialogs::platformLayout(windowWidth, width(), height());
+    const auto l = platformLayout(windowWidth, width(), height());
     m_box->resize(qMax(l.browserWidth, 0), qMax(l.browserHeight, 0));
     for (QWidget *w : {static_cast<QWidget *>(m_register), static_cast<QWidget *>(m_back),
              static_cast<QWidget *>(m_home), static_cast<QWidget *>(m_notice)})

@@ -27,7 +27,8 @@ FeedStrip::FeedStrip(QWidget *parent)
     auto *row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("  彩种：")));
     m_lottery = named(new QComboBox, QStringLiteral("彩种组合框"));
-    m_lottery->addItems({QStringLiteral("重庆时时彩"), QStringLiteral("江西时时彩")});
+    m_lottery->addItem(QStringLiteral("重庆时时彩"), QVariant::fromValue(LotteryKind::Chongqing));
+    m_lottery->addItem(QStringLiteral("江西时时彩"), QVariant::fromValue(LotteryKind::Jiangxi));
     row1->addWidget(m_lottery);
     m_update = named(new QPushButton(QStringLiteral("手动更新")), QStringLiteral("手动更新开奖记录"));
     row1->addWidget(m_update);
@@ -60,12 +61,14 @@ FeedStrip::FeedStrip(QWidget *parent)
 
 LotteryKind FeedStrip::lottery() const
 {
-    return engine::draws::lotteryKindFromIndex(m_lottery->currentIndex());
+    // With no entry chosen (only while the box is being refilled) the rule is: not Chongqing.
+    const QVariant chosen = m_lottery->currentData();
+    return chosen.isValid() ? chosen.value<LotteryKind>() : LotteryKind::Jiangxi;
 }
 
 void FeedStrip::selectLottery(LotteryKind kind)
 {
-    m_lottery->setCurrentIndex(kind == LotteryKind::Chongqing ? 0 : 1);
+    m_lottery->setCurrentIndex(m_lottery->findData(QVariant::fromValue(kind)));
 }
 
 QString FeedStrip::nextCheckText() const

@@ -88,7 +88,7 @@ void PlanPanel::buildControls()
     m_kindButtons = new QButtonGroup(this);
     for (std::size_t i = 0; i < m_kinds.size(); ++i) {
         const plans::PlanKindInfo &info = plans::kindInfo(m_kinds[i]);
-        auto *r = named(new QRadioButton(fromGbk(info.name)), fromGbk(info.radioName));
+        auto *r = named(new QRadioButton(fromGbk(info.name)), QStringLiteral("单选框") + fromGbk(info.name));
         // Never narrower than its caption, whatever the form beside it asks for.
         r->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         m_kindButtons->addButton(r, static_cast<int>(i));

@@ -15,7 +15,6 @@ using namespace ql::engine::feed;
 using draws::DrawLine;
 using draws::DrawTable;
 using draws::LotteryKind;
-using draws::lotteryKindFromIndex;
 using feedfixtures::Row;
 
 namespace {
@@ -227,9 +226,6 @@ TEST(Watcher, LinesTextsAndNewness)
     EXPECT_TRUE(isNewDraw("20151010023", "20151010022"));
     EXPECT_FALSE(isNewDraw("20151010023", "20151010023"));
     EXPECT_FALSE(isNewDraw("", "20151010023"));
-    EXPECT_EQ(lotteryKindFromIndex(0), LotteryKind::Chongqing);
-    EXPECT_EQ(lotteryKindFromIndex(1), LotteryKind::Jiangxi);
-    EXPECT_EQ(lotteryKindFromIndex(-1), LotteryKind::Jiangxi);
 
     std::string asked;
     auto check = readLatestDraw(LotteryKind::Chongqing, CheckLine::Line2, s, [&](const std::string &url) {

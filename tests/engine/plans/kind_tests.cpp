@@ -16,10 +16,8 @@ TEST(PlanKinds, NamesTabsRulesAndKeys)
         const PlanKindInfo &info = kindInfo(kind);
         EXPECT_EQ(u(info.name), names[i]);
         EXPECT_EQ(info.tab, tabs[i]);
-        EXPECT_EQ(u(info.radioName), std::string("单选框") + names[i]);
         EXPECT_EQ(u(info.favouriteKey), std::string("收") + names[i]);
         EXPECT_EQ(kindByName(g(names[i])), kind);
-        EXPECT_EQ(kindByRadioName(info.radioName), kind);
     }
     EXPECT_FALSE(kindByName(g("定位")).has_value());
     EXPECT_EQ(kindsOfTab(0).size(), 6u);
