@@ -142,18 +142,19 @@ void DrawTable::clearCells()
     notify(Change::AllCells, 0);
 }
 
+const std::vector<StartSelector> &startSelectors()
+{
+    static const std::vector<StartSelector> selectors {
+        {text::gbk("最近20期"), 20}, {text::gbk("最近40期"), 40}, {text::gbk("最近100期"), 100}};
+    return selectors;
+}
+
 std::string DrawTable::resolveStartIssue(std::string_view selector) const
 {
-    static const std::string last20 = text::gbk("最近20期"), last40 = text::gbk("最近40期"),
-                             last100 = text::gbk("最近100期");
-    std::string s(selector);
-    if (s == last20)
-        s = issueAt(19);
-    if (s == last100)
-        s = issueAt(99);
-    if (s == last40)
-        s = issueAt(39);
-    return s;
+    for (const StartSelector &s : startSelectors())
+        if (selector == s.text)
+            return issueAt(s.newest - 1);
+    return std::string(selector);
 }
 
 std::vector<std::pair<std::string, std::string>> DrawTable::oldestFirst() const

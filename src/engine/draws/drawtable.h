@@ -38,6 +38,14 @@ struct DrawRecord {
     Verdict verdict = Verdict::None;
 };
 
+// The start-issue selectors that the plan and search panels list, in their order: "最近N期"
+// stands for the N-th newest draw.
+struct StartSelector {
+    std::string text; // GBK
+    long long newest = 0;
+};
+const std::vector<StartSelector> &startSelectors();
+
 class DrawTable {
 public:
     // What changes, for views: a row about to be / just inserted at the top, all rows about
@@ -69,8 +77,8 @@ public:
     // Resets every plan and verdict cell (a fresh table view).
     void clearCells();
 
-    // The start-issue conversion: "最近20期" → issueAt(19), "最近100期" → issueAt(99),
-    // "最近40期" → issueAt(39); any other text is returned unchanged. GBK in and out.
+    // The start-issue conversion: a selector of startSelectors() → its draw's issue
+    // ("最近20期" → issueAt(19)); any other text is returned unchanged. GBK in and out.
     std::string resolveStartIssue(std::string_view selector) const;
 
     // Oldest first, as a draw file lists them.

@@ -124,8 +124,10 @@ KindPanelState loadKindSettings(store::SettingsStore &store, PlanKind kind)
         else
             st.positionIndex = selectByPrefix(st.positionChoices, st.settings->position);
     }
-    if (kind == PlanKind::LastThreeSum)
+    if (kind == PlanKind::LastThreeSum) {
         st.boxes = LastThreeMask;
+        st.boxesFixed = true;
+    }
     return st;
 }
 

@@ -57,6 +57,8 @@ struct KindPanelState {
     Positions boxes {}; // tab 2: the ticked boxes (fixed for 后三和尾 even without a record)
     bool codeCountEditable = true;
     bool boxesEnabled = false;
+    // 后三和尾: the boxes show `boxes`, disabled, whatever the record holds or lacks.
+    bool boxesFixed = false;
 };
 
 // Lists the favourites of the kind and reads its settings record, leaving the store's cursor

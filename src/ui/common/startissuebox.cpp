@@ -10,7 +10,8 @@ StartIssueBox::StartIssueBox(const engine::draws::DrawTable &draws, QWidget *par
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    addItems({QStringLiteral("最近20期"), QStringLiteral("最近40期"), QStringLiteral("最近100期")});
+    for (const engine::draws::StartSelector &s : engine::draws::startSelectors())
+        addItem(fromGbk(s.text));
     connect(this, &QComboBox::activated, this, &StartIssueBox::resolve);
 }
 

@@ -225,7 +225,7 @@ void PlanPanel::loadKindSettings(PlanKind kind)
         m_running->setText(fromGbk(s.runningMark));
         m_note->setPlainText(noteForBox(s.note));
     }
-    if (kind == PlanKind::LastThreeSum) {
+    if (state.boxesFixed) {
         m_boxes->setBoxesEnabled(false);
         m_boxes->setPositions(state.boxes);
     }

@@ -95,6 +95,7 @@ TEST_F(PanelStore, LoadingKindsFromTheDefaultStore)
     st = loadKindSettings(store, PlanKind::AnyPosition);
     EXPECT_EQ(positionsToMask(st.boxes), "00101");
     EXPECT_TRUE(st.boxesEnabled);
+    EXPECT_FALSE(st.boxesFixed);
     EXPECT_TRUE(st.positionChoices.empty());
 }
 
@@ -123,6 +124,7 @@ TEST_F(PanelStore, SaveThenLoadAndTheFixedRules)
     st = loadKindSettings(store, PlanKind::LastThreeSum);
     EXPECT_EQ(positionsToMask(st.boxes), "00111");
     EXPECT_FALSE(st.boxesEnabled);
+    EXPECT_TRUE(st.boxesFixed);
 
     // A stored position that names no choice selects the first one; a prefix selects its item.
     st = loadKindSettings(store, PlanKind::Position);
