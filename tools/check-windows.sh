@@ -20,7 +20,7 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQL_WERROR=ON \
   -DQL_WITH_QT=OFF -DQL_WITH_NET=OFF -DQL_BENCH=OFF -DQL_TESTS=ON -DQL_GTEST_SOURCE=/usr/src/googletest \
-  "${launcher[@]}" >/dev/null
+  --no-warn-unused-cli "${launcher[@]}" >/dev/null
 cmake --build build-windows -j "$jobs"
 phase "cross-built"
 
@@ -46,6 +46,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
 phase "Wine prefix made"
