@@ -28,7 +28,7 @@ phase "cross-built"
 linux_cli=build-noqt/src/cli/qingluan-cli
 if [ ! -x "$linux_cli" ]; then
   cmake -S . -B build-noqt -G Ninja -DQL_WERROR=ON -DQL_WITH_QT=OFF -DQL_WITH_NET=OFF -DQL_BENCH=OFF \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON --no-warn-unused-cli >/dev/null
 fi
 cmake --build build-noqt -j "$jobs" --target qingluan-cli
 linux_cli=$root/$linux_cli
