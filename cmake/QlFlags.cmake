@@ -13,3 +13,11 @@ if(QL_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(qingluan_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The few platform functions live in file pairs *_posix.cpp / *_win32.cpp; a build takes one of
+# each pair, so no other source needs to ask which system it is built for.
+if(WIN32)
+  set(QL_PLATFORM win32)
+else()
+  set(QL_PLATFORM posix)
+endif()

@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "files/platformfile.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
 
@@ -21,7 +22,7 @@ int runStore(const std::vector<std::string> &argv)
     const std::string &file = pos[1];
 
     if (pos[0] == "init") {
-        const auto written = engine::store::writeDefaultStoreIfMissing(file);
+        const auto written = engine::store::writeDefaultStoreIfMissing(engine::files::pathFromUtf8(file));
         if (!written)
             throw UsageError(written.error());
         if (*written == engine::files::CreateOutcome::AlreadyExists)
@@ -30,7 +31,7 @@ int runStore(const std::vector<std::string> &argv)
     }
 
     SettingsStore store;
-    if (auto opened = store.openStore(file); !opened)
+    if (auto opened = store.openStore(engine::files::pathFromUtf8(file)); !opened)
         throw UsageError(opened.error());
     std::string out;
     for (store.goFirst(); !store.isPastEnd(); store.skip()) {

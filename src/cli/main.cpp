@@ -1,6 +1,7 @@
 // qingluan-cli: the engine without windows. See the README for the subcommands.
 
 #include "command.h"
+#include "console.h"
 
 #include "buildinfo.h"
 
@@ -24,7 +25,9 @@ void reportFailure(const std::string &name, std::string_view message)
 
 int main(int argc, char **argv)
 {
+    ql::cli::setUpStandardStreams();
     std::ios::sync_with_stdio(false);
+    std::vector<std::string> args = ql::cli::utf8Arguments(argc, argv);
     const auto &cmds = ql::cli::commands();
     auto usage = [&](std::ostream &os) {
         os << "usage: qingluan-cli SUBCOMMAND [options]   (SUBCOMMAND --help for details)\n"
@@ -34,11 +37,12 @@ int main(int argc, char **argv)
         os << "\nDraw files (--draws FILE): one draw per line, ISSUE RESULT (11 and 5 digits), oldest first,\n"
               "each issue once; blank lines are ignored, anything else exits 2 naming the file and line.\n";
     };
-    if (argc < 2) {
+    if (args.empty()) {
         usage(std::cerr);
         return 2;
     }
-    std::string name = argv[1];
+    const std::string name = args.front();
+    args.erase(args.begin());
     if (name == "--help" || name == "-h" || name == "help") {
         usage(std::cout);
         return 0;
@@ -52,7 +56,6 @@ int main(int argc, char **argv)
         std::cerr << "qingluan-cli: unknown subcommand " << ql::cli::quotedValue(name) << '\n';
         return 2;
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
     try {
         if (ql::cli::printHelpIfAsked(args, it->second.help))
             return 0;

@@ -1,6 +1,7 @@
 #include "config/programconfig.h"
 
 #include "files/atomicfile.h"
+#include "files/platformfile.h"
 #include "files/wholefile.h"
 #include "gateway/protocol.h"
 
@@ -201,7 +202,7 @@ ProgramConfig configFromText(std::string_view utf8)
 
 Result<ProgramConfig> readConfig(const std::string &path)
 {
-    const files::WholeFile file = files::readWholeFile(path, kMaxConfigBytes);
+    const files::WholeFile file = files::readWholeFile(files::pathFromUtf8(path), kMaxConfigBytes);
     if (!file)
         return Error {"cannot read " + path + ": it " + files::readFaultText(file, kMaxConfigBytes)};
     return configFromText(file.bytes);
@@ -210,7 +211,7 @@ Result<ProgramConfig> readConfig(const std::string &path)
 Result<ProgramConfig> loadOrCreateConfig(const std::string &path)
 {
     // Created exclusively: a file another process writes meanwhile is read, never replaced.
-    if (auto created = files::createFileExclusively(path, defaultConfigText()); !created)
+    if (auto created = files::createFileExclusively(files::pathFromUtf8(path), defaultConfigText()); !created)
         return Error {created.error()};
     return readConfig(path);
 }
@@ -224,7 +225,7 @@ Result<void> writeConfig(const std::string &path, ProgramConfig config)
     writeUrls(config.document, kPages, kPageKeys, config.pages);
     config.document.setValue(kChat, "class", config.chat.windowClass);
     config.document.setValue(kChat, "excluded_titles", joinTitles(config.chat.excludedTitles));
-    return files::replaceFileAtomically(path, config.document.text());
+    return files::replaceFileAtomically(files::pathFromUtf8(path), config.document.text());
 }
 
 } // namespace ql::engine::config

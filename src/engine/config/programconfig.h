@@ -102,6 +102,8 @@ ProgramConfig configFromText(std::string_view utf8);
 // A settings file of a few dozen lines; anything much larger is no settings file.
 inline constexpr std::uint64_t kMaxConfigBytes = 1u << 20;
 
+// The paths here are UTF-8.
+
 // Reads an existing file; an error (UTF-8 message) when it is missing or unreadable, or not a
 // regular file of at most kMaxConfigBytes.
 Result<ProgramConfig> readConfig(const std::string &path);

@@ -1,5 +1,6 @@
 #include "draws/drawfile.h"
 
+#include "files/platformfile.h"
 #include "files/wholefile.h"
 #include "text/unicode.h"
 
@@ -68,7 +69,7 @@ Result<std::vector<DrawLine>> parseDrawFile(std::string_view content, std::strin
 
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check)
 {
-    const files::WholeFile file = files::readWholeFile(path, kMaxDrawFileBytes);
+    const files::WholeFile file = files::readWholeFile(files::pathFromUtf8(path), kMaxDrawFileBytes);
     if (!file)
         return Error {text::printableText(path, path.size()) + ": " + files::readFaultText(file, kMaxDrawFileBytes)};
     return parseDrawFile(file.bytes, path, check);

@@ -29,7 +29,8 @@ Result<std::vector<DrawLine>> parseDrawFile(
 // file.
 inline constexpr std::uint64_t kMaxDrawFileBytes = 64u << 20;
 
-// Only a regular file of at most kMaxDrawFileBytes is read.
+// Only a regular file of at most kMaxDrawFileBytes is read. `path` is UTF-8 (as the command
+// line and the settings hold it).
 Result<std::vector<DrawLine>> readDrawFile(const std::string &path, DrawFileCheck check = DrawFileCheck::Form);
 
 } // namespace ql::engine::draws

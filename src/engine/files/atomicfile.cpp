@@ -1,22 +1,24 @@
 #include "files/atomicfile.h"
 
+#include "files/platformfile.h"
+
 #include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ql::engine::files {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string_view kTemporaryInfix = ".tmp.";
 
-std::string temporaryName(const std::filesystem::path &target, unsigned n, unsigned random)
+// The target's name stays in the system's form; only ASCII is added to it.
+fs::path temporaryName(const fs::path &target, unsigned n, unsigned random)
 {
-    return target.filename().string() + std::string(kTemporaryInfix) + std::to_string(::getpid()) + "."
-        + std::to_string(n) + "." + std::to_string(random);
+    fs::path name = target.filename();
+    name += std::string(kTemporaryInfix) + std::to_string(currentProcessId()) + "." + std::to_string(n) + "."
+        + std::to_string(random);
+    return name;
 }
 
 // One decimal field of the name at `pos`, up to `end` or the next "."; advances `pos` past it.
@@ -31,40 +33,19 @@ std::optional<unsigned long long> decimalField(std::string_view s, std::size_t &
     return v;
 }
 
-// Whether process `pid` may still be writing one of our temporary files: it exists and runs
-// this program or another of ours (the desktop program and qingluan-cli write the same store).
-// A process id reused by some other program is no writer. When that cannot be told, it counts
-// as alive.
-bool mayBeLiveWriter(pid_t pid)
+// "<what>“<path>”<after>(<system reason>)". Takes the system's error before anything else can
+// change it.
+Error failure(std::string_view what, const fs::path &path, std::string_view after = {})
 {
-    if (pid == ::getpid())
-        return true;
-    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
-    struct stat theirs { };
-    if (::stat(exe.c_str(), &theirs) != 0)
-        return errno != ENOENT; // ENOENT: no such process, or one that has exited or runs no program
-    struct stat ours { };
-    if (::stat("/proc/self/exe", &ours) != 0)
-        return true;
-    if (theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
-        return true;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink(exe, error);
-    return error || program.filename().string().rfind("qingluan", 0) == 0;
-}
-
-// "<what>“<path>”<after>(<system reason>)". Takes errno before anything else can change it.
-Error failure(std::string_view what, const std::filesystem::path &path, std::string_view after = {})
-{
-    const int err = errno;
+    const std::string reason = lastErrorText();
     std::string message(what);
-    message += "“" + path.string() + "”";
+    message += "“" + utf8FromPath(path) + "”";
     message += after;
-    message += "(" + std::string(std::strerror(err)) + ")";
+    message += "(" + reason + ")";
     return Error {std::move(message)};
 }
 
-// Closes the descriptor and removes the temporary file unless released.
+// The temporary file beside a target, removed with the object unless released.
 class TempFile {
 public:
     TempFile() = default;
@@ -72,131 +53,87 @@ public:
     TempFile &operator=(const TempFile &) = delete;
     ~TempFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
+        m_file.close();
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            fs::remove(m_path, ignored);
+        }
     }
 
-    // A new file beside `target`, created with 0666 so the umask decides its permissions.
-    bool create(const std::filesystem::path &target)
+    bool create(const fs::path &target)
     {
         static std::atomic<unsigned> counter {0};
         std::random_device rd;
         for (int attempt = 0; attempt < 16; ++attempt) {
-            std::filesystem::path p = target.parent_path() / temporaryName(target, counter++, rd() % 1000000u);
-            int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_fd = fd;
-                m_path = p.string();
+            fs::path p = target.parent_path() / temporaryName(target, counter++, rd() % 1000000u);
+            switch (m_file.create(p)) {
+            case NewFile::Outcome::Created:
+                m_path = std::move(p);
                 return true;
-            }
-            if (errno != EEXIST)
+            case NewFile::Outcome::Failed:
                 return false;
+            case NewFile::Outcome::Exists:
+                break;
+            }
         }
-        errno = EEXIST;
         return false;
     }
 
-    // Writes everything and forces it to the disk, then closes the descriptor.
-    bool writeAndSync(std::string_view bytes)
-    {
-        const char *p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            ssize_t n = ::write(m_fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        if (::fsync(m_fd) != 0)
-            return false;
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-    int fd() const { return m_fd; }
-    const std::string &path() const { return m_path; }
+    NewFile &file() { return m_file; }
+    const fs::path &path() const { return m_path; }
     void release() { m_path.clear(); }
 
 private:
-    int m_fd = -1;
-    std::string m_path;
+    NewFile m_file;
+    fs::path m_path;
 };
 
-// The new name must survive a power loss too, which takes a sync of the directory entry.
-void syncDirectory(const std::filesystem::path &target)
+bool nameTaken(const fs::path &path)
 {
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty())
-        dir = ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
 } // namespace
 
-Result<void> replaceFileAtomically(const std::filesystem::path &path, std::string_view bytes)
+Result<void> replaceFileAtomically(const fs::path &path, std::string_view bytes)
 {
     TempFile tmp;
     if (!tmp.create(path))
         return failure("无法在文件", path, "所在的目录中创建临时文件");
-    struct stat st { };
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(tmp.fd(), st.st_mode & 07777);
-    if (!tmp.writeAndSync(bytes))
+    tmp.file().copyPermissionsFrom(path);
+    if (!tmp.file().write(bytes) || !tmp.file().syncAndClose())
         return failure("写入文件", path, "失败");
-    if (::rename(tmp.path().c_str(), path.c_str()) != 0)
+    if (!replaceName(tmp.path(), path))
         return failure("无法替换文件", path);
     tmp.release();
-    syncDirectory(path);
     return {};
 }
 
-Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes)
+Result<CreateOutcome> createFileExclusively(const fs::path &path, std::string_view bytes)
 {
-    struct stat st { };
-    if (::lstat(path.c_str(), &st) == 0)
+    if (nameTaken(path))
         return CreateOutcome::AlreadyExists;
     TempFile tmp;
     if (!tmp.create(path))
         return failure("无法在文件", path, "所在的目录中创建临时文件");
-    if (!tmp.writeAndSync(bytes))
+    if (!tmp.file().write(bytes) || !tmp.file().syncAndClose())
         return failure("写入文件", path, "失败");
-    // link() refuses an existing name, so a file created meanwhile is never replaced.
-    if (::link(tmp.path().c_str(), path.c_str()) != 0) {
-        int err = errno;
-        if (err == EEXIST)
-            return CreateOutcome::AlreadyExists;
-        // File systems without hard links: a rename right after a fresh check is the best left.
-        if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS) {
-            if (::lstat(path.c_str(), &st) == 0)
-                return CreateOutcome::AlreadyExists;
-            if (::rename(tmp.path().c_str(), path.c_str()) == 0) {
-                tmp.release();
-                syncDirectory(path);
-                return CreateOutcome::Created;
-            }
-            err = errno;
-        }
-        errno = err;
-        return failure("无法创建文件", path);
+    switch (takeFreeName(tmp.path(), path)) {
+    case NewFile::Outcome::Created:
+        tmp.release();
+        return CreateOutcome::Created;
+    case NewFile::Outcome::Exists:
+        return CreateOutcome::AlreadyExists;
+    case NewFile::Outcome::Failed:
+        break;
     }
-    syncDirectory(path);
-    return CreateOutcome::Created;
+    return failure("无法创建文件", path);
 }
 
-std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::filesystem::path &target)
+std::optional<ProcessId> temporaryFileWriter(std::string_view name, const fs::path &target)
 {
-    const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+    const std::string prefix = utf8FromPath(target.filename()) + std::string(kTemporaryInfix);
     if (target.filename().empty() || name.substr(0, prefix.size()) != prefix)
         return std::nullopt;
     std::size_t pos = prefix.size();
@@ -208,32 +145,32 @@ std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::files
         if (!decimalField(name, pos))
             return std::nullopt;
     }
-    if (!pid || pos != name.size() || *pid == 0 || *pid > (1u << 22)) // Linux process ids go up to 2^22
+    if (!pid || pos != name.size() || *pid == 0 || *pid > largestProcessId())
         return std::nullopt;
-    return static_cast<pid_t>(*pid);
+    return static_cast<ProcessId>(*pid);
 }
 
-std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target)
+std::size_t removeStaleTemporaryFiles(const fs::path &target)
 {
-    std::filesystem::path dir = target.parent_path();
+    fs::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";
     std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
+    fs::directory_iterator it(dir, ec);
     if (ec)
         return 0;
     std::size_t removed = 0;
-    for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(ec)) {
+    for (const auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
         if (ec)
             break;
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8FromPath(it->path().filename());
         const auto pid = temporaryFileWriter(name, target);
         if (!pid || mayBeLiveWriter(*pid))
             continue;
-        struct stat st { };
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        std::error_code status;
+        if (fs::symlink_status(it->path(), status).type() != fs::file_type::regular)
             continue;
-        if (::unlink(it->path().c_str()) == 0)
+        if (fs::remove(it->path(), status))
             ++removed;
     }
     return removed;

@@ -3,6 +3,7 @@
 // temporary file in the target's directory, are flushed to the disk, and only then take the
 // target's name.
 
+#include "files/platformfile.h"
 #include "result.h"
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace ql::engine::files {
 
@@ -25,8 +25,8 @@ enum class CreateOutcome { Created, AlreadyExists };
 Result<CreateOutcome> createFileExclusively(const std::filesystem::path &path, std::string_view bytes);
 
 // The temporary files are named "<target name>.tmp.<writer's process id>.<n>.<random>". The id of
-// the process that wrote `name` when it is such a file of `target`, else nullopt.
-std::optional<pid_t> temporaryFileWriter(std::string_view name, const std::filesystem::path &target);
+// the process that wrote `name` (UTF-8) when it is such a file of `target`, else nullopt.
+std::optional<ProcessId> temporaryFileWriter(std::string_view name, const std::filesystem::path &target);
 
 // A writer killed between creating its temporary file and renaming it leaves that file behind,
 // and nothing else would ever remove it. Removes the regular files of `target`'s pattern whose

@@ -1,57 +1,39 @@
 #include "files/wholefile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "files/platformfile.h"
 
 namespace ql::engine::files {
-namespace {
-
-// Opens `path` for reading when it is a regular file of at most `limit` bytes: -1 with the
-// fault set otherwise. Opened without blocking, since opening a FIFO for reading waits for a
-// writer; the flag is of no account for the reads of a regular file.
-int openRegularFile(const std::filesystem::path &path, std::uint64_t limit, WholeFile &out)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        out.fault = ReadFault::CannotOpen;
-        out.systemError = errno;
-        return -1;
-    }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        out.fault = ReadFault::CannotRead;
-        out.systemError = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        out.fault = ReadFault::NotRegularFile;
-    } else if (static_cast<std::uint64_t>(info.st_size) > limit) {
-        out.fault = ReadFault::TooLarge;
-    } else {
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
-} // namespace
 
 WholeFile readWholeFile(const std::filesystem::path &path, std::uint64_t limit)
 {
     WholeFile out;
-    const int fd = openRegularFile(path, limit, out);
-    if (fd < 0)
+    ExistingFile file;
+    switch (file.open(path)) {
+    case ExistingFile::Outcome::Opened:
+        break;
+    case ExistingFile::Outcome::CannotOpen:
+        out.fault = ReadFault::CannotOpen;
+        out.errorText = lastErrorText();
         return out;
-    // The file may grow while it is read: at most one byte past the limit is taken.
+    case ExistingFile::Outcome::NotRegularFile:
+        out.fault = ReadFault::NotRegularFile;
+        return out;
+    case ExistingFile::Outcome::CannotTell:
+        out.fault = ReadFault::CannotRead;
+        out.errorText = lastErrorText();
+        return out;
+    }
+    if (file.size() > limit) {
+        out.fault = ReadFault::TooLarge;
+        return out;
+    }
+    // The file may grow while it is read: at most one buffer past the limit is taken.
     char buffer[64 * 1024];
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const std::int64_t n = file.read(buffer, sizeof buffer);
         if (n < 0) {
             out.fault = ReadFault::CannotRead;
-            out.systemError = errno;
+            out.errorText = lastErrorText();
             break;
         }
         if (n == 0)
@@ -62,7 +44,6 @@ WholeFile readWholeFile(const std::filesystem::path &path, std::uint64_t limit)
             break;
         }
     }
-    ::close(fd);
     if (out.fault)
         out.bytes = std::string();
     return out;
@@ -74,7 +55,7 @@ std::string readFaultText(const WholeFile &file, std::uint64_t limit)
         return {};
     switch (*file.fault) {
     case ReadFault::CannotOpen:
-        return "cannot be opened (" + std::string(std::strerror(file.systemError)) + ")";
+        return "cannot be opened (" + file.errorText + ")";
     case ReadFault::NotRegularFile:
         return "is not a regular file";
     case ReadFault::TooLarge:
@@ -82,7 +63,7 @@ std::string readFaultText(const WholeFile &file, std::uint64_t limit)
             ? "is larger than " + std::to_string(limit / (1024 * 1024)) + " MB"
             : "is larger than " + std::to_string(limit) + " bytes";
     case ReadFault::CannotRead:
-        return "cannot be read (" + std::string(std::strerror(file.systemError)) + ")";
+        return "cannot be read (" + file.errorText + ")";
     }
     return {};
 }

@@ -11,16 +11,16 @@
 namespace ql::engine::files {
 
 enum class ReadFault {
-    CannotOpen, // systemError says why
+    CannotOpen, // errorText says why
     NotRegularFile, // a folder, FIFO, device or socket
     TooLarge, // above the limit
-    CannotRead, // systemError says why
+    CannotRead, // errorText says why
 };
 
 struct WholeFile {
     std::string bytes;
     std::optional<ReadFault> fault;
-    int systemError = 0;
+    std::string errorText; // the system's words, UTF-8
     explicit operator bool() const { return !fault; }
 };
 
@@ -29,7 +29,8 @@ struct WholeFile {
 WholeFile readWholeFile(const std::filesystem::path &path, std::uint64_t limit);
 
 // What went wrong, in English, to follow the file's name: "is not a regular file",
-// "is larger than 64 MB", "cannot be opened (No such file or directory)".
+// "is larger than 64 MB", "cannot be opened (No such file or directory)". The
+// system words the part in brackets.
 std::string readFaultText(const WholeFile &file, std::uint64_t limit);
 
 } // namespace ql::engine::files

@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "files/atomicfile.h"
+#include "files/platformfile.h"
 #include "files/wholefile.h"
 #include "formula/formulaevaluator.h"
 #include "text/gbk.h"
@@ -115,18 +116,18 @@ std::string SettingsStore::favouriteKey(std::string_view kind)
 
 Result<void> SettingsStore::openStore(const std::filesystem::path &path)
 {
-    const std::string where = "配置文件" + inQuotes(path.string());
+    const std::string where = "配置文件" + inQuotes(files::utf8FromPath(path));
     files::WholeFile file = files::readWholeFile(path, kMaxStoreBytes);
     if (!file) {
         switch (*file.fault) {
         case files::ReadFault::CannotOpen:
-            return fail(where + "无法打开(" + std::string(std::strerror(file.systemError)) + ")");
+            return fail(where + "无法打开(" + file.errorText + ")");
         case files::ReadFault::NotRegularFile:
             return fail(where + "不是普通文件");
         case files::ReadFault::TooLarge:
             return fail(where + "大于" + num(std::uint64_t {kMaxStoreBytes >> 20}) + "MB，不是配置库文件");
         case files::ReadFault::CannotRead:
-            return fail(where + "无法读取(" + std::string(std::strerror(file.systemError)) + ")");
+            return fail(where + "无法读取(" + file.errorText + ")");
         }
     }
     if (auto taken = take(std::move(file.bytes), where); !taken)

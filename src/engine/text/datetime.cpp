@@ -2,8 +2,6 @@
 
 #include "text/gbk.h"
 
-#include <ctime>
-
 namespace ql::engine::text {
 namespace {
 
@@ -130,14 +128,6 @@ std::optional<DateTime> parseDateTimeText(std::string_view in)
     if (field < 3)
         return std::nullopt;
     return isValidDateTime(t) ? std::optional<DateTime>(t) : std::nullopt;
-}
-
-DateTime localNow()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 } // namespace ql::engine::text

@@ -1,59 +1,9 @@
 #include "text/gbk.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <vector>
+#include "text/gbkcodec.h"
 
 namespace ql::engine::text {
 namespace {
-
-// Runs iconv over the whole input. `replacement` is appended for every undecodable
-// sequence when set; otherwise the conversion fails on the first one.
-std::optional<std::string> convert(
-    const char *to, const char *from, std::string_view in, const char *replacement, size_t badStep)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string out;
-    out.reserve(in.size() * 3 / 2 + 8);
-    std::vector<char> buf(4096);
-    char *inPtr = const_cast<char *>(in.data());
-    size_t inLeft = in.size();
-    bool ok = true;
-    while (true) {
-        char *outPtr = buf.data();
-        size_t outLeft = buf.size();
-        size_t rc
-            = inLeft ? iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-        out.append(buf.data(), buf.size() - outLeft);
-        if (rc != static_cast<size_t>(-1)) {
-            if (inLeft == 0)
-                break;
-            continue;
-        }
-        if (errno == E2BIG)
-            continue;
-        // EILSEQ or EINVAL (cut sequence at the end).
-        if (!replacement) {
-            ok = false;
-            break;
-        }
-        out += replacement;
-        size_t step = std::min(inLeft, badStep);
-        if (errno == EILSEQ && std::string_view(from) == "GBK" && inLeft >= 2
-            && gbkLeadLength(static_cast<unsigned char>(*inPtr)) == 2 && static_cast<unsigned char>(inPtr[1]) >= 0x40)
-            step = 2; // an unassigned double-byte code: skip the whole pair
-        inPtr += step;
-        inLeft -= step;
-    }
-    iconv_close(cd);
-    if (!ok)
-        return std::nullopt;
-    return out;
-}
 
 // Bytes below 0x80 are the same characters in GBK and UTF-8, and most texts (formulas,
 // digits, issues) are nothing else: those skip the converter, whose setup costs more than the
@@ -72,21 +22,21 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8)
 {
     if (isAscii(utf8))
         return std::string(utf8);
-    return convert("GBK", "UTF-8", utf8, nullptr, 1);
+    return codec::gbkFromUtf8(utf8, nullptr);
 }
 
 std::string gbkToUtf8(std::string_view gbk)
 {
     if (isAscii(gbk))
         return std::string(gbk);
-    return convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD", 1).value_or(std::string());
+    return codec::utf8FromGbk(gbk);
 }
 
 std::string gbk(std::string_view utf8)
 {
     if (auto r = utf8ToGbk(utf8))
         return *r;
-    return convert("GBK", "UTF-8", utf8, "?", 1).value_or(std::string());
+    return codec::gbkFromUtf8(utf8, "?").value_or(std::string());
 }
 
 std::string toHalfWidth(std::string_view in)

@@ -1,11 +1,16 @@
 #pragma once
-// UTF-16 code units, for the one place that works on them: the gateway's text escaping; and
-// raw input bytes made fit to show in a one-line message.
+// UTF-16 code units, for the one place that works on them: the gateway's text escaping; raw
+// input bytes made fit to show in a one-line message; and the UTF-8 steps of a GBK converter.
 
 #include <string>
 #include <string_view>
 
 namespace ql::engine::text {
+
+// Length of the valid UTF-8 sequence at `i` (with its code point in `c`), 0 when the byte there
+// starts none: overlong forms, surrogates and code points past U+10FFFF are not valid.
+std::size_t validUtf8SequenceAt(std::string_view s, std::size_t i, char32_t &c);
+void appendUtf8(std::string &out, char32_t c);
 
 // UTF-8 to UTF-16 code units; invalid bytes become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);

@@ -4,7 +4,7 @@
 #include "files/installeddata.h"
 
 #include "buildinfo.h"
-#include "storetestutil.h"
+#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 

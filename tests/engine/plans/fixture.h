@@ -2,6 +2,8 @@
 // Small draw tables and a settings store made from the shipped default bytes, for the plan
 // tests. Texts in the tests are written in UTF-8 and compared in GBK through g().
 
+#include "scratchdir.h"
+
 #include "draws/drawtable.h"
 #include "store/settingsstore.h"
 #include "store/storeformat.h"
@@ -9,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,10 +42,7 @@ class DefaultStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "ql-plans-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        const auto path = m_dir / "PLANBASE.ini";
+        const auto path = m_scratch / "PLANBASE.ini";
         {
             std::ofstream f(path, std::ios::binary);
             const std::string &bytes = ql::engine::store::defaultStoreBytes();
@@ -52,17 +50,11 @@ protected:
         }
         ASSERT_TRUE(store.openStore(path)) << store.lastError();
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir, ec);
-    }
 
     ql::engine::store::SettingsStore store;
 
 private:
-    std::filesystem::path m_dir;
+    ScratchDir m_scratch {"ql-plans"};
 };
 
 } // namespace plantest

@@ -1,5 +1,6 @@
 // Changes written through to the file, reopening, and files that are not (whole) stores.
 
+#include "childprocess.h"
 #include "storetestutil.h"
 
 #include "store/settingsstore.h"
@@ -8,10 +9,6 @@
 #include "text/texts.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace ql::engine::store;
 using ql::engine::text::gbk;
@@ -272,13 +269,9 @@ TEST_F(StoreFile, AWriterBehindGetsEveryChangeAndTheStoreMovesOnAtOnce)
     EXPECT_EQ(s.readField(field::Note), "note");
 }
 
-TEST_F(StoreFile, ReplacementKeepsPermissionsAndLeavesNoTemporaryFile)
+TEST_F(StoreFile, ReplacementLeavesNoTemporaryFile)
 {
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_TRUE(store.append("a", "b", "c", "d"));
-    struct stat st { };
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.dir()), {}), 1);
 }
 
@@ -387,12 +380,10 @@ TEST(StoreOpen, RemovesWhatKilledWritersLeft)
 {
     ScratchDir scratch;
     ASSERT_TRUE(createDefaultStore(scratch / "PLANBASE.ini"));
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
+    const auto gone = goneProcessId();
     const auto leftover = scratch / ("PLANBASE.ini.tmp." + std::to_string(gone) + ".0.123456");
-    const auto live = scratch / ("PLANBASE.ini.tmp." + std::to_string(::getpid()) + ".0.654321");
+    const auto live
+        = scratch / ("PLANBASE.ini.tmp." + std::to_string(ql::engine::files::currentProcessId()) + ".0.654321");
     writeBytes(leftover, defaultStoreBytes().substr(0, 700));
     writeBytes(live, "x");
     writeBytes(scratch / "junk.ini", "junk");

@@ -1,38 +1,17 @@
 #pragma once
 // A scratch directory per test and raw file access, for the store tests.
 
+#include "../scratchdir.h"
+
 #include "store/storeformat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
-
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ql-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_dir = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    const std::filesystem::path &dir() const { return m_dir; }
-    std::filesystem::path operator/(const std::string &name) const { return m_dir / name; }
-
-private:
-    std::filesystem::path m_dir;
-};
 
 // Writes the default store where nothing exists yet.
 inline ::testing::AssertionResult createDefaultStore(const std::filesystem::path &p)

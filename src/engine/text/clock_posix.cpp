@@ -1,0 +1,15 @@
+#include "text/datetime.h"
+
+#include <ctime>
+
+namespace ql::engine::text {
+
+DateTime localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+} // namespace ql::engine::text
