@@ -5,6 +5,8 @@
 #include "drawsimprocess.h"
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "text/datetime.h"
 
 #include <QComboBox>
@@ -72,7 +74,7 @@ private slots:
         QTRY_VERIFY(line->text().startsWith(QStringLiteral("20261212024 【 ")));
 
         // The countdown runs out at 10:10:01; the check finds draw 025 and the plan reruns.
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ql::ui::PositionPlansTab);
         QTRY_COMPARE_WITH_TIMEOUT(session->draws().newestIssue(), std::string("20261212025"), 40000);
         QCOMPARE(grid->model()->rowCount(), 362);
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("20261212025"));

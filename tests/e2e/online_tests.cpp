@@ -5,6 +5,8 @@
 #include "gatewayprocess.h"
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,8 +45,8 @@ private slots:
         QTRY_VERIFY(!find<QLabel>(QStringLiteral("图17"))->pixmap().isNull());
 
         auto *left = find<QTabWidget>(QStringLiteral("高级选择夹1"));
-        left->setCurrentIndex(2);
-        QCOMPARE(left->currentIndex(), 2);
+        left->setCurrentIndex(ql::ui::BoardTab);
+        QCOMPARE(left->currentIndex(), ql::ui::BoardTab);
         QTRY_COMPARE(grid()->rowCount(), 5);
 
         const QString title = QStringLiteral("端到端测试标题");

@@ -3,6 +3,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "analysis/hotcold.h"
 #include "analysis/shrink.h"
 #include "analysis/trendchart.h"
@@ -47,7 +49,7 @@ private slots:
 
     void eachChartTypeFollowsTheSlider()
     {
-        find<QTabWidget>(QStringLiteral("高级选择夹1"))->setCurrentIndex(1);
+        find<QTabWidget>(QStringLiteral("高级选择夹1"))->setCurrentIndex(ChartsTab);
         QCOMPARE(canvas()->size(), QSize(344, 328));
         QCOMPARE(slider()->width(), 344);
         QStringList captions;
@@ -94,17 +96,17 @@ private slots:
     void theAvailableCountFollowsTheTabBeingSelected()
     {
         auto *upperTabs = find<QTabWidget>(QStringLiteral("选择夹2"));
-        upperTabs->setCurrentIndex(3);
+        upperTabs->setCurrentIndex(ShrinkTab);
         QCOMPARE(label(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("361"));
-        upperTabs->setCurrentIndex(0);
+        upperTabs->setCurrentIndex(PositionPlansTab);
         session->draws().replaceDraws({});
-        upperTabs->setCurrentIndex(3);
+        upperTabs->setCurrentIndex(ShrinkTab);
         QCOMPARE(label(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("0"));
     }
 
     void hoveringAPointNamesItsDraw()
     {
-        find<QTabWidget>(QStringLiteral("高级选择夹1"))->setCurrentIndex(1);
+        find<QTabWidget>(QStringLiteral("高级选择夹1"))->setCurrentIndex(ChartsTab);
         QTest::keyClick(types(), Qt::Key_Down);
         const analysis::ChartPoint point = canvas()->chart().points[50];
         const QPoint near(point.x + 2, point.y - 1);
@@ -116,7 +118,7 @@ private slots:
 
     void digitBoxesAndBothButtons()
     {
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(3);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ShrinkTab);
         const auto &table = session->draws();
         QVERIFY(!label(QStringLiteral("标签A"))->isVisible());
         QCOMPARE(find<QComboBox>(QStringLiteral("过滤数组合框"))->currentText(), QStringLiteral("50"));
@@ -130,9 +132,9 @@ private slots:
         for (int box = 32; box >= 23; --box)
             click(QStringLiteral("选择框%1").arg(box));
         QCOMPARE(label(QStringLiteral("标签B"))->text(), QString());
-        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(0);
+        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(ResultsTab);
         click(QStringLiteral("直选生成号码"));
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 2);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), DirectTab);
         auto *box = find<QPlainTextEdit>(QStringLiteral("直选编辑框"));
         QCOMPARE(box->toPlainText(), QStringLiteral("\n\n总过滤期数：50，当前过滤后号码数：0"));
         // The count stands above the list as well as at its end.

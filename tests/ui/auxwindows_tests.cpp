@@ -4,6 +4,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "ui/browser/browserbox.h"
 #include "ui/dialogs/drawpopup.h"
 #include "ui/dialogs/platformlayout.h"
@@ -127,10 +129,10 @@ private slots:
         window->setRecommendPageAddress(QStringLiteral("http://127.0.0.1:9/rec.html"));
         QVERIFY(!chat->view());
         auto *tabs = find<QTabWidget>(QStringLiteral("高级选择夹1"));
-        tabs->setCurrentIndex(3);
+        tabs->setCurrentIndex(ql::ui::RecommendTab);
         QCOMPARE(chat->address(), QStringLiteral("http://127.0.0.1:9/rec.html"));
         QVERIFY(chat->view());
-        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(ql::ui::DrawRecordsTab);
         QCOMPARE(chat->address(), QString());
     }
 

@@ -4,12 +4,15 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "cipher/shippedtexts.h"
 #include "config/programconfig.h"
 #include "documents.h"
 #include "draws/drawfile.h"
 #include "feed/sources.h"
 #include "platform/chat/chatwindows.h"
+#include "ui/chat/chatsender.h"
 #include "ui/common/qtext.h"
 #include "ui/feed/drawfeed.h"
 
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -104,7 +108,7 @@ class ChatTests : public WindowTest {
     // The plan of the first plan tab over the last 40 draws fills the result box.
     void runPlan()
     {
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近40期"));
         click(QStringLiteral("新测试开始计划按钮"));
         waitForPlanRuns();
@@ -124,7 +128,7 @@ private slots:
     {
         writeConfig(QStringLiteral("[chat]\nclass=qingluan-chatsim\nexcluded_titles=菜单\n"));
         enterWindow(services());
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
         QCOMPARE(find<QLabel>(QStringLiteral("标签128"))->text(),
             QStringLiteral("QQ群发使用说明：\r\n1.打开要发送的QQ聊天窗口。\r\n2.聊天窗口不可以合并，每具窗口需独立。"
                            "\r\n3.QQ聊天发送消息方式设为：按Enter键发送消息\r\n4.软件内刷新可发送的QQ会话窗口并选择接"
@@ -167,23 +171,22 @@ private slots:
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
         runPlan();
         QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("开【")));
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
 
         desktop->titles = {QStringLiteral("群A"), QStringLiteral("群B"), QStringLiteral("群C"), QStringLiteral("a|b")};
         click(QStringLiteral("刷新可发送QQ会话窗口"));
-        // Nothing ticked, nothing sent.
+        // Nothing ticked, nothing sent: the fake notes a send when it is asked for.
         click(QStringLiteral("测试发送计划"));
-        QTest::qWait(50);
         QVERIFY(desktop->sent.empty());
 
         tick(2);
         tick(0);
         tick(4); // "b", a piece of a title
+        QSignalSpy idle(find<ChatSender>(QStringLiteral("chatSender")), &ChatSender::idle);
         click(QStringLiteral("测试发送计划"));
-        // Pressed again while the first send runs: it waits its turn.
+        // Pressed again while the first send runs: it waits its turn, and both end as one.
         click(QStringLiteral("测试发送计划"));
-        QTRY_COMPARE(desktop->sent.size(), std::size_t(6));
-        QTest::qWait(50);
+        QTRY_COMPARE(idle.count(), 1);
         QCOMPARE(desktop->sent.size(), std::size_t(6));
         QVERIFY(!desktop->overlapped);
         const QStringList order {QStringLiteral("群A"), QStringLiteral("群C"), QStringLiteral("b")};
@@ -226,7 +229,7 @@ private slots:
         };
         enterWindow(s);
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
         desktop->titles = {QStringLiteral("群A"), QStringLiteral("群B")};
         click(QStringLiteral("刷新可发送QQ会话窗口"));
         tick(1);
@@ -251,21 +254,21 @@ private slots:
 
         // On, with this page in front: the last plan run is rerun for the next draw all the
         // same, and only then sent, so the report speaks of that draw.
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
         session->draws().replaceDraws({lines->end() - 363, lines->end() - 2});
         *latest = ql::drawsim::latestXml(LotteryKind::Chongqing, {(*lines)[lines->size() - 2]});
         find<QPushButton>(QStringLiteral("测试线路开奖号按钮"))->click();
         QTRY_COMPARE(desktop->sent.size(), std::size_t(2));
         QCOMPARE(desktop->sent[1].text, sentText());
         QVERIFY(sentText().contains(QStringLiteral("开【") + fromGbk((*lines)[lines->size() - 2].second)));
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), 4);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), ChatTab);
     }
 
     void automaticSendingWithoutAPlanRunSendsNothing()
     {
         enterWindow(services());
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(4);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
         desktop->titles = {QStringLiteral("群A")};
         click(QStringLiteral("刷新可发送QQ会话窗口"));
         tick(0);

@@ -4,6 +4,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "config/programconfig.h"
 #include "documents.h"
 #include "draws/drawfile.h"
@@ -153,7 +155,7 @@ private slots:
 
         // The draw arrives; a new draw found at 10:31:30 with an adjustment of -30 checks next
         // at 10:39:30. On the shrink page no plan runs.
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(3);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ShrinkTab);
         find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("-30"));
         chartSlider()->setValue(10);
         publishLatest(32);
@@ -176,7 +178,7 @@ private slots:
     {
         find<QComboBox>(QStringLiteral("彩种组合框"))->setCurrentIndex(1); // Jiangxi shown; the test looks at Chongqing
         find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->setChecked(true);
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
         publishLatest(33);
         fake->forget();
         auto *grid = find<QTableView>(QStringLiteral("表格"))->model();

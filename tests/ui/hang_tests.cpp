@@ -6,6 +6,8 @@
 #include "silentserver.h"
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "ui/common/qtext.h"
 #include "ui/plantabs/planrunner.h"
 
@@ -162,7 +164,7 @@ private slots:
         enterWindow();
         QVERIFY(!QTest::currentTestFailed());
         fillDraws(QStringLiteral("cqssc-history.txt"), 100000);
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(0);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ql::ui::PositionPlansTab);
         // From the oldest draw that has one before it: the whole history.
         const auto &draws = session->draws();
         find<QComboBox>(QStringLiteral("计划开始期号1"))

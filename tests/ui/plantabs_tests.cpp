@@ -3,6 +3,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "plans/planwalk.h"
 #include "store/settingsstore.h"
 #include "ui/app/storewriter.h"
@@ -50,7 +52,7 @@ private slots:
 
     void firstVisitLoadsTheFirstKind()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         QCOMPARE(formula(1)->currentText(), QStringLiteral("BC-26EE"));
         QCOMPARE(edit(QStringLiteral("计划期数1"))->text(), QStringLiteral("3"));
         QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->currentText(), QStringLiteral("个位"));
@@ -67,23 +69,23 @@ private slots:
         QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->count(), 3);
         QCOMPARE(edit(QStringLiteral("计划码数1"))->text(), QStringLiteral("10"));
 
-        upper()->setCurrentIndex(3);
+        upper()->setCurrentIndex(ShrinkTab);
         QCOMPARE(find<QLabel>(QStringLiteral("可过滤数标签"))->text(), QStringLiteral("361"));
-        upper()->setCurrentIndex(6);
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 3);
+        upper()->setCurrentIndex(AdsTab);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), HomeTab);
     }
 
     // 五星杀胆 keeps an empty formula; coming back to its tab must not show 定位杀胆's settings
     // under 五星杀胆's button.
     void aRevisitedPanelShowsTheSelectedKind()
     {
-        upper()->setCurrentIndex(1);
+        upper()->setCurrentIndex(KillPlansTab);
         QCOMPARE(formula(2)->currentText(), QStringLiteral("60A4A/196C06A05E/115D4678BA/124E4686CE/173C9"));
         click(QStringLiteral("单选框五星杀胆"));
         QVERIFY(formula(2)->currentText().isEmpty());
         QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框2"))->currentText(), QStringLiteral("五星"));
-        upper()->setCurrentIndex(3);
-        upper()->setCurrentIndex(1);
+        upper()->setCurrentIndex(ShrinkTab);
+        upper()->setCurrentIndex(KillPlansTab);
         QVERIFY(find<QRadioButton>(QStringLiteral("单选框五星杀胆"))->isChecked());
         QVERIFY(formula(2)->currentText().isEmpty());
         QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框2"))->currentText(), QStringLiteral("五星"));
@@ -91,7 +93,7 @@ private slots:
 
     void tab2PositionRules()
     {
-        upper()->setCurrentIndex(2);
+        upper()->setCurrentIndex(OtherPlansTab);
         QCOMPARE(boxes(), QStringLiteral("00101"));
         click(QStringLiteral("单选框单双计划"));
         QCOMPARE(boxes(), QStringLiteral("01000"));
@@ -110,7 +112,7 @@ private slots:
 
     void favourites()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         // Picking the first favourite takes its periods and code count.
         formula(1)->setCurrentIndex(0);
         emit formula(1)->activated(0);
@@ -129,13 +131,13 @@ private slots:
         QCOMPARE(formula(1)->currentText(), QStringLiteral("A+B"));
 
         // The same formula under another kind is a new favourite.
-        upper()->setCurrentIndex(1);
+        upper()->setCurrentIndex(KillPlansTab);
         formula(2)->setEditText(QStringLiteral("BC-26EE"));
         click(QStringLiteral("收藏现公式2"));
         QCOMPARE(messages->texts.value(2), QStringLiteral("公式已收藏完成。"));
 
         // Deleting the chosen entry removes it from the list and the store.
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         formula(1)->setCurrentIndex(2);
         click(QStringLiteral("删除现收藏1"));
         QCOMPARE(formula(1)->count(), 2);
@@ -152,7 +154,7 @@ private slots:
 
     void runningAPlanFillsGridAndBoxAndStoresSettings()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         auto *start = find<QComboBox>(QStringLiteral("计划开始期号1"));
         // The start-up load found no draws and emptied the selector; pick the entry again.
         QCOMPARE(start->currentText(), QString());
@@ -164,7 +166,7 @@ private slots:
         // The selector was converted, the result page is shown, the report is the engine's.
         const QString issue = fromGbk(session->draws().issueAt(19));
         QCOMPARE(start->currentText(), issue);
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 0);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), ResultsTab);
         ql::engine::store::PlanSettings values;
         values.formula = toGbk(QStringLiteral("BC-26EE"));
         values.periods = "4";
@@ -212,7 +214,7 @@ private slots:
     // scrolls to them.
     void aLongReportShowsItsRunningLineAndSummary()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近100期"));
         edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("1"));
         startPlan();
@@ -231,11 +233,11 @@ private slots:
 
     void refusals()
     {
-        upper()->setCurrentIndex(4);
+        upper()->setCurrentIndex(ChatTab);
         startPlan();
         QCOMPARE(messages->texts.value(0), QStringLiteral("请选择计划类型！"));
 
-        upper()->setCurrentIndex(2);
+        upper()->setCurrentIndex(OtherPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号3"))->setEditText(QString());
         startPlan();
         QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
@@ -254,7 +256,7 @@ private slots:
     // terms, that it was not kept: not again at every rerun of the same formula.
     void settingsThatCannotBeStoredAreReported()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("A+") + QString(600, QLatin1Char('1')));
         startPlan();
@@ -284,7 +286,7 @@ private slots:
             const auto stored = s.readPlanSettings(toGbk(QStringLiteral("定位计划")));
             return stored ? stored->periods : std::string("none");
         };
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         edit(QStringLiteral("计划期数1"))->setText(QStringLiteral("3"));
         startPlan();
@@ -334,7 +336,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const int width = window->width();
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("1234*56"));
         startPlan();
@@ -348,7 +350,7 @@ private slots:
     // A new history takes the report and the statistics with it, as it takes the grid's cells.
     void aReloadClearsTheReport()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         startPlan();
         QVERIFY(!resultText().isEmpty());
@@ -359,7 +361,7 @@ private slots:
 
     void aFormulaWithoutLettersSaysItsPlanNeverChanges()
     {
-        upper()->setCurrentIndex(0);
+        upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         formula(1)->setEditText(QStringLiteral("1234*56"));
         startPlan();

@@ -5,6 +5,8 @@
 #include "gatewayprocess.h"
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -87,8 +89,8 @@ private slots:
         QCOMPARE(opened.value(0), QUrl(site("/tools/calculator/index.php")));
 
         // With the slots in, the board opens.
-        left->setCurrentIndex(2);
-        QCOMPARE(left->currentIndex(), 2);
+        left->setCurrentIndex(ql::ui::BoardTab);
+        QCOMPARE(left->currentIndex(), ql::ui::BoardTab);
         QVERIFY(messages->texts.isEmpty());
         saveScreenshot(window.get(), QStringLiteral("main-window-ads"));
     }
@@ -135,8 +137,8 @@ private slots:
         QVERIFY(find<QTabWidget>(QStringLiteral("高级选择夹1"))->isTabVisible(3));
         QCOMPARE(label(QStringLiteral("超1"))->text(), QStringLiteral("http://127.0.0.1:9/adsupport/index.html"));
         auto *left = find<QTabWidget>(QStringLiteral("高级选择夹1"));
-        left->setCurrentIndex(2);
-        QCOMPARE(left->currentIndex(), 0);
+        left->setCurrentIndex(ql::ui::BoardTab);
+        QCOMPARE(left->currentIndex(), ql::ui::DrawRecordsTab);
         QCOMPARE(messages->texts, QStringList {QStringLiteral("程序初始化没有全部完成，请稍候后查看！")});
     }
 };

@@ -3,6 +3,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "ui/common/qtext.h"
 
 #include "search/backtest.h"
@@ -48,7 +50,7 @@ private slots:
     {
         enterWithHistory();
         if (!QTest::currentTestFailed())
-            find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+            find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(SearchTab);
     }
     void cleanup() { closeWindow(); }
 
@@ -123,10 +125,10 @@ private slots:
         QCOMPARE(edit(QStringLiteral("选择公式编辑框"))->text(), cell(2, 0));
         emit list()->doubleClicked(row);
         waitForPlanRuns();
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), 1);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), KillPlansTab);
         QCOMPARE(find<QComboBox>(QStringLiteral("使用公式2"))->currentText(), cell(2, 0));
         QVERIFY(find<QRadioButton>(QStringLiteral("单选框定位杀胆"))->isChecked());
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 0);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), ResultsTab);
         QVERIFY(find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("个位杀")));
     }
 
@@ -211,13 +213,13 @@ private slots:
     void searchesThatCannotMeanAnythingAreRefused()
     {
         // After a run on the kill tab no position is ticked: the list shows no choice either.
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(1);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(KillPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
         click(QStringLiteral("新测试开始计划按钮"));
         waitForPlanRuns();
         QCOMPARE(boxes(), QStringLiteral("00000"));
         QCOMPARE(position()->currentText(), QString());
-        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(1);
+        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(SearchTab);
         start()->setEditText(QStringLiteral("最近20期"));
         click(toggle());
         QCOMPARE(messages->texts.value(0), QStringLiteral("请选择一个号码位置进行投注计划！"));
@@ -258,11 +260,11 @@ private slots:
 
     void searchFromAPlanTabCarriesItsSettings()
     {
-        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(2);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(OtherPlansTab);
         click(QStringLiteral("单选框大小计划"));
         edit(QStringLiteral("计划期数3"))->setText(QStringLiteral("6"));
         click(QStringLiteral("搜索计划公式3"));
-        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), 1);
+        QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), SearchTab);
         QCOMPARE(kind()->currentText(), QStringLiteral("大小计划"));
         QCOMPARE(edit(QStringLiteral("找期数编辑框"))->text(), QStringLiteral("6"));
         QCOMPARE(boxes(), QStringLiteral("00010"));

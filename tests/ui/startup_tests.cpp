@@ -3,6 +3,8 @@
 
 #include "windowtest.h"
 
+#include "ui/mainwindow/tabs.h"
+
 #include "platform/paths.h"
 #include "ui/app/homelock.h"
 #include "ui/common/qtext.h"
@@ -45,9 +47,9 @@ private slots:
         auto *left = find<QTabWidget>(QStringLiteral("高级选择夹1"));
         QCOMPARE(upper->count(), 7);
         QCOMPARE(upper->tabText(6), QStringLiteral("广告支持"));
-        QCOMPARE(upper->currentIndex(), 6);
+        QCOMPARE(upper->currentIndex(), ql::ui::AdsTab);
         QCOMPARE(lower->count(), 4);
-        QCOMPARE(lower->currentIndex(), 3);
+        QCOMPARE(lower->currentIndex(), ql::ui::HomeTab);
         QCOMPARE(left->count(), 4);
         QCOMPARE(left->tabText(0), QStringLiteral("开奖记录"));
         auto *grid = find<QTableView>(QStringLiteral("表格"));
@@ -59,8 +61,8 @@ private slots:
         QCOMPARE(find<QPushButton>(QStringLiteral("按钮2"))->text(), QStringLiteral("退出软件"));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         saveScreenshot(window.get(), QStringLiteral("main-window"));
-        upper->setCurrentIndex(0);
-        lower->setCurrentIndex(1);
+        upper->setCurrentIndex(ql::ui::PositionPlansTab);
+        lower->setCurrentIndex(ql::ui::SearchTab);
         saveScreenshot(window.get(), QStringLiteral("main-window-plan"));
         QVERIFY2(
             window->minimumSizeHint().height() <= 705, qPrintable(QString::number(window->minimumSizeHint().height())));

@@ -31,6 +31,7 @@ ChatPage::ChatPage(std::shared_ptr<platform::ChatWindows> windows, QWidget *pare
     , m_windows(std::move(windows))
 {
     setObjectName(QStringLiteral("QQ群发页"));
+    m_sender->setObjectName(QStringLiteral("chatSender"));
     auto *columns = new QHBoxLayout(this);
     m_list = named(new QListWidget, QStringLiteral("列表框"));
     columns->addWidget(m_list, 1);
