@@ -31,28 +31,28 @@ Use &Use::bind(int index, std::int64_t number)
     return *this;
 }
 
-int Use::step()
+Step Use::step()
 {
     return m_statement->step();
 }
 
 bool Use::next()
 {
-    return step() == kRow;
+    return step() == Step::HasRow;
 }
 
 bool Use::execute()
 {
-    return step() == kDone;
+    return step() == Step::Done;
 }
 
 bool Use::rows(std::vector<Row> &out, std::size_t limit)
 {
     while (out.size() < limit) {
-        const int rc = step();
-        if (rc == kDone)
+        const Step step = this->step();
+        if (step == Step::Done)
             return true;
-        if (rc != kRow)
+        if (step != Step::HasRow)
             return false;
         // Some databases know the columns only once the statement has run.
         const int columns = m_statement->columns();
@@ -106,6 +106,16 @@ bool Transaction::commit()
         return false;
     m_done = m_connection.commit();
     return m_done;
+}
+
+engine::Result<std::int64_t> firstNumber(Connection &db, std::string_view sql)
+{
+    auto use = db.prepare(sql);
+    if (!use)
+        return engine::Error {use.error()};
+    if (!use->next())
+        return engine::Error {db.lastError()};
+    return use->number(0);
 }
 
 } // namespace ql::gateway::sql

@@ -17,10 +17,9 @@ namespace ql::gateway::sql {
 
 using Row = std::vector<std::string>;
 
-// What a step gives besides an error (the values of SQLite's SQLITE_ROW and SQLITE_DONE).
-inline constexpr int kRow = 100;
-inline constexpr int kDone = 101;
-inline constexpr int kError = 1;
+// What a step of a statement gives: a row to read, the end of the statement, or a failure
+// (whose text the connection's lastError() holds).
+enum class Step { HasRow, Done, Error };
 
 // A prepared statement as a connection keeps it.
 class Statement {
@@ -28,7 +27,7 @@ public:
     virtual ~Statement() = default;
     virtual void bind(int index, std::string_view text) = 0;
     virtual void bind(int index, std::int64_t number) = 0;
-    virtual int step() = 0;
+    virtual Step step() = 0;
     virtual int columns() const = 0;
     virtual std::string text(int column) const = 0;
     virtual std::int64_t number(int column) const = 0;
@@ -49,8 +48,7 @@ public:
     Use &bind(int index, std::string_view text); // index from 1
     Use &bind(int index, std::int64_t number);
 
-    // kRow, kDone or an error code.
-    int step();
+    Step step();
     // One step: true when it gave a row / when the statement ran to its end.
     bool next();
     bool execute();
@@ -73,6 +71,19 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     virtual Backend backend() const = 0;
+
+    // What each database keeps its own way. The schema version of the gateway's tables: 0 for
+    // a database nobody has set up.
+    virtual engine::Result<int> schemaVersion() = 0;
+    virtual bool setSchemaVersion(int version) = 0;
+    // Tables of any kind in the database (the gateway sets itself up only in an empty one).
+    virtual engine::Result<std::int64_t> tableCount() = 0;
+    // Creates the gateway's tables, given in SQLite's words, in the database's own, with what
+    // the database needs besides them.
+    virtual bool createTables(std::string_view sqliteSchema) = 0;
+    // Whether gateway processes that share the database share through it what they must agree
+    // on (the secret their tokens are signed with).
+    virtual bool sharedByProcesses() const = 0;
     // A statement prepared once per connection and kept.
     engine::Result<Use> prepare(std::string_view sql);
     // Statements without parameters (schema, transaction control).
@@ -116,6 +127,9 @@ private:
     bool m_begun = false;
     bool m_done = false;
 };
+
+// The first column of the first row of a statement without parameters, as a number.
+engine::Result<std::int64_t> firstNumber(Connection &db, std::string_view sql);
 
 // SQLite: opens (creating when `create`) the file; WAL, a busy timeout and full syncs are set.
 engine::Result<std::unique_ptr<Connection>> openSqlite(const std::string &path, bool create);

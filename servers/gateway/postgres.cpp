@@ -21,6 +21,32 @@ std::string trimmed(const char *message)
     return text;
 }
 
+// What PostgreSQL holds besides the gateway's tables: what processes that share the database
+// must share: the secret tokens are signed with, the tokens used (unlogged: a token lives
+// minutes; a database crash forgets which of the last minutes' tokens were used, and no more),
+// and the schema version.
+constexpr std::string_view kPostgresOnly = R"(
+CREATE UNLOGGED TABLE gateway_used_tokens (token TEXT PRIMARY KEY, expires BIGINT NOT NULL);
+CREATE TABLE gateway_secret (secret TEXT NOT NULL);
+CREATE TABLE gateway_schema (version INTEGER NOT NULL);
+)";
+
+void replaceAll(std::string &text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The SQLite tables in PostgreSQL's words, so that both hold the same: its own kind of id that
+// counts up and is never given twice, and 64-bit whole numbers as SQLite's INTEGER is.
+std::string postgresSchema(std::string_view sqliteSchema)
+{
+    std::string schema(sqliteSchema);
+    replaceAll(schema, "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY");
+    replaceAll(schema, "INTEGER", "BIGINT");
+    return schema + std::string(kPostgresOnly);
+}
+
 // Our SQL texts number their parameters ?1, ?2 …; PostgreSQL writes them $1, $2 ….
 std::string dollarParameters(std::string_view sql)
 {
@@ -57,7 +83,7 @@ public:
         slot = std::string(text);
     }
     void bind(int index, std::int64_t number) override { parameter(index) = std::to_string(number); }
-    int step() override;
+    Step step() override;
     int columns() const override { return m_result ? PQnfields(m_result) : 0; }
     std::string text(int column) const override
     {
@@ -108,6 +134,33 @@ public:
     }
 
     Backend backend() const override { return Backend::Postgres; }
+
+    // The version is a table of the gateway's own, made with the schema.
+    engine::Result<int> schemaVersion() override
+    {
+        auto present = firstNumber(*this,
+            "SELECT count(*) FROM information_schema.tables "
+            "WHERE table_schema=current_schema() AND table_name='gateway_schema'");
+        if (!present)
+            return engine::Error {present.error()};
+        if (*present == 0)
+            return 0;
+        auto version = firstNumber(*this, "SELECT coalesce(max(version),0) FROM gateway_schema");
+        if (!version)
+            return engine::Error {version.error()};
+        return static_cast<int>(*version);
+    }
+    bool setSchemaVersion(int version) override
+    {
+        return exec("INSERT INTO gateway_schema (version) VALUES (" + std::to_string(version) + ")");
+    }
+    engine::Result<std::int64_t> tableCount() override
+    {
+        return firstNumber(*this, "SELECT count(*) FROM information_schema.tables WHERE table_schema=current_schema()");
+    }
+    bool createTables(std::string_view sqliteSchema) override { return exec(postgresSchema(sqliteSchema)); }
+    // Gateway processes on one database share their tokens' secret and the tokens used.
+    bool sharedByProcesses() const override { return true; }
 
     bool exec(std::string_view sql) override
     {
@@ -220,15 +273,15 @@ bool PgStatement::prepare()
     return ok;
 }
 
-int PgStatement::step()
+Step PgStatement::step()
 {
     if (!m_result) {
         if (m_badValue) {
             m_connection.failed("a value holds a zero byte");
-            return kError;
+            return Step::Error;
         }
         if (m_session != m_connection.session() && !prepare())
-            return kError;
+            return Step::Error;
         std::vector<const char *> values;
         values.reserve(m_parameters.size());
         for (const auto &p : m_parameters)
@@ -236,17 +289,17 @@ int PgStatement::step()
         m_result = PQexecPrepared(
             m_connection.handle(), m_name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
         if (!m_connection.finished(m_result))
-            return kError;
+            return Step::Error;
         m_row = -1;
     }
     // A step after a failed run fails again; it never reads as a statement that ran.
     const auto status = PQresultStatus(m_result);
     if (status == PGRES_COMMAND_OK)
-        return kDone;
+        return Step::Done;
     if (status != PGRES_TUPLES_OK)
-        return kError;
+        return Step::Error;
     ++m_row;
-    return m_row < PQntuples(m_result) ? kRow : kDone;
+    return m_row < PQntuples(m_result) ? Step::HasRow : Step::Done;
 }
 
 } // namespace

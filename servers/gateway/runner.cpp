@@ -77,10 +77,10 @@ engine::Result<std::vector<std::string>> blockList(sql::Connection &db)
     auto use = db.prepare("SELECT 内容 FROM 配置 WHERE id=3");
     if (!use)
         return engine::Error {db.lastError()};
-    const int rc = use->step();
-    if (rc == sql::kDone) // no record, no list
+    const sql::Step step = use->step();
+    if (step == sql::Step::Done) // no record, no list
         return std::vector<std::string> {};
-    if (rc != sql::kRow)
+    if (step != sql::Step::HasRow)
         return engine::Error {db.lastError()};
     return rules::blockItems(use->text(0));
 }

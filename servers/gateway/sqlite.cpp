@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace ql::gateway::sql {
 namespace {
-
-static_assert(kRow == SQLITE_ROW && kDone == SQLITE_DONE && kError == SQLITE_ERROR);
 
 // Long enough to wait out another writer's transaction (they are short), short enough that a
 // stuck lock shows as a refusal instead of a hung request.
@@ -28,7 +28,17 @@ public:
         sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     void bind(int index, std::int64_t number) override { sqlite3_bind_int64(m_statement, index, number); }
-    int step() override { return sqlite3_step(m_statement); }
+    Step step() override
+    {
+        switch (sqlite3_step(m_statement)) {
+        case SQLITE_ROW:
+            return Step::HasRow;
+        case SQLITE_DONE:
+            return Step::Done;
+        default:
+            return Step::Error;
+        }
+    }
     int columns() const override { return sqlite3_column_count(m_statement); }
     std::string text(int column) const override
     {
@@ -62,6 +72,23 @@ public:
     }
 
     Backend backend() const override { return Backend::Sqlite; }
+
+    // The version lives in the file's header, where SQLite keeps a number for its users.
+    engine::Result<int> schemaVersion() override
+    {
+        auto version = firstNumber(*this, "PRAGMA user_version");
+        if (!version)
+            return engine::Error {version.error()};
+        return static_cast<int>(*version);
+    }
+    bool setSchemaVersion(int version) override { return exec("PRAGMA user_version=" + std::to_string(version)); }
+    engine::Result<std::int64_t> tableCount() override
+    {
+        return firstNumber(*this, "SELECT count(*) FROM sqlite_master");
+    }
+    bool createTables(std::string_view sqliteSchema) override { return exec(sqliteSchema); }
+    // One file, one process's tokens.
+    bool sharedByProcesses() const override { return false; }
 
     bool exec(std::string_view sql) override
     {

@@ -36,32 +36,6 @@ CREATE TABLE post_log (address TEXT NOT NULL, kind TEXT NOT NULL, at INTEGER NOT
 CREATE INDEX post_log_address ON post_log (address, kind, at);
 )";
 
-// What PostgreSQL holds besides the same tables: what processes that share the database must
-// share: the secret tokens are signed with, the tokens used (unlogged: a token lives minutes;
-// a database crash forgets which of the last minutes' tokens were used, and no more), and the
-// schema version.
-constexpr std::string_view kPostgresOnly = R"(
-CREATE UNLOGGED TABLE gateway_used_tokens (token TEXT PRIMARY KEY, expires BIGINT NOT NULL);
-CREATE TABLE gateway_secret (secret TEXT NOT NULL);
-CREATE TABLE gateway_schema (version INTEGER NOT NULL);
-)";
-
-void replaceAll(std::string &text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The SQLite tables in PostgreSQL's words, so that both hold the same: its own kind of id that
-// counts up and is never given twice, and 64-bit whole numbers as SQLite's INTEGER is.
-std::string postgresSchema()
-{
-    std::string schema(kSqliteSchema);
-    replaceAll(schema, "INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY");
-    replaceAll(schema, "INTEGER", "BIGINT");
-    return schema + std::string(kPostgresOnly);
-}
-
 constexpr std::string_view kPostgresScheme = "postgresql://";
 constexpr std::string_view kShortPostgresScheme = "postgres://";
 constexpr std::string_view kSqliteScheme = "sqlite:";
@@ -77,65 +51,10 @@ bool fileExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool postgres(const sql::Connection &db)
-{
-    return db.backend() == sql::Backend::Postgres;
-}
-
-engine::Result<std::int64_t> firstNumber(sql::Connection &db, std::string_view text)
-{
-    auto use = db.prepare(text);
-    if (!use)
-        return engine::Error {use.error()};
-    if (!use->next())
-        return engine::Error {db.lastError()};
-    return use->number(0);
-}
-
-// 0 for a database nobody has set up.
-engine::Result<int> schemaVersion(sql::Connection &db)
-{
-    if (!postgres(db)) {
-        auto version = firstNumber(db, "PRAGMA user_version");
-        if (!version)
-            return engine::Error {version.error()};
-        return static_cast<int>(*version);
-    }
-    auto present = firstNumber(db,
-        "SELECT count(*) FROM information_schema.tables "
-        "WHERE table_schema=current_schema() AND table_name='gateway_schema'");
-    if (!present)
-        return engine::Error {present.error()};
-    if (*present == 0)
-        return 0;
-    auto version = firstNumber(db, "SELECT coalesce(max(version),0) FROM gateway_schema");
-    if (!version)
-        return engine::Error {version.error()};
-    return static_cast<int>(*version);
-}
-
-engine::Result<bool> tableCount(sql::Connection &db, std::int64_t &count)
-{
-    auto tables = firstNumber(db,
-        postgres(db) ? "SELECT count(*) FROM information_schema.tables WHERE table_schema=current_schema()"
-                     : "SELECT count(*) FROM sqlite_master");
-    if (!tables)
-        return engine::Error {tables.error()};
-    count = *tables;
-    return true;
-}
-
-bool setSchemaVersion(sql::Connection &db)
-{
-    const std::string version = std::to_string(kSchemaVersion);
-    return db.exec(postgres(db) ? "INSERT INTO gateway_schema (version) VALUES (" + version + ")"
-                                : "PRAGMA user_version=" + version);
-}
-
 // The secret every process on the database signs its tokens with: made once, with the schema.
 bool makeTokenSecret(sql::Connection &db)
 {
-    if (!postgres(db))
+    if (!db.sharedByProcesses())
         return true;
     auto use = db.prepare("INSERT INTO gateway_secret (secret) VALUES (?1)");
     return use && use->bind(1, randomToken(kTokenSecretLength)).execute();
@@ -149,23 +68,23 @@ engine::Result<bool> setUp(sql::Connection &db, const Store::Options &options, c
     sql::Transaction transaction(db);
     if (!transaction.begun())
         return engine::Error {db.lastError()};
-    const auto version = schemaVersion(db);
+    const auto version = db.schemaVersion();
     if (!version)
         return engine::Error {version.error()};
     if (*version == kSchemaVersion)
         return false;
     if (*version != 0)
         return engine::Error {"schema version " + std::to_string(*version) + " is not one this gateway knows"};
-    std::int64_t tables = 0;
-    if (auto r = tableCount(db, tables); !r)
-        return engine::Error {r.error()};
-    if (tables != 0)
+    const auto tables = db.tableCount();
+    if (!tables)
+        return engine::Error {tables.error()};
+    if (*tables != 0)
         return engine::Error {"it holds tables of something else"};
-    if (!db.exec(postgres(db) ? postgresSchema() : std::string(kSqliteSchema)))
+    if (!db.createTables(kSqliteSchema))
         return engine::Error {db.lastError()};
     if (auto r = options.fill ? options.fill(db) : seedDatabase(db, options.publicUrl, now); !r)
         return engine::Error {r.error()};
-    if (!makeTokenSecret(db) || !setSchemaVersion(db) || !transaction.commit())
+    if (!makeTokenSecret(db) || !db.setSchemaVersion(kSchemaVersion) || !transaction.commit())
         return engine::Error {db.lastError()};
     return true;
 }
@@ -173,7 +92,7 @@ engine::Result<bool> setUp(sql::Connection &db, const Store::Options &options, c
 // The admin commands and a migration want a database that is there already.
 engine::Result<bool> checkSetUp(sql::Connection &db)
 {
-    const auto version = schemaVersion(db);
+    const auto version = db.schemaVersion();
     if (!version)
         return engine::Error {version.error()};
     if (*version == 0)
