@@ -4,7 +4,9 @@
 # fast and the literal evaluator in turn on one processor core, several rounds, and prints each
 # round, the medians and their ratio; the fast one also with --honest (the honest figures cost
 # only listed rows: at this limit about three candidates in ten are listed, each needing one more
-# back-test, of the earlier window); then one thread against two.
+# back-test, of the earlier window), and both again at limit 96, where about one in forty is
+# listed, which shows what the honest figures cost a candidate that is not listed; then one
+# thread against two.
 #
 #   bench/search_speed.sh [build-dir] [rounds] [seconds] [core]
 #
@@ -39,20 +41,30 @@ median() {
 fast=()
 honest=()
 literal=()
+fast96=()
+honest96=()
 for ((i = 1; i <= rounds; ++i)); do
     f=$(search --threads 1)
     h=$(search --threads 1 --honest)
     l=$(search --threads 1 --evaluator literal)
+    f96=$(search --threads 1 --limit 96)
+    h96=$(search --threads 1 --limit 96 --honest)
     fast+=("$f")
     honest+=("$h")
     literal+=("$l")
-    echo "round $i: fast $f/s, honest $h/s, literal $l/s, $(awk -v f="$f" -v l="$l" 'BEGIN {printf "%.2f", f / l}')x"
+    fast96+=("$f96")
+    honest96+=("$h96")
+    echo "round $i: fast $f/s, honest $h/s, literal $l/s, $(awk -v f="$f" -v l="$l" 'BEGIN {printf "%.2f", f / l}')x;" \
+        "limit 96: fast $f96/s, honest $h96/s"
 done
 mf=$(printf '%s\n' "${fast[@]}" | median)
 mh=$(printf '%s\n' "${honest[@]}" | median)
 ml=$(printf '%s\n' "${literal[@]}" | median)
 echo "median: fast $mf/s, literal $ml/s, $(awk -v f="$mf" -v l="$ml" 'BEGIN {printf "%.2f", f / l}')x"
 echo "honest: $mh/s, $(awk -v f="$mf" -v h="$mh" 'BEGIN {printf "%+.1f%%", (h / f - 1) * 100}') against fast"
+mf96=$(printf '%s\n' "${fast96[@]}" | median)
+mh96=$(printf '%s\n' "${honest96[@]}" | median)
+echo "limit 96: fast $mf96/s, honest $mh96/s, $(awk -v f="$mf96" -v h="$mh96" 'BEGIN {printf "%+.1f%%", (h / f - 1) * 100}')"
 
 one=$(rate "$cli" "${args[@]}" --threads 1)
 two=$(rate "$cli" "${args[@]}" --threads 2)
