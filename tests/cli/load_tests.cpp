@@ -2,7 +2,7 @@
 
 #include "clirun.h"
 
-#include "../servers/drawsimprocess.h"
+#include "drawsimprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "planfixture.h"
 
 #include "plans/favourites.h"
 #include "plans/panelrules.h"

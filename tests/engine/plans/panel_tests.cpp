@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "planfixture.h"
 
 #include "plans/panelrules.h"
 #include "text/texts.h"

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "planfixture.h"
 
 #include "formula/evaluatorkind.h"
 #include "plans/panelrules.h"

@@ -1,4 +1,4 @@
-#include "../plans/fixture.h"
+#include "planfixture.h"
 #include "searchfixture.h"
 
 #include "search/searchpanelrules.h"

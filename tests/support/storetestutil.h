@@ -1,7 +1,7 @@
 #pragma once
 // A scratch directory per test and raw file access, for the store tests.
 
-#include "../scratchdir.h"
+#include "scratchdir.h"
 
 #include "store/storeformat.h"
 

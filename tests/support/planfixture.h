@@ -1,6 +1,6 @@
 #pragma once
 // Small draw tables and a settings store made from the shipped default bytes, for the plan
-// tests. Texts in the tests are written in UTF-8 and compared in GBK through g().
+// and search tests. Texts in the tests are written in UTF-8 and compared in GBK through g().
 
 #include "scratchdir.h"
 
