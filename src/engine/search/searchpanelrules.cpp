@@ -77,15 +77,12 @@ int choiceShowing(const std::vector<std::string> &choices, const plans::Position
     return -1;
 }
 
-SearchKindState selectSearchKind(store::SettingsStore &store, int entryIndex, const plans::Positions &boxesBefore)
+SearchKindState selectSearchKind(
+    store::SettingsStore &store, std::optional<plans::PlanKind> kind, const plans::Positions &boxesBefore)
 {
-    const auto &entries = searchKindEntries();
     SearchKindState st;
     st.boxes = boxesBefore;
-    if (entryIndex < 0 || static_cast<std::size_t>(entryIndex) >= entries.size())
-        return st;
-    const SearchKindEntry &entry = entries[static_cast<std::size_t>(entryIndex)];
-    st.kind = entry.kind;
+    st.kind = kind;
     if (st.kind) {
         st.positionChoices = plans::kindInfo(*st.kind).positionChoices;
         st.boxesEnabled = *st.kind != plans::PlanKind::LastThreeSum;
@@ -94,7 +91,7 @@ SearchKindState selectSearchKind(store::SettingsStore &store, int entryIndex, co
     // A separator finds no record of its own: the editors then take the store's first one.
     store.goFirst();
     if (st.kind)
-        store.findNext(store::SettingsStore::kindIs(entry.text));
+        store.findNext(store::SettingsStore::kindIs(plans::kindInfo(*st.kind).name));
     if (!st.usesBoxes) {
         st.positionIndex = st.positionChoices.empty() ? -1 : 0;
         st.boxes = boxesOfChoice(st.positionChoices, st.positionIndex);

@@ -36,7 +36,8 @@ plans::Positions searchPositionBoxes(std::string_view gbkChoice);
 // choice rather than one that disagrees with the boxes it searches.
 int choiceShowing(const std::vector<std::string> &choices, const plans::Positions &boxes);
 
-// What choosing entry `entryIndex` of the search panel's kind list leaves on the panel.
+// What choosing a kind of the search panel's kind list (nullopt: a separator) leaves on the
+// panel.
 struct SearchKindState {
     std::optional<plans::PlanKind> kind; // nullopt for a separator
     std::vector<std::string> positionChoices; // 找位置组合框's list (empty for the tab-2 kinds)
@@ -53,7 +54,8 @@ struct SearchKindState {
 
 // Reads the kind's settings record; `boxesBefore` are the boxes ticked before the choice (a
 // tab-2 kind without a usable record keeps them).
-SearchKindState selectSearchKind(store::SettingsStore &store, int entryIndex, const plans::Positions &boxesBefore);
+SearchKindState selectSearchKind(
+    store::SettingsStore &store, std::optional<plans::PlanKind> kind, const plans::Positions &boxesBefore);
 
 // Why a search with these settings cannot mean anything, as the message to show (GBK); nullopt
 // when it may start. An empty history or a start issue the history does not hold give

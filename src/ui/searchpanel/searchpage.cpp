@@ -74,8 +74,9 @@ void SearchPage::buildControls()
     int row = 0;
     form->addWidget(new QLabel(QStringLiteral("公式搜索类型：")), row, 0);
     m_kind = named(new QComboBox, QStringLiteral("找公式类组合框"));
+    // A separator carries no kind.
     for (const auto &entry : search::searchKindEntries())
-        m_kind->addItem(fromGbk(entry.text));
+        m_kind->addItem(fromGbk(entry.text), entry.kind ? QVariant::fromValue(*entry.kind) : QVariant());
     form->addWidget(m_kind, row, 1);
     ++row;
 
@@ -166,9 +167,17 @@ void SearchPage::buildControls()
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &SearchPage::sortResults);
 }
 
+std::optional<engine::plans::PlanKind> SearchPage::chosenKind() const
+{
+    const QVariant chosen = m_kind->currentData();
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen.value<engine::plans::PlanKind>();
+}
+
 void SearchPage::selectSearchKind()
 {
-    const search::SearchKindState st = search::selectSearchKind(m_store, m_kind->currentIndex(), m_boxes->positions());
+    const search::SearchKindState st = search::selectSearchKind(m_store, chosenKind(), m_boxes->positions());
     m_position->clear();
     for (const auto &choice : st.positionChoices)
         m_position->addItem(fromGbk(choice));
@@ -338,8 +347,8 @@ void SearchPage::useCurrentFormula()
         Messages::show(this, QStringLiteral("请选择你要使用的公式！"));
         return;
     }
-    const auto &entry = search::searchKindEntries()[static_cast<std::size_t>(m_kind->currentIndex())];
-    if (!entry.kind) {
+    const std::optional<engine::plans::PlanKind> kind = chosenKind();
+    if (!kind) {
         emit planRunRequested();
         return;
     }
@@ -348,7 +357,7 @@ void SearchPage::useCurrentFormula()
     const QString formula
         = row.isValid() ? m_results->index(row.row(), SearchResultsModel::Formula).data().toString() : m_chosen->text();
     search::FormulaHandOver handOver;
-    handOver.kind = *entry.kind;
+    handOver.kind = *kind;
     handOver.formula = toGbk(formula);
     handOver.startIssue = toGbk(m_startIssue->currentText());
     handOver.periods = toGbk(m_periods->text());
@@ -363,10 +372,7 @@ void SearchPage::useCurrentFormula()
 
 void SearchPage::seedFrom(const search::SearchSeed &seed)
 {
-    const auto &entries = search::searchKindEntries();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].kind == seed.kind)
-            m_kind->setCurrentIndex(static_cast<int>(i));
+    m_kind->setCurrentIndex(m_kind->findData(QVariant::fromValue(seed.kind)));
     selectSearchKind();
     if (seed.positionIndex) {
         m_position->setCurrentIndex(*seed.positionIndex);

@@ -57,6 +57,8 @@ signals:
 private:
     void buildControls();
     void selectSearchKind();
+    // The kind of the entry shown; nullopt for a separator.
+    std::optional<engine::plans::PlanKind> chosenKind() const;
     void applySearchPosition();
     void toggleSearch();
     engine::search::SearchSettings settingsShown() const;

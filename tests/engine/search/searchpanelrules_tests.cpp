@@ -82,7 +82,8 @@ TEST_F(SearchKindChoice, LoadsTheKindsRecord)
         {16, 0, -1, "00111", true, false, "3", "7"}, // 后三和尾
     };
     for (const Case &c : cases) {
-        const SearchKindState st = selectSearchKind(store, c.entry, searchtest::positions("10000"));
+        const SearchKindState st
+            = selectSearchKind(store, searchKindEntries()[c.entry].kind, searchtest::positions("10000"));
         EXPECT_EQ(st.positionChoices.size(), c.choices) << c.entry;
         EXPECT_EQ(st.positionIndex, c.shown) << c.entry;
         EXPECT_EQ(st.boxes, searchtest::positions(c.boxes)) << c.entry;
@@ -97,7 +98,8 @@ TEST_F(SearchKindChoice, AMissingRecordKeepsTheEditorsAndATab2KindItsBoxes)
 {
     ASSERT_TRUE(store.findKind(g("单双计划")));
     ASSERT_TRUE(store.markDeleted());
-    const SearchKindState st = selectSearchKind(store, 14, searchtest::positions("10010"));
+    const SearchKindState st
+        = selectSearchKind(store, ql::engine::plans::PlanKind::OddEven, searchtest::positions("10010"));
     EXPECT_FALSE(st.periods);
     EXPECT_FALSE(st.codeCount);
     EXPECT_EQ(st.boxes, searchtest::positions("10010"));
