@@ -3,6 +3,7 @@
 #include "files/atomicfile.h"
 #include "files/wholefile.h"
 #include "gateway/protocol.h"
+#include "text/unicode.h"
 
 namespace ql::engine::config {
 namespace {
@@ -192,10 +193,20 @@ ProgramConfig configFromText(std::string_view utf8)
     config.pages = defaultPageSettings();
     readUrls(config.document, kPages, kPageKeys, config.pages);
     readChat(config.document, config.chat);
-    if (auto v = config.document.value(kGateway, "request_key"))
-        config.gateway.requestKey = gateway::requestKeyFromText(*v);
-    if (auto v = config.document.value(kGateway, "response_key"))
-        config.gateway.responseKey = gateway::responseKeyFromText(*v);
+    auto readKey = [&config](std::string_view name, int highest, int &key) {
+        const auto v = config.document.value(kGateway, name);
+        if (!v || v->empty())
+            return;
+        if (const auto k = gateway::keyWithin(*v, highest)) {
+            key = *k;
+            return;
+        }
+        config.problems.push_back("qingluan.ini [gateway] " + std::string(name) + "=" + text::printableText(*v)
+            + " 不是 " + std::to_string(gateway::kMinKey) + " 至 " + std::to_string(highest)
+            + " 之间的整数，已改用默认值 " + std::to_string(key) + "。");
+    };
+    readKey("request_key", gateway::kMaxRequestKey, config.gateway.requestKey);
+    readKey("response_key", gateway::kMaxResponseKey, config.gateway.responseKey);
     return config;
 }
 
