@@ -210,6 +210,18 @@ ProgramConfig configFromText(std::string_view utf8)
     return config;
 }
 
+std::string noDrawsNotice(const feed::Sources &sources, std::string_view configPath)
+{
+    std::string text
+        = "没有取到开奖记录。正在使用的开奖数据源（" + std::string(configPath) + " 的 [sources] 一节）：\n";
+    for (const auto &key : kSourceKeys)
+        text += "  " + std::string(key.key) + "=" + sources.*key.member + "\n";
+    text += "请在该文件中把这些地址改为可用的数据源后重新启动本程序；或在本机启动开奖模拟服务 qingluan-drawsim"
+            "（默认端口 "
+        + std::to_string(kDefaultDrawSimPort) + "），再点“手动更新”。";
+    return text;
+}
+
 Result<ProgramConfig> readConfig(const std::string &path)
 {
     const files::WholeFile file = files::readWholeFile(path, kMaxConfigBytes);

@@ -105,6 +105,11 @@ ProgramConfig configFromText(std::string_view utf8);
 // A settings file of a few dozen lines; anything much larger is no settings file.
 inline constexpr std::uint64_t kMaxConfigBytes = 1u << 20;
 
+// What the user reads when no draws could be had: the sources being tried, as qingluan.ini's
+// [sources] lines, and how to change them (the file at `configPath`) or to start the draw-source
+// stand-in. UTF-8.
+std::string noDrawsNotice(const feed::Sources &sources, std::string_view configPath);
+
 // Reads an existing file; an error (UTF-8 message) when it is missing or unreadable, or not a
 // regular file of at most kMaxConfigBytes.
 Result<ProgramConfig> readConfig(const std::string &path);

@@ -26,9 +26,7 @@ void Messages::show(QWidget *parent, const QString &text, std::function<void()> 
 void Messages::showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then)
 {
     if (handler()) {
-        handler()(title, text);
-        if (then)
-            then();
+        handler()(title, text, std::move(then));
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();

@@ -85,6 +85,16 @@ TEST(ProgramConfig, GatewayDefaultsAndFallbacks)
     }
 }
 
+TEST(ProgramConfig, NoDrawsNoticeNamesTheSourcesAndTheFile)
+{
+    const auto c = configFromText("[sources]\nchart=http://draws.example:81\n");
+    const std::string notice = noDrawsNotice(c.sources, "/home/u/.qingluan/qingluan.ini");
+    EXPECT_NE(notice.find("chart=http://draws.example:81\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("site2=http://127.0.0.1:18631\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("/home/u/.qingluan/qingluan.ini 的 [sources]"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("qingluan-drawsim"), std::string::npos) << notice;
+}
+
 TEST(ProgramConfig, PageDefaultsAndFallbacks)
 {
     const auto d = configFromText(defaultConfigText()).pages;
