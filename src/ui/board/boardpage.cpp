@@ -10,7 +10,6 @@
 
 #include "text/texts.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -156,7 +155,7 @@ void BoardPage::buildReadPanel()
     // The messenger's own link, made only of a post's number checked to be digits.
     connect(m_qqLink, &QPushButton::clicked, this, [this] {
         if (!m_qqAddress.isEmpty())
-            QDesktopServices::openUrl(QUrl(m_qqAddress));
+            openDesktopLink(QUrl(m_qqAddress));
     });
 }
 

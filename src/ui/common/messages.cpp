@@ -33,6 +33,8 @@ void Messages::showTitled(QWidget *parent, const QString &title, const QString &
     const QString shownTitle = !title.isEmpty() ? title : owner ? owner->windowTitle() : QString();
     auto *box = new QMessageBox(QMessageBox::Information, shownTitle, text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // An address or a reason in a box is there to be copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A short text makes a box narrower than its title, which the desktop then cuts to "青鸾…":
     // a row as wide as the title (and the title bar's buttons) keeps it whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
