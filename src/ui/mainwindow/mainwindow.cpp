@@ -238,6 +238,8 @@ void MainWindow::wireBrowsers()
         });
     };
     BrowserBox *adBox = m_adSupport->browser();
+    for (BrowserBox *box : {adBox, m_chatBox, m_homeBox})
+        box->allowBack();
     guard(adBox, {adBox, m_chatBox, m_homeBox});
     guard(m_chatBox, {adBox, m_chatBox});
     guard(m_homeBox, {m_homeBox});
