@@ -50,6 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not bring: a font that has the Chinese texts (without one every caption
 # shows boxes). shlibdeps adds the libraries (the web engine's helper process with them).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# Links open in the desktop's web browser through xdg-open, and https is checked against the
+# system's certificates; the program runs without either, and says so when a link opens nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -43,6 +43,12 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6webenginewidgets6 l
   libsqlite3-0 libpq5 libssl3 libmicrohttpd12 fonts-wqy-microhei; do
   grep -Fxq "$lib" <<<"$named" || fail "Depends lacks $lib: $depends"
 done
+# Recommended, not required: the program says so when no browser opens a link.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for pkg in xdg-utils ca-certificates; do
+  tr ',' '\n' <<<"$recommends" | awk '{print $1}' | grep -Fxq "$pkg" || fail "Recommends lacks $pkg: $recommends"
+  if grep -Fxq "$pkg" <<<"$named"; then fail "$pkg is a dependency, not a recommendation: $depends"; fi
+done
 
 root="$work/root"
 dpkg -x "$deb" "$root"

@@ -34,7 +34,8 @@ int runUnescape(const std::vector<std::string> &argv)
     Args args(argv, {});
     if (!args.positionals().empty())
         throw UsageError("unescape takes no arguments");
-    forEachRawLine([](const std::string &line) { return engine::text::utf16ToUtf8(gw::unescapeUnits(line)); });
+    forEachRawLine(
+        [](const std::string &line) { return engine::text::utf16ToUtf8(gw::unescapeUnits(line, gw::RawText::Utf8)); });
     return 0;
 }
 

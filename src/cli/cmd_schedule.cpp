@@ -35,7 +35,8 @@ int runSchedule(const std::vector<std::string> &argv)
 
 const Registrar reg {{"schedule",
     "usage: qingluan-cli schedule --lottery cq|jx < TIMES\n"
-    "For each local time on stdin (YYYYMMDDhhmmss, or the date-time text form) prints the next\n"
+    "For each local time on stdin (YYYYMMDDhhmmss, the date-time text form, or YYYY-MM-DD hh:mm:ss\n"
+    "and YYYY/MM/DD hh:mm:ss, the time or its seconds optional) prints the next\n"
     "expected draw time of the lottery's schedule in the date-time text form, e.g.\n"
     "20151010102741 gives 2015年10月10日10时30分. An empty line gives an empty line.\n",
     runSchedule}};

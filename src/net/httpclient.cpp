@@ -155,6 +155,10 @@ HttpResponse httpRequest(const HttpRequest &request)
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms(request.timeout));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, ms(request.connectTimeout));
     curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str());
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.caFile.empty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, request.caFile.c_str());
     curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);

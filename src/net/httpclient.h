@@ -28,6 +28,9 @@ struct HttpRequest {
     std::chrono::milliseconds connectTimeout {10000}; // connection set-up
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     bool followRedirects = true;
+    // The certificates (PEM) https trusts instead of the system's store; "" = the system's.
+    // The server's certificate is always checked: no setting turns that off.
+    std::string caFile;
     const std::atomic<bool> *cancel = nullptr; // seen within about 100 ms
 };
 

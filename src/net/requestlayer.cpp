@@ -35,6 +35,15 @@ std::string CookieJar::headerFor(const std::string &host) const
 
 namespace {
 
+std::mutex g_trustMutex;
+std::string g_trustedCertificates;
+
+std::string trustedCertificates()
+{
+    std::lock_guard lock(g_trustMutex);
+    return g_trustedCertificates;
+}
+
 // Header lines for the client: the completed text split at its line ends, without blanks.
 void addLines(std::vector<std::string> &lines, std::string_view text)
 {
@@ -57,7 +66,8 @@ LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies)
         return {{}, HttpFailure::BadRequest, "method " + request.method + " is not sent"};
     const gw::UrlParts parts = gw::urlParts(request.url);
     HttpRequest http;
-    http.url = "http://" + parts.host + ":" + std::to_string(parts.port) + parts.path;
+    // Only the scheme survives of the text before the host: the rest is the rules' reading.
+    http.url = (parts.secure ? "https://" : "http://") + parts.host + ":" + std::to_string(parts.port) + parts.path;
     http.method = request.method;
     http.body = request.body;
     http.userAgent = std::string(gw::kUserAgent);
@@ -67,6 +77,7 @@ LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies)
     std::string proxy = request.proxy;
     proxy.erase(std::remove(proxy.begin(), proxy.end(), ' '), proxy.end());
     http.proxy = proxy;
+    http.caFile = trustedCertificates();
 
     addLines(http.headers, gw::completeHeaders(request.extraHeaders, request.url, request.method, request.body));
     // Never an answer from a cache on the way.
@@ -87,6 +98,12 @@ LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies)
     if (!response.ok())
         return {{}, response.failure, std::move(response.error)};
     return {std::move(response.body), HttpFailure::None, {}};
+}
+
+void setTrustedCertificates(std::string pemFile)
+{
+    std::lock_guard lock(g_trustMutex);
+    g_trustedCertificates = std::move(pemFile);
 }
 
 std::string layerRequest(const LayerRequest &request, CookieJar &cookies)

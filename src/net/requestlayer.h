@@ -48,6 +48,11 @@ struct LayerAnswer {
 };
 LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies);
 
+// The certificates (a PEM file) every https request trusts from now on instead of the system's
+// store; "" (the start's) goes back to the system's. For tests, whose servers carry a
+// certificate made on the spot.
+void setTrustedCertificates(std::string pemFile);
+
 // The answer's body bytes; "" when no request was made, it failed, timed out or was cancelled.
 std::string layerRequest(const LayerRequest &request, CookieJar &cookies);
 

@@ -10,6 +10,8 @@ TEST(CliGateway, EscapeAndUnescapeAreInverseOnCodeUnits)
     auto u = runCli({"unescape"}, e.out + "%E9\n%uDC00\n%zz%4\n");
     ASSERT_EQ(u.exitCode, 0) << u.err;
     EXPECT_EQ(u.out, "a b\n中\n😀\né\n\xEF\xBF\xBD\n%zz%4\n");
+    // Characters as they are stay whole beside escapes.
+    EXPECT_EQ(runCli({"unescape"}, "中%u6587\n").out, "中文\n");
 }
 
 TEST(CliGateway, UrlParts)

@@ -20,7 +20,7 @@ TEST(CliSchedule, NextDrawTimePerLine)
 
 TEST(CliSchedule, RefusesBadInput)
 {
-    auto bad = runCli({"schedule", "--lottery", "cq"}, "20151010095959\n2015-10-10 09:59\n");
+    auto bad = runCli({"schedule", "--lottery", "cq"}, "20151010095959\n2015.10.10 09:59\n");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
     EXPECT_EQ(runCli({"schedule", "--lottery", "cq"}, "20151332000000\n").exitCode, 2); // no such date

@@ -351,6 +351,21 @@ private slots:
         rightThenLeft(ads);
         QTRY_COMPARE(heard(ads), QStringLiteral("0/0"));
         waitShown(startPage, homeLoaded, QStringLiteral("/start/news.html"));
+
+        // A link followed in 启动首页 leads back on Alt+Left and on the mouse's back button.
+        homeLoaded.clear();
+        // (A page's own navigation without a click would be skipped by the engine's back.)
+        window->setStartPageAddress(g + QStringLiteral("/start/guide.html"));
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/guide.html"));
+        homeLoaded.clear();
+        QTest::keyClick(startPage->view()->focusProxy(), Qt::Key_Left, Qt::AltModifier);
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/news.html"));
+        homeLoaded.clear();
+        startPage->view()->forward();
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/guide.html"));
+        homeLoaded.clear();
+        QTest::mouseClick(startPage->view()->focusProxy(), Qt::BackButton, {}, QPoint(40, 40));
+        waitShown(startPage, homeLoaded, QStringLiteral("/start/news.html"));
     }
 };
 

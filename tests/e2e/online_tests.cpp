@@ -1,10 +1,13 @@
 // The program online, as a user meets it: started against the real gateway, the ad slots fill
 // from its seeded records, and on the board a post is published, listed and read (its view
-// counted), and a second post from the same computer is refused.
+// counted), and a second post from the same computer is refused. Behind an https front, the
+// start reads and the slot pictures go over TLS.
 
 #include "gatewayprocess.h"
+#include "tlsproxy.h"
 #include "windowtest.h"
 
+#include "net/requestlayer.h"
 #include "ui/mainwindow/tabs.h"
 
 #include <QLabel>
@@ -73,6 +76,33 @@ private slots:
         QTRY_COMPARE(messages->texts.size(), before + 1);
         QVERIFY(messages->texts.last().endsWith(QStringLiteral("已提交标题：") + title));
         closeWindow();
+    }
+
+    // The operators' documented setup: the gateway speaks plain HTTP behind a TLS front and
+    // writes the front's https address into every slot.
+    void startReadsAndSlotPicturesOverHttps()
+    {
+        QTemporaryDir dir;
+        TlsProxy front(dir.filePath(QStringLiteral("front.pem")).toStdString());
+        QVERIFY2(front.started(), "the TLS front did not start");
+        GatewayProcess server(
+            dir.filePath(QStringLiteral("g.sqlite")).toStdString(), {"--public-url", front.baseUrl()});
+        QVERIFY2(server.started(), "qingluan-gateway did not start");
+        front.forwardTo(server.port());
+        ql::net::setTrustedCertificates(front.certificateFile());
+        gatewayUrl = QString::fromStdString(front.baseUrl());
+        enterWindow();
+        QVERIFY(!QTest::currentTestFailed());
+
+        // The configuration read of the start fills the result box.
+        QTRY_VERIFY(
+            find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText().contains(QStringLiteral("欢迎使用")));
+        QTRY_COMPARE(
+            find<QLabel>(QStringLiteral("超1"))->text(), gatewayUrl + QStringLiteral("/tools/calculator/index.php"));
+        QTRY_VERIFY(!find<QLabel>(QStringLiteral("图1"))->pixmap().isNull());
+        QTRY_VERIFY(!find<QLabel>(QStringLiteral("图17"))->pixmap().isNull());
+        closeWindow();
+        ql::net::setTrustedCertificates({});
     }
 };
 

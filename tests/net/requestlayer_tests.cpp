@@ -1,4 +1,5 @@
 #include "localservers.h"
+#include "tlsproxy.h"
 
 #include "net/requestlayer.h"
 
@@ -118,4 +119,31 @@ TEST(RequestLayer, FailuresAreEmptyAndErrorPagesAreAnswers)
     EXPECT_EQ(layerRequest(request, jar), "");
     request.url = "http://127.0.0.1:1/x";
     EXPECT_EQ(layerRequest(request, jar), "");
+}
+
+// https keeps its scheme, and the server's certificate is checked: one the caller does not
+// trust is no answer.
+TEST(RequestLayer, HttpsIsSpokenAndItsCertificateChecked)
+{
+    EchoServer echo;
+    const std::string certificate = ::testing::TempDir() + "requestlayer-front.pem";
+    TlsProxy front(certificate);
+    ASSERT_TRUE(front.started());
+    front.forwardTo(echo.server.port());
+    CookieJar cookies;
+    LayerRequest request;
+    request.url = front.baseUrl() + "/echo";
+    request.method = "GET";
+    request.timeout = 10s;
+
+    const LayerAnswer untrusted = sendLayerRequest(request, cookies);
+    EXPECT_FALSE(untrusted.ok());
+    EXPECT_EQ(echo.requests.load(), 0);
+
+    setTrustedCertificates(certificate);
+    const LayerAnswer trusted = sendLayerRequest(request, cookies);
+    setTrustedCertificates({});
+    ASSERT_TRUE(trusted.ok()) << trusted.error;
+    EXPECT_TRUE(has(trusted.body, "Referer: " + request.url));
+    EXPECT_EQ(echo.requests.load(), 1);
 }

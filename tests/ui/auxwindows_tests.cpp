@@ -104,6 +104,12 @@ private slots:
         QVERIFY(about->isModal());
         QCOMPARE(find<QLabel>(QStringLiteral("标签2"), about)->text(), QStringLiteral("V 2.2.1"));
         saveScreenshot(about, QStringLiteral("about"));
+        // This desktop has no web browser: the link says so, with its address to copy.
+        auto *site = find<QLabel>(QStringLiteral("网站链接"), about);
+        const QString address = QString::fromStdString(session->config().pages.site);
+        emit site->linkActivated(address);
+        QCOMPARE(messages->texts.size(), 1);
+        QVERIFY(messages->texts[0].endsWith(QStringLiteral("\n\n") + address));
         QTest::mouseClick(find<QPushButton>(QStringLiteral("单选框1"), about), Qt::LeftButton);
         QTRY_VERIFY(!topLevel(QStringLiteral("AboutWindow")));
     }

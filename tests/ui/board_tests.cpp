@@ -96,6 +96,35 @@ private slots:
         QVERIFY(!control<QFrame>(QStringLiteral("信息列表外形框"))->isHidden());
     }
 
+    // The panel never shows one post under another's links: it is cleared as a read starts, an
+    // earlier read's late answer is let go, and a read that fails says so.
+    void theReadPanelShowsOnlyThePostChosenLast()
+    {
+        auto *title = control<QLineEdit>(QStringLiteral("读标题编辑框"));
+        auto *content = control<QPlainTextEdit>(QStringLiteral("读内容编辑框"));
+        auto *web = control<QPushButton>(QStringLiteral("URL超级链接框"));
+        const QString second = cell(1, 2);
+        emit grid()->cellClicked(0, 2);
+        QCOMPARE(content->toPlainText(), QStringLiteral("正在读取…"));
+        QVERIFY(title->text().isEmpty());
+        QVERIFY(!web->isEnabled());
+        emit grid()->cellClicked(1, 2);
+        QTRY_COMPARE(title->text(), second);
+        QVERIFY(web->isEnabled());
+        pool.waitForDone();
+        QTest::qWait(100);
+        QCOMPARE(title->text(), second);
+
+        click(QStringLiteral("返回列表"));
+        server.reset();
+        emit grid()->cellClicked(2, 2);
+        QVERIFY(title->text().isEmpty());
+        QVERIFY(control<QLineEdit>(QStringLiteral("读时间编辑框"))->text().isEmpty());
+        QTRY_VERIFY(content->toPlainText().startsWith(QStringLiteral("这条信息没有读到")));
+        QVERIFY(!web->isEnabled());
+        QVERIFY(!control<QPushButton>(QStringLiteral("QQ超级链接框"))->isEnabled());
+    }
+
     void publishingChecksPostsAndRefusesASecondPost()
     {
         click(QStringLiteral("发布内容"));

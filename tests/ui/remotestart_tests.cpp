@@ -99,11 +99,17 @@ private slots:
     {
         setRecord(QStringLiteral("AD"), QStringLiteral("最新版本"), QStringLiteral("2.2.2"));
         startWindow();
+        messages->holdBoxes = true;
         QTRY_VERIFY(startWindowShown());
         QWidget *start = startWindowShown();
-        QTRY_COMPARE(label(QStringLiteral("开始状态标签"), start)->text(), QStringLiteral("请更新版本至：2.2.2"));
-        QCOMPARE(messages->titles.value(0), QStringLiteral("请手动下载升级程序"));
+        QTRY_COMPARE(messages->titles.value(0), QStringLiteral("请手动下载升级程序"));
         QVERIFY(messages->texts.value(0).endsWith(QStringLiteral("\r\n\r\n当前版本：2.2.1     最新版本：2.2.2")));
+        // While the box is up, nothing else has happened yet.
+        QTest::qWait(200);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(label(QStringLiteral("开始状态标签"), start)->text() != QStringLiteral("请更新版本至：2.2.2"));
+        messages->closeHeldBoxes();
+        QCOMPARE(label(QStringLiteral("开始状态标签"), start)->text(), QStringLiteral("请更新版本至：2.2.2"));
         QCOMPARE(opened.value(0).path(), QStringLiteral("/index.html")); // the maker's site
         QVERIFY(!find<QPushButton>(QStringLiteral("免费登陆开始使用"), start)->isEnabled());
         QVERIFY(find<QPushButton>(QStringLiteral("退出程序"), start)->isEnabled());
@@ -140,6 +146,46 @@ private slots:
         left->setCurrentIndex(ql::ui::BoardTab);
         QCOMPARE(left->currentIndex(), ql::ui::DrawRecordsTab);
         QCOMPARE(messages->texts, QStringList {QStringLiteral("程序初始化没有全部完成，请稍候后查看！")});
+    }
+
+    // Installed without servers: the records pane names the draw sources and where they are set;
+    // the gateway that comes up later fills the slots on 手动更新, and the board then opens.
+    void aGatewayThatComesUpLaterIsReadOnManualUpdate()
+    {
+        const int port = server->port();
+        server.reset();
+        enterWindow(); // the slots fail once: "取回数据错"
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_VERIFY(messages->texts.contains(QStringLiteral("取回数据错")));
+        messages->texts.removeOne(QStringLiteral("取回数据错"));
+        auto *notice = find<QLabel>(QStringLiteral("无开奖记录说明"));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(notice->text().contains(QStringLiteral("chart=http://127.0.0.1:18631")));
+        QVERIFY(notice->text().contains(homePath() + QStringLiteral("/qingluan.ini")));
+        QVERIFY(notice->text().contains(QStringLiteral("qingluan-drawsim")));
+
+        server = std::make_unique<GatewayProcess>(
+            database().toStdString(), std::vector<std::string> {"--listen", "127.0.0.1:" + std::to_string(port)});
+        QVERIFY(server->started());
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("手动更新开奖记录")), Qt::LeftButton);
+        QTRY_COMPARE(label(QStringLiteral("超1"))->text(), site("/tools/calculator/index.php"));
+        auto *left = find<QTabWidget>(QStringLiteral("高级选择夹1"));
+        left->setCurrentIndex(2);
+        QCOMPARE(left->currentIndex(), 2);
+        QVERIFY(messages->texts.isEmpty());
+    }
+
+    // A response key beyond what the answers can carry is said once at the start.
+    void aKeyOutsideItsRangeIsSaid()
+    {
+        QFile config(homePath() + QStringLiteral("/qingluan.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[gateway]\nurl=%1\nsite_url=%1\nresponse_key=900\n").arg(gatewayUrl).toUtf8());
+        config.close();
+        enterWindow();
+        QCOMPARE(messages->texts.count(QStringLiteral(
+                     "qingluan.ini [gateway] response_key=900 不是 100 至 877 之间的整数，已改用默认值 233。")),
+            1);
     }
 };
 

@@ -14,10 +14,24 @@
 
 MessageLog::MessageLog()
 {
-    ql::ui::Messages::setHandler([this](const QString &title, const QString &text) {
+    ql::ui::Messages::setHandler([this](const QString &title, const QString &text, std::function<void()> then) {
         titles.append(title);
         texts.append(text);
+        if (!then)
+            return;
+        if (holdBoxes)
+            m_held.push_back(std::move(then));
+        else
+            then();
     });
+}
+
+void MessageLog::closeHeldBoxes()
+{
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto &then : held)
+        then();
 }
 
 MessageLog::~MessageLog()

@@ -12,15 +12,24 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include <memory>
 #include <optional>
 
-// Records every message box text instead of showing it.
+// Records every message box text instead of showing it. A box counts as closed at once, unless
+// the test holds boxes: then they close when it says.
 struct MessageLog {
     MessageLog();
     ~MessageLog();
     QStringList texts;
     QStringList titles; // empty for a box under its window's title
+    bool holdBoxes = false;
+    void closeHeldBoxes();
+
+private:
+    std::vector<std::function<void()>> m_held;
 };
 
 class WindowTest : public QObject {

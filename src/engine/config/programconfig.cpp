@@ -4,6 +4,7 @@
 #include "files/platformfile.h"
 #include "files/wholefile.h"
 #include "gateway/protocol.h"
+#include "text/unicode.h"
 
 namespace ql::engine::config {
 namespace {
@@ -193,11 +194,33 @@ ProgramConfig configFromText(std::string_view utf8)
     config.pages = defaultPageSettings();
     readUrls(config.document, kPages, kPageKeys, config.pages);
     readChat(config.document, config.chat);
-    if (auto v = config.document.value(kGateway, "request_key"))
-        config.gateway.requestKey = gateway::requestKeyFromText(*v);
-    if (auto v = config.document.value(kGateway, "response_key"))
-        config.gateway.responseKey = gateway::responseKeyFromText(*v);
+    auto readKey = [&config](std::string_view name, int highest, int &key) {
+        const auto v = config.document.value(kGateway, name);
+        if (!v || v->empty())
+            return;
+        if (const auto k = gateway::keyWithin(*v, highest)) {
+            key = *k;
+            return;
+        }
+        config.problems.push_back("qingluan.ini [gateway] " + std::string(name) + "=" + text::printableText(*v)
+            + " 不是 " + std::to_string(gateway::kMinKey) + " 至 " + std::to_string(highest)
+            + " 之间的整数，已改用默认值 " + std::to_string(key) + "。");
+    };
+    readKey("request_key", gateway::kMaxRequestKey, config.gateway.requestKey);
+    readKey("response_key", gateway::kMaxResponseKey, config.gateway.responseKey);
     return config;
+}
+
+std::string noDrawsNotice(const feed::Sources &sources, std::string_view configPath)
+{
+    std::string text
+        = "没有取到开奖记录。正在使用的开奖数据源（" + std::string(configPath) + " 的 [sources] 一节）：\n";
+    for (const auto &key : kSourceKeys)
+        text += "  " + std::string(key.key) + "=" + sources.*key.member + "\n";
+    text += "请在该文件中把这些地址改为可用的数据源后重新启动本程序；或在本机启动开奖模拟服务 qingluan-drawsim"
+            "（默认端口 "
+        + std::to_string(kDefaultDrawSimPort) + "），再点“手动更新”。";
+    return text;
 }
 
 Result<ProgramConfig> readConfig(const std::string &path)

@@ -39,8 +39,9 @@
 // this machine. Everything this code does not know is kept when it rewrites the file.
 //
 // Silent fallback: a missing key, an empty value, a value that is not an http:// or https://
-// URL, a key text outside its range, and lines that are not INI all leave the default in
-// force. Nothing is reported.
+// URL, and lines that are not INI all leave the default in force. A key text outside its range
+// (request_key 100-600, response_key 100-877) leaves the default in force too, but is said in
+// `problems`: the other end keeps the key the operator meant, so every answer would fail.
 
 #include "chat/chatrules.h"
 #include "config/inidocument.h"
@@ -50,6 +51,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql::engine::config {
 
@@ -89,6 +91,7 @@ struct ProgramConfig {
     PageSettings pages;
     chat::ChatFilter chat;
     IniDocument document; // the file as read, with every section, for the other areas
+    std::vector<std::string> problems; // settings not used as written, for the user (UTF-8)
 };
 
 feed::Sources defaultSources();
@@ -101,6 +104,11 @@ ProgramConfig configFromText(std::string_view utf8);
 
 // A settings file of a few dozen lines; anything much larger is no settings file.
 inline constexpr std::uint64_t kMaxConfigBytes = 1u << 20;
+
+// What the user reads when no draws could be had: the sources being tried, as qingluan.ini's
+// [sources] lines, and how to change them (the file at `configPath`) or to start the draw-source
+// stand-in. UTF-8.
+std::string noDrawsNotice(const feed::Sources &sources, std::string_view configPath);
 
 // The paths here are UTF-8.
 

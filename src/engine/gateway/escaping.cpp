@@ -60,27 +60,41 @@ std::string escapeUnits(std::u16string_view units)
     return out;
 }
 
-std::u16string unescapeUnits(std::string_view s)
+std::u16string unescapeUnits(std::string_view s, RawText raw)
 {
     std::u16string out;
     out.reserve(s.size());
+    // Bytes between escapes are decoded together, so that a character of several bytes stays
+    // one character. Neither GBK nor UTF-8 has "%" inside a character, so a run ends only
+    // where an escape begins.
+    std::size_t runStart = 0;
+    auto endRun = [&](std::size_t at) {
+        if (at > runStart) {
+            const std::string_view run = s.substr(runStart, at - runStart);
+            out += raw == RawText::Utf8 ? text::utf8ToUtf16(run) : text::gbkToUtf16(run);
+        }
+    };
     for (std::size_t i = 0; i < s.size();) {
         if (s[i] == '%') {
             if (i + 1 < s.size() && s[i + 1] == 'u') {
                 if (const auto v = hexValue(s, i + 2, 4)) {
+                    endRun(i);
                     out += static_cast<char16_t>(*v);
                     i += 6;
+                    runStart = i;
                     continue;
                 }
             } else if (const auto v = hexValue(s, i + 1, 2)) {
+                endRun(i);
                 out += static_cast<char16_t>(*v);
                 i += 3;
+                runStart = i;
                 continue;
             }
         }
-        out += static_cast<char16_t>(static_cast<unsigned char>(s[i]));
         ++i;
     }
+    endRun(s.size());
     return out;
 }
 

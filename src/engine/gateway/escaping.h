@@ -9,9 +9,15 @@
 namespace ql::engine::gateway {
 
 std::string escapeUnits(std::u16string_view units);
+
+// How the characters an escaped text holds as they are (not as "%" escapes) are encoded: the
+// program's texts are GBK, the command line's UTF-8.
+enum class RawText { Gbk, Utf8 };
+
 // "%XX" is the code unit 0x00XX (so "%E9" is é), "%uXXXX" one code unit; a "%" that is not
-// followed by valid hex digits is copied as it is and scanning goes on after it.
-std::u16string unescapeUnits(std::string_view escaped);
+// followed by valid hex digits is copied as it is and scanning goes on after it. Any other
+// character is copied whole, read in the `raw` encoding.
+std::u16string unescapeUnits(std::string_view escaped, RawText raw = RawText::Gbk);
 
 // The program's texts (GBK) in and out; a character GBK lacks comes back as "?".
 std::string escapeText(std::string_view gbk);

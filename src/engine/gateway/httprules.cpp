@@ -26,28 +26,34 @@ bool containsNoCase(std::string_view text, std::string_view what)
 }
 
 constexpr std::string_view kPrefix = "http://";
+constexpr std::string_view kSecurePrefix = "https://";
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && lowered(text.substr(0, prefix.size())) == prefix;
+}
 
 } // namespace
 
 UrlParts urlParts(std::string_view url)
 {
-    std::string_view hostPart;
-    const bool prefixed = url.size() >= kPrefix.size() && lowered(url.substr(0, kPrefix.size())) == kPrefix;
-    if (prefixed) {
-        const std::size_t slash = url.find('/', kPrefix.size());
-        hostPart = url.substr(
-            kPrefix.size(), slash == std::string_view::npos ? std::string_view::npos : slash - kPrefix.size());
-    } else {
-        hostPart = url.substr(0, url.find('/'));
-    }
     UrlParts parts;
+    parts.secure = startsWithNoCase(url, kSecurePrefix);
+    const std::size_t prefixSize = parts.secure ? kSecurePrefix.size()
+        : startsWithNoCase(url, kPrefix)        ? kPrefix.size()
+                                                : 0;
+    const std::size_t hostEnd = url.find('/', prefixSize);
+    const std::string_view hostPart
+        = url.substr(prefixSize, hostEnd == std::string_view::npos ? std::string_view::npos : hostEnd - prefixSize);
+    if (parts.secure)
+        parts.port = 443;
     const std::size_t colon = hostPart.find(':');
     parts.host = lowered(hostPart.substr(0, colon));
     if (colon != std::string_view::npos)
         parts.port = static_cast<int>(std::clamp<long long>(text::textToWhole(hostPart.substr(colon + 1)), 0, 65535));
     // The host is looked for after the prefix: a host such as "h" or "tp" also occurs in
     // "http://", and the path would then start at the prefix's own slashes.
-    const std::size_t from = prefixed ? kPrefix.size() : 0;
+    const std::size_t from = prefixSize;
     const std::size_t hostAt = lowered(url).find(parts.host, from);
     const std::size_t slash = url.find('/', hostAt == std::string::npos ? from : hostAt);
     parts.path = slash == std::string_view::npos ? std::string("/") : std::string(url.substr(slash));

@@ -16,12 +16,14 @@ struct UrlParts {
     std::string host; // lower case
     int port = 80;
     std::string path; // with its query; "/" when the URL has none
+    bool secure = false; // "https://": spoken over TLS
 };
 
 // The URL is expected to begin with "http://" (in any case). The host part ends at the first
 // "/" after the prefix; the host is that part up to its first ":", the port the number after
 // it (80 when there is none); the path runs from the first "/" after the host (looked for
-// after the prefix) to the end.
+// after the prefix) to the end. A URL beginning with "https://" splits the same way, with 443
+// as its default port; any other text is read as if "http://" came before it.
 UrlParts urlParts(std::string_view url);
 
 // The extra header text (lines ending in "\r\n") completed with Accept, Referer (the URL) and

@@ -26,10 +26,19 @@ std::optional<int> wholeDigits(std::string_view text)
     return v;
 }
 
-int keyFromText(std::string_view text, int highest, int fallback)
+} // namespace
+
+std::optional<int> keyWithin(std::string_view text, int highest)
 {
     const auto v = wholeDigits(text);
-    return v && *v >= kMinKey && *v <= highest ? *v : fallback;
+    return v && *v >= kMinKey && *v <= highest ? v : std::nullopt;
+}
+
+namespace {
+
+int keyFromText(std::string_view text, int highest, int fallback)
+{
+    return keyWithin(text, highest).value_or(fallback);
 }
 
 void appendThreeDigits(std::string &out, int v)

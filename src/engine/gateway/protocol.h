@@ -26,8 +26,8 @@ inline constexpr int kDefaultRequestKey = 357;
 inline constexpr int kDefaultResponseKey = 233;
 inline constexpr int kMinKey = 100;
 inline constexpr int kMaxRequestKey = 600;
-// An escaped character is at most 0x7F, and byte + Q must keep three digits.
-inline constexpr int kMaxResponseKey = 999 - 0x7F;
+// An escaped answer holds no character above "z" (122), and byte + Q must keep three digits.
+inline constexpr int kMaxResponseKey = 999 - 'z';
 // The highest offset: byte + R + A stays below 1000 for every escaped character.
 inline constexpr int kOffsetCeiling = 830;
 
@@ -46,6 +46,8 @@ std::string sqlString(std::string_view text);
 
 // A key text as the configuration gives it: all digits and within range, else the default.
 int requestKeyFromText(std::string_view text);
+// The key a text names when it is a whole number from kMinKey to `highest`; nullopt otherwise.
+std::optional<int> keyWithin(std::string_view text, int highest);
 int responseKeyFromText(std::string_view text);
 
 // The offsets a request may be scrambled with for key R: 100 to 830 − R.

@@ -83,6 +83,66 @@ std::string formatDateTimeText(const DateTime &t)
     return s;
 }
 
+namespace {
+
+// "2099-12-31 23:59:59" or "2099/12/31 23:59": the forms databases and operators write. The
+// date's two separators are the same character; the time, when there is one, is hours and
+// minutes with seconds optional, after one or more blanks.
+std::optional<DateTime> readSeparatedForm(std::string_view in)
+{
+    std::size_t pos = 0;
+    auto number = [&](std::size_t minDigits, std::size_t maxDigits) -> std::optional<int> {
+        const std::size_t start = pos;
+        int v = 0;
+        while (pos < in.size() && isDigit(in[pos]) && pos - start < maxDigits)
+            v = v * 10 + (in[pos++] - '0');
+        if (pos - start < minDigits)
+            return std::nullopt;
+        return v;
+    };
+    auto take = [&](char c) {
+        if (pos >= in.size() || in[pos] != c)
+            return false;
+        ++pos;
+        return true;
+    };
+    const auto year = number(4, 4);
+    if (!year || pos >= in.size() || (in[pos] != '-' && in[pos] != '/'))
+        return std::nullopt;
+    const char separator = in[pos++];
+    const auto month = number(1, 2);
+    if (!month || !take(separator))
+        return std::nullopt;
+    const auto day = number(1, 2);
+    if (!day)
+        return std::nullopt;
+    DateTime t {*year, *month, *day, 0, 0, 0};
+    if (pos < in.size()) {
+        if (!take(' '))
+            return std::nullopt;
+        while (take(' ')) { }
+        const auto hour = number(1, 2);
+        if (!hour || !take(':'))
+            return std::nullopt;
+        const auto minute = number(1, 2);
+        if (!minute)
+            return std::nullopt;
+        t.hour = *hour;
+        t.minute = *minute;
+        if (take(':')) {
+            const auto second = number(1, 2);
+            if (!second)
+                return std::nullopt;
+            t.second = *second;
+        }
+    }
+    if (pos != in.size() || !isValidDateTime(t))
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
 std::optional<DateTime> parseDateTimeText(std::string_view in)
 {
     // Surrounding blanks are what a hand edit leaves; they carry no meaning.
@@ -107,6 +167,9 @@ std::optional<DateTime> parseDateTimeText(std::string_view in)
         t = {num(0, 4), num(4, 2), num(6, 2), num(8, 2), num(10, 2), num(12, 2)};
         return isValidDateTime(t) ? std::optional<DateTime>(t) : std::nullopt;
     }
+    if (const std::size_t digits = in.find_first_not_of("0123456789");
+        digits != std::string_view::npos && (in[digits] == '-' || in[digits] == '/'))
+        return readSeparatedForm(in);
 
     static const std::string units[] = {gbk("年"), gbk("月"), gbk("日"), gbk("时"), gbk("分"), gbk("秒")};
     int *fields[] = {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second};

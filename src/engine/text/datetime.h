@@ -40,8 +40,10 @@ bool isValidDateTime(const DateTime &t);
 // shortened as far as its trailing zero fields allow ("2015年10月10日" at midnight).
 std::string formatDateTimeText(const DateTime &t);
 
-// Reads the text form above or the 14-digit form "20151010102000". nullopt for anything
-// else, including impossible dates.
+// The one reader of date-times written by people and other programs: the text form above (any
+// field one digit or more), the 14-digit form "20151010102000", and "2015-10-10 10:20:00" or
+// "2015/10/10 10:20:00" with or without the seconds or the whole time, fields one or two
+// digits. nullopt for anything else, including impossible dates.
 std::optional<DateTime> parseDateTimeText(std::string_view gbk);
 
 // The current local time, and the clock type that lets callers and tests inject another.

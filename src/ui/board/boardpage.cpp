@@ -10,7 +10,6 @@
 
 #include "text/texts.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -156,7 +155,7 @@ void BoardPage::buildReadPanel()
     // The messenger's own link, made only of a post's number checked to be digits.
     connect(m_qqLink, &QPushButton::clicked, this, [this] {
         if (!m_qqAddress.isEmpty())
-            QDesktopServices::openUrl(QUrl(m_qqAddress));
+            openDesktopLink(QUrl(m_qqAddress));
     });
 }
 
@@ -262,24 +261,46 @@ void BoardPage::readPost(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
+    // Nothing of the post read before stays: its links would lead to it.
+    const quint64 number = ++m_readNumber;
+    m_readTitle->clear();
+    m_readTime->clear();
+    m_readContent->setPlainText(QStringLiteral("正在读取…"));
+    m_webAddress.clear();
+    m_qqAddress.clear();
+    m_webLink->setEnabled(false);
+    m_qqLink->setEnabled(false);
     showPanel(m_readPanel);
+    auto failed = [this] {
+        m_readContent->setPlainText(QStringLiteral("这条信息没有读到（网络或服务器没有应答），请返回列表后再试。"));
+    };
     runBlocking(
         m_pool, this,
         [client = client(), closing = m_closing, shown = m_rows[static_cast<std::size_t>(row)]] {
             return client.read(shown);
         },
-        [this](const net::Reply<std::optional<gw::BoardPost>> &read) {
+        [this, number, failed](const net::Reply<std::optional<gw::BoardPost>> &read) {
             logFailure("board post", read.failure);
-            if (!read.value)
+            if (number != m_readNumber)
                 return;
+            if (!read.value) {
+                failed();
+                return;
+            }
             const gw::BoardPost &post = *read.value;
             m_readTitle->setText(fromGbk(post.title));
             m_readContent->setPlainText(fromGbk(post.content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
             m_readTime->setText(fromGbk(post.time));
             m_webAddress = fromGbk(post.webAddress);
             m_qqAddress = QString::fromStdString(post.qqLink);
+            m_webLink->setEnabled(true);
+            m_qqLink->setEnabled(true);
         },
-        [](const QString &what) { qWarning("board post failed: %s", qPrintable(what)); });
+        [this, number, failed](const QString &what) {
+            qWarning("board post failed: %s", qPrintable(what));
+            if (number == m_readNumber)
+                failed();
+        });
 }
 
 gw::PostDraft BoardPage::draft() const

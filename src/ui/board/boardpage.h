@@ -78,6 +78,7 @@ private:
     QPushButton *m_publish = nullptr;
 
     std::vector<engine::gateway::BoardRow> m_rows;
+    quint64 m_readNumber = 0; // of the latest read: an answer to an earlier one is let go
     QString m_webAddress; // of the post read
     QString m_qqAddress;
 };

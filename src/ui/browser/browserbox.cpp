@@ -3,6 +3,9 @@
 #include "ui/browser/browserprofile.h"
 #include "ui/common/weblinks.h"
 
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -76,10 +79,49 @@ BrowserBox::BrowserBox(QWidget *parent)
 void BrowserBox::makeView()
 {
     m_view = new QWebEngineView(this);
+    // Keys and mouse buttons reach the page's render widget, which the view makes (and may
+    // make anew) as its child: each is watched as it comes.
+    m_view->installEventFilter(this);
     m_view->setPage(new BoxPage(m_view));
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     layout()->addWidget(m_view);
     connect(m_view, &QWebEngineView::loadProgress, this, &BrowserBox::progressChanged);
     connect(m_view, &QWebEngineView::loadFinished, this, &BrowserBox::downloadFinished);
+}
+
+bool BrowserBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_view)
+        return false;
+    // A child is announced while it is still being made (no widget yet): it is watched as an
+    // object, which is all that filtering needs.
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        return false;
+    }
+    if (!m_backAllowed)
+        return false;
+    bool back = false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        // Alt+Left whatever the desktop's key scheme says, and its own "back" keys.
+        auto *key = static_cast<QKeyEvent *>(event);
+        back = (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier) || key->key() == Qt::Key_Back
+            || key->matches(QKeySequence::Back);
+        // The engine may act on the key as it is offered (and go back a second time): it is
+        // taken here, and the press that follows goes back once.
+        if (back && event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress)
+        back = static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+    else if (event->type() == QEvent::MouseButtonRelease)
+        return static_cast<QMouseEvent *>(event)->button() == Qt::BackButton;
+    if (!back)
+        return false;
+    m_view->back();
+    return true;
 }
 
 void BrowserBox::navigate(const QString &address)

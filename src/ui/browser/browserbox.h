@@ -23,6 +23,9 @@ public:
     QString address() const { return m_address; }
     // The view, once there is one: the render widgets live under it.
     QWebEngineView *view() const { return m_view; }
+    // Boxes whose pages a user follows links in go back a page on Alt+Left (the desktop's
+    // "back" keys) and on the mouse's back button; their right-click menu may stay guarded.
+    void allowBack() { m_backAllowed = true; }
 
 public slots:
     void navigate(const QString &address);
@@ -35,10 +38,14 @@ signals:
     // A page (or its error page) has finished loading.
     void downloadFinished(bool ok);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void makeView();
 
     QWebEngineView *m_view = nullptr;
+    bool m_backAllowed = false;
     QString m_address;
 };
 

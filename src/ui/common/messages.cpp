@@ -26,15 +26,15 @@ void Messages::show(QWidget *parent, const QString &text, std::function<void()> 
 void Messages::showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then)
 {
     if (handler()) {
-        handler()(title, text);
-        if (then)
-            then();
+        handler()(title, text, std::move(then));
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
     const QString shownTitle = !title.isEmpty() ? title : owner ? owner->windowTitle() : QString();
     auto *box = new QMessageBox(QMessageBox::Information, shownTitle, text, QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // An address or a reason in a box is there to be copied.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A short text makes a box narrower than its title, which the desktop then cuts to "青鸾…":
     // a row as wide as the title (and the title bar's buttons) keeps it whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {

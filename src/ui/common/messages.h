@@ -12,11 +12,12 @@ namespace ql::ui {
 
 class Messages {
 public:
-    // `title` is empty for a box under the window's own title.
-    using Handler = std::function<void(const QString &title, const QString &text)>;
+    // `title` is empty for a box under the window's own title; the handler runs `then` (may be
+    // empty) when its stand-in for the box is closed.
+    using Handler = std::function<void(const QString &title, const QString &text, std::function<void()> then)>;
 
     // Shows an information box with the fixed text under the window's title; `then` runs once
-    // the box is closed (at once under a test handler).
+    // the box is closed (when the test handler says so).
     static void show(QWidget *parent, const QString &text, std::function<void()> then = {});
     // The same under a title of its own.
     static void showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then = {});

@@ -1,5 +1,7 @@
 #include "ui/common/weblinks.h"
 
+#include "ui/common/messages.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -11,9 +13,19 @@ bool isWebAddress(const QUrl &url)
         && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+bool openDesktopLink(const QUrl &url)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    Messages::show(nullptr,
+        QStringLiteral("本机没有能打开这个地址的程序（例如网页浏览器），请复制下面的地址自行打开：\n\n")
+            + url.toString(QUrl::FullyEncoded));
+    return false;
+}
+
 bool openWebAddress(const QUrl &url)
 {
-    return isWebAddress(url) && QDesktopServices::openUrl(url);
+    return isWebAddress(url) && openDesktopLink(url);
 }
 
 bool openWebAddress(const QString &address)

@@ -1,5 +1,6 @@
 #include "ui/dialogs/aboutwindow.h"
 
+#include "ui/common/weblinks.h"
 #include "ui/common/widgets.h"
 
 #include <QLabel>
@@ -8,14 +9,15 @@
 namespace ql::ui {
 namespace {
 
-// A link label: the caption and the address, opened in the system's browser.
-QLabel *link(const QString &caption, const QString &address, QWidget *parent)
+// A link label: the caption and the address, opened in the system's browser (or said when the
+// desktop has none).
+QLabel *link(const QString &caption, const QString &address, QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = named(new QLabel(parent), name);
     label->setText(caption + QStringLiteral("<a href=\"") + address.toHtmlEscaped() + QStringLiteral("\">")
         + address.toHtmlEscaped() + QStringLiteral("</a>"));
     label->setTextFormat(Qt::RichText);
-    label->setOpenExternalLinks(true);
+    QObject::connect(label, &QLabel::linkActivated, label, [](const QString &target) { openWebAddress(target); });
     return label;
 }
 
@@ -47,8 +49,10 @@ AboutWindow::AboutWindow(
     notice->setGeometry(20, 52, 416, 90);
     notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    link(QStringLiteral("登录软件网站："), siteAddress, this)->setGeometry(20, 150, 416, 22);
-    link(QStringLiteral("登录软件论坛："), forumAddress, this)->setGeometry(20, 176, 416, 22);
+    link(QStringLiteral("登录软件网站："), siteAddress, this, QStringLiteral("网站链接"))
+        ->setGeometry(20, 150, 416, 22);
+    link(QStringLiteral("登录软件论坛："), forumAddress, this, QStringLiteral("论坛链接"))
+        ->setGeometry(20, 176, 416, 22);
 
     auto *ok = named(new QPushButton(QStringLiteral("确  定"), this), QStringLiteral("单选框1"));
     ok->setGeometry(188, 212, 80, 28);

@@ -29,6 +29,11 @@ DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent)
     m_loading->setAlignment(Qt::AlignCenter);
     m_loading->setVisible(false);
     layout->addWidget(m_loading);
+    m_noDraws = named(new QLabel, QStringLiteral("无开奖记录说明"));
+    m_noDraws->setWordWrap(true);
+    m_noDraws->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noDraws->setVisible(false);
+    layout->addWidget(m_noDraws);
     m_grid = named(new QTableView, QStringLiteral("表格"));
     layout->addWidget(m_grid, 1);
     // The hidden issue list mirrors the table; both views read the same model.
@@ -37,6 +42,13 @@ DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent)
     hiddenList->setModel(model);
 
     m_grid->setModel(model);
+    // Draws from anywhere (a later load, a new draw) make the notice old news.
+    auto dropNotice = [this, model] {
+        if (model->rowCount() > 0)
+            m_noDraws->setVisible(false);
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, dropNotice);
+    connect(model, &QAbstractItemModel::rowsInserted, this, dropNotice);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,6 +66,7 @@ DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent)
 void DrawRecordsPage::showLoading()
 {
     m_grid->setVisible(false);
+    m_noDraws->setVisible(false);
     m_loading->setText(kLoadingText.arg(QStringLiteral("---")));
     m_loading->setVisible(true);
 }
@@ -67,6 +80,12 @@ void DrawRecordsPage::showGrid()
 {
     m_loading->setVisible(false);
     m_grid->setVisible(true);
+}
+
+void DrawRecordsPage::showNoDrawsNotice(const QString &notice)
+{
+    m_noDraws->setText(notice);
+    m_noDraws->setVisible(true);
 }
 
 } // namespace ql::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The page "开奖记录" of 高级选择夹1: the draw grid 表格 over the draw table, and the label
-// 标签58 that stands in its place while a full load runs.
+// 标签58 that stands in its place while a full load runs, and the notice of a load that brought
+// no draws.
 
 #include <QWidget>
 
@@ -20,9 +21,12 @@ public:
     void showLoading();
     void showLoadingIssue(const QString &issue);
     void showGrid();
+    // No draws could be had: the notice stands above the empty grid until draws come.
+    void showNoDrawsNotice(const QString &notice);
 
 private:
     QLabel *m_loading;
+    QLabel *m_noDraws;
     QTableView *m_grid;
 };
 

@@ -49,6 +49,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -245,6 +246,8 @@ void MainWindow::wireBrowsers()
         });
     };
     BrowserBox *adBox = m_adSupport->browser();
+    for (BrowserBox *box : {adBox, m_chatBox, m_homeBox})
+        box->allowBack();
     guard(adBox, {adBox, m_chatBox, m_homeBox});
     guard(m_chatBox, {adBox, m_chatBox});
     guard(m_homeBox, {m_homeBox});
@@ -340,6 +343,9 @@ void MainWindow::wireFeed()
         m_searchPage->resetStartIssue();
         m_strip->setLoading(false);
         m_records->showGrid();
+        if (m_session.draws().drawCount() == 0)
+            m_records->showNoDrawsNotice(QString::fromStdString(engine::config::noDrawsNotice(
+                m_session.config().sources, m_session.paths().configPath().toStdString())));
         // A reload of the lottery shown that brings a newer draw brings the draw popup too; the
         // start's load and a switch of lottery bring none (their newest draw is no news).
         const std::string newest = m_session.draws().newestIssue();
@@ -390,6 +396,7 @@ void MainWindow::onLeftTabChanged(int index)
     if (!m_adSlotsLoaded) {
         Messages::show(this, fromGbk(engine::gateway::boardmessages::notReady()));
         m_leftTabs->setCurrentIndex(DrawRecordsTab);
+        reloadMissingAdSlots();
         return;
     }
     m_board->opened();
@@ -434,6 +441,7 @@ void MainWindow::onUpperTabChanged(int index)
 void MainWindow::startManualUpdate()
 {
     m_feed->startLoad(m_strip->lottery(), m_settingsPage->recordCount());
+    reloadMissingAdSlots();
 }
 
 void MainWindow::runCurrentPlan()
@@ -486,6 +494,9 @@ void MainWindow::start()
     if (!openSettingsStore())
         return;
     m_session.loadProgramConfig();
+    // Said once a start: a key that was not used leaves the program unable to read the gateway.
+    for (const std::string &problem : m_session.config().problems)
+        Messages::show(this, QString::fromStdString(problem));
     m_feed->setSources(m_session.config().sources);
     m_chat->setFilter(m_session.config().chat);
     m_adSlots->setContactAddress(
@@ -555,10 +566,16 @@ void MainWindow::addRemoteStages(StartSequence *sequence, StartWindow *window)
             if (!gw::isNewerVersion(ad.latestVersion, kVersion.toStdString()))
                 return;
             sequence->cancel();
+            // The box is answered first: only then the site opens and the window says why it
+            // can go no further.
             Messages::showTitled(window, fromGbk(gw::newVersionTitle()),
-                fromGbk(gw::newVersionMessage(kVersion.toStdString(), ad.latestVersion, gw::kServiceContactNumber)));
-            openWebAddress(window->siteAddress());
-            window->showOutdated(fromGbk(gw::outdatedStatus(ad.latestVersion)));
+                fromGbk(gw::newVersionMessage(kVersion.toStdString(), ad.latestVersion, gw::kServiceContactNumber)),
+                [window = QPointer<StartWindow>(window), latest = ad.latestVersion] {
+                    if (!window)
+                        return;
+                    openWebAddress(window->siteAddress());
+                    window->showOutdated(fromGbk(gw::outdatedStatus(latest)));
+                });
         });
     });
     sequence->addStatus(QStringLiteral("正在读入程序配置..."));
@@ -585,14 +602,25 @@ void MainWindow::startAdSlots()
 {
     m_adLoader = new AdSlotLoader(m_session.gateway(), m_session.blockingPool(), this);
     connect(m_adLoader, &AdSlotLoader::loaded, this, [this](const SlotLoad &load) {
+        m_adSlotsLoading = false;
         m_adSlots->apply(load);
         if (!load.notice.empty())
             Messages::show(this, fromGbk(load.notice));
         if (load.adsRead)
             m_adSlotsLoaded = true;
-        else
-            Messages::show(this, QStringLiteral("取回数据错"));
+        else if (!m_adSlotsFailureSaid)
+            Messages::show(this, QStringLiteral("取回数据错")); // the retries fail quietly
+        m_adSlotsFailureSaid = m_adSlotsFailureSaid || !load.adsRead;
     });
+    m_adSlotsLoading = true;
+    m_adLoader->start(m_remote->clockText());
+}
+
+void MainWindow::reloadMissingAdSlots()
+{
+    if (!m_adLoader || m_adSlotsLoaded || m_adSlotsLoading)
+        return;
+    m_adSlotsLoading = true;
     m_adLoader->start(m_remote->clockText());
 }
 

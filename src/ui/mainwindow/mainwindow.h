@@ -91,6 +91,9 @@ private:
     void openStartWindow();
     void addRemoteStages(StartSequence *sequence, StartWindow *window);
     void startAdSlots();
+    // The slots (and with them the board) read again while they are missing: the gateway may
+    // have come up since the start.
+    void reloadMissingAdSlots();
     void startManualUpdate();
     void onUpperTabChanged(int index);
     void onLeftTabChanged(int index);
@@ -134,6 +137,8 @@ private:
     AdSlotLoader *m_adLoader = nullptr;
     // Set once the slot loader has read the AD2 record; the board opens only then.
     bool m_adSlotsLoaded = false;
+    bool m_adSlotsLoading = false;
+    bool m_adSlotsFailureSaid = false;
     // The result box shows a plan run over the draws in the table now: set by a finished run,
     // cleared by a load and by a new draw. An automatic send sends only such a report.
     bool m_reportCurrent = false;

@@ -64,8 +64,35 @@ TEST(ProgramConfig, GatewayDefaultsAndFallbacks)
                                   "request_key=601\nresponse_key=400\n");
     EXPECT_EQ(c.gateway.primaryGatewayUrl(), "http://gate.example:8080/SSC/REved2.asp");
     EXPECT_EQ(c.gateway.siteUrl, "http://127.0.0.1:18632"); // not http(s)
-    EXPECT_EQ(c.gateway.requestKey, 357); // out of range: the default
+    EXPECT_EQ(c.gateway.requestKey, 357); // out of range: the default, and said
     EXPECT_EQ(c.gateway.responseKey, 400);
+    ASSERT_EQ(c.problems.size(), 1u);
+    EXPECT_NE(c.problems[0].find("request_key=601"), std::string::npos) << c.problems[0];
+    EXPECT_NE(c.problems[0].find("357"), std::string::npos) << c.problems[0];
+    EXPECT_TRUE(configFromText(defaultConfigText()).problems.empty());
+
+    // Response keys reach 877: escaped answers hold nothing above "z".
+    struct Case {
+        const char *text;
+        int key;
+        bool said;
+    } cases[] = {{"100", 100, false}, {"873", 873, false}, {"877", 877, false}, {"878", 233, true}, {"99", 233, true},
+        {"abc", 233, true}, {"", 233, false}};
+    for (const Case &k : cases) {
+        const auto read = configFromText(std::string("[gateway]\nresponse_key=") + k.text + "\n");
+        EXPECT_EQ(read.gateway.responseKey, k.key) << k.text;
+        EXPECT_EQ(read.problems.size(), k.said ? 1u : 0u) << k.text;
+    }
+}
+
+TEST(ProgramConfig, NoDrawsNoticeNamesTheSourcesAndTheFile)
+{
+    const auto c = configFromText("[sources]\nchart=http://draws.example:81\n");
+    const std::string notice = noDrawsNotice(c.sources, "/home/u/.qingluan/qingluan.ini");
+    EXPECT_NE(notice.find("chart=http://draws.example:81\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("site2=http://127.0.0.1:18631\n"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("/home/u/.qingluan/qingluan.ini 的 [sources]"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("qingluan-drawsim"), std::string::npos) << notice;
 }
 
 TEST(ProgramConfig, PageDefaultsAndFallbacks)

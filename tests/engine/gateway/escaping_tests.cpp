@@ -1,4 +1,5 @@
 #include "gateway/escaping.h"
+#include "gateway/protocol.h"
 #include "text/gbk.h"
 #include "text/unicode.h"
 
@@ -47,4 +48,25 @@ TEST(GatewayEscaping, APercentWithoutValidDigitsIsCopied)
     };
     for (const auto &[escaped, units] : cases)
         EXPECT_EQ(unescapeUnits(escaped), units) << escaped;
+}
+
+// A character other than "%" is copied whole: the several bytes of a GBK (or, from the command
+// line, UTF-8) character are one character, beside escapes that keep their meaning.
+TEST(GatewayEscaping, RawCharactersAreCopiedWhole)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"中%u6587", "中文"},
+        {"%u4E2D文", "中文"},
+        {"价格%205元", "价格 5元"},
+        {"100%满", "100%满"},
+        {"ф%41ф", "фAф"},
+    };
+    for (const auto &[escaped, text] : cases) {
+        EXPECT_EQ(unescapeText(gbk(escaped)), gbk(text)) << escaped;
+        EXPECT_EQ(ql::engine::text::utf16ToUtf8(unescapeUnits(escaped, RawText::Utf8)), text) << escaped;
+    }
+    // Rows of a query answer end at "ф", escaped or not.
+    const QueryAnswer rows = readQueryAnswer(gbk("a%u0444b甲фc"));
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[1], gbk("b甲"));
 }

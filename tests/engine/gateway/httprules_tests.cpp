@@ -11,6 +11,7 @@ TEST(GatewayHttpRules, UrlParts)
         const char *host;
         int port;
         const char *path;
+        bool secure = false;
     };
     const Case cases[] = {
         {"http://Gate.Example:8080/SSC/REved2.asp?a=5", "gate.example", 8080, "/SSC/REved2.asp?a=5"},
@@ -19,12 +20,20 @@ TEST(GatewayHttpRules, UrlParts)
         {"http://host.example:81", "host.example", 81, "/"},
         {"host.example/a/b", "host.example", 80, "/a/b"},
         {"http://h/p?q=http://other/", "h", 80, "/p?q=http://other/"},
+        // TLS: the scheme is kept, and without a port it is TLS's own.
+        {"https://Gate.Example/SSC/REved2.asp", "gate.example", 443, "/SSC/REved2.asp", true},
+        {"HTTPS://127.0.0.1:8443/pic/1.gif", "127.0.0.1", 8443, "/pic/1.gif", true},
+        {"https://h", "h", 443, "/", true},
+        {"https://tp/p?q=https://x/", "tp", 443, "/p?q=https://x/", true},
+        // Another scheme is no prefix: the text before its first "/" is the host part.
+        {"ftp://h/x", "ftp", 0, "//h/x"},
     };
     for (const Case &c : cases) {
         const UrlParts parts = urlParts(c.url);
         EXPECT_EQ(parts.host, c.host) << c.url;
         EXPECT_EQ(parts.port, c.port) << c.url;
         EXPECT_EQ(parts.path, c.path) << c.url;
+        EXPECT_EQ(parts.secure, c.secure) << c.url;
     }
 }
 

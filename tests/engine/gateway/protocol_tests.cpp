@@ -24,8 +24,12 @@ TEST(GatewayProtocol, KeyTextsOutsideTheirRangeGiveTheDefault)
         EXPECT_EQ(requestKeyFromText(text), kDefaultRequestKey) << text;
     EXPECT_EQ(requestKeyFromText("100"), 100);
     EXPECT_EQ(requestKeyFromText("600"), 600);
-    EXPECT_EQ(responseKeyFromText("872"), 872);
-    EXPECT_EQ(responseKeyFromText("873"), kDefaultResponseKey);
+    EXPECT_EQ(responseKeyFromText("873"), 873);
+    EXPECT_EQ(responseKeyFromText("877"), 877);
+    EXPECT_EQ(responseKeyFromText("878"), kDefaultResponseKey);
+    // The highest key still carries every character of an escaped answer.
+    const std::string escaped = "z%u4E2D_09AZaz";
+    EXPECT_EQ(unscrambleAnswer(scrambleAnswer(escaped, kMaxResponseKey), kMaxResponseKey), escaped);
 }
 
 TEST(GatewayProtocol, ScrambledRequestLengthAndEnds)

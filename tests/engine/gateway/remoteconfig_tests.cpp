@@ -60,6 +60,7 @@ TEST(RemoteConfig, TheClockIsTheServersFromTwentyFourteenOn)
     const ql::engine::text::DateTime local {2026, 12, 13, 8, 30, 0};
     EXPECT_EQ(remoteClockText("20261213090000", local), "20261213090000");
     EXPECT_EQ(remoteClockText("20140101000000", local), "20140101000000");
+    EXPECT_EQ(remoteClockText("2026-12-13 09:00:00", local), "2026-12-13 09:00:00");
     for (const char *bad : {"20131231235959", "", "-1", "garbage"})
         EXPECT_EQ(ql::engine::text::gbkToUtf8(remoteClockText(bad, local)), "2026年12月13日8时30分") << bad;
 }
@@ -81,4 +82,8 @@ TEST(RemoteConfig, SlotEntriesAndTheirExpiry)
     EXPECT_TRUE(isExpired(*entries[2], clock));
     EXPECT_TRUE(isExpired(*entries[3], clock)); // an expiry that is no date-time
     EXPECT_FALSE(isExpired(SlotEntry {"l", "p", clock}, clock)); // not later than its expiry
+    // The forms gateways store expiries and clocks in, judged alike.
+    EXPECT_FALSE(isExpired(SlotEntry {"l", "p", "2099-12-31 23:59:59"}, clock));
+    EXPECT_FALSE(isExpired(SlotEntry {"l", "p", "2099/12/31"}, "2026-12-13 9:00"));
+    EXPECT_TRUE(isExpired(SlotEntry {"l", "p", "2015-01-01 00:00:00"}, "2026/12/13 09:00:00"));
 }

@@ -164,6 +164,31 @@ TEST(DateTimeText, FormatAndParse)
         EXPECT_FALSE(parseDateTimeText(gbk(bad)).has_value()) << bad;
 }
 
+// What operators and databases write: dashes or slashes, with or without the seconds or the
+// time, fields of one digit.
+TEST(DateTimeText, ReadsTheSeparatedForms)
+{
+    struct Case {
+        const char *text;
+        DateTime t;
+    } cases[] = {
+        {"2099-12-31 23:59:59", {2099, 12, 31, 23, 59, 59}},
+        {"2099/12/31 23:59:59", {2099, 12, 31, 23, 59, 59}},
+        {"2099-12-31 23:59", {2099, 12, 31, 23, 59, 0}},
+        {"2099/12/31", {2099, 12, 31, 0, 0, 0}},
+        {"2015-1-2 3:4:5", {2015, 1, 2, 3, 4, 5}},
+        {"2015/1/2  3:04", {2015, 1, 2, 3, 4, 0}},
+        {" 2016-02-29 00:00:00\r\n", {2016, 2, 29, 0, 0, 0}},
+        {"2015年1月2日3时4分5秒", {2015, 1, 2, 3, 4, 5}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseDateTimeText(gbk(c.text)), c.t) << c.text;
+    for (const char *bad : {"2015-10/10", "2015-13-01", "2015-02-30", "2015-10-10 24:00", "2015-10-10 10",
+             "2015-10-10 10:20:", "2015-10-10 10:20:61", "15-10-10", "2015-10-10x", "2015--10-10", "2015-100-1",
+             "2015-10-10T10:20", "2015-10-10 10:20:00:00", "-2015-10-10"})
+        EXPECT_FALSE(parseDateTimeText(gbk(bad)).has_value()) << bad;
+}
+
 TEST(DateTimeText, Arithmetic)
 {
     EXPECT_EQ(addSeconds({2015, 12, 31, 23, 56, 0}, 240), (DateTime {2016, 1, 1, 0, 0, 0}));
