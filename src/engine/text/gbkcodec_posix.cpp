@@ -11,11 +11,36 @@ namespace {
 
 const char kUtf8Replacement[] = "\xEF\xBF\xBD";
 
+// Opening a conversion costs far more than converting a short text, and answers are unescaped
+// run by run: each thread keeps one descriptor for each of the two directions converted here,
+// reset to its initial state before each use.
+iconv_t descriptor(const char *to, const char *from)
+{
+    struct Cached {
+        iconv_t cd = reinterpret_cast<iconv_t>(-1);
+        Cached() = default;
+        Cached(const Cached &) = delete;
+        Cached &operator=(const Cached &) = delete;
+        ~Cached()
+        {
+            if (cd != reinterpret_cast<iconv_t>(-1))
+                iconv_close(cd);
+        }
+    };
+    thread_local Cached toGbk, fromGbk;
+    Cached &c = std::string_view(to) == "GBK" ? toGbk : fromGbk;
+    if (c.cd == reinterpret_cast<iconv_t>(-1))
+        c.cd = iconv_open(to, from);
+    else
+        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+    return c.cd;
+}
+
 // Runs iconv over the whole input. `replacement` is appended for every undecodable
 // sequence when set; otherwise the conversion fails on the first one.
 std::optional<std::string> convert(const char *to, const char *from, std::string_view in, const char *replacement)
 {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = descriptor(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     const bool fromGbk = std::string_view(from) == "GBK";
@@ -50,7 +75,6 @@ std::optional<std::string> convert(const char *to, const char *from, std::string
         inPtr += step;
         inLeft -= step;
     }
-    iconv_close(cd);
     if (!ok)
         return std::nullopt;
     return out;
