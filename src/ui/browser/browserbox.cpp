@@ -80,11 +80,9 @@ void BrowserBox::makeView()
 {
     m_view = new QWebEngineView(this);
     // Keys and mouse buttons reach the page's render widget, which the view makes (and may
-    // make anew) as its child: each is watched as it comes.
+    // make anew) as its child once it has a page: each is watched as it comes.
     m_view->installEventFilter(this);
     m_view->setPage(new BoxPage(m_view));
-    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->installEventFilter(this);
     layout()->addWidget(m_view);
     connect(m_view, &QWebEngineView::loadProgress, this, &BrowserBox::progressChanged);
     connect(m_view, &QWebEngineView::loadFinished, this, &BrowserBox::downloadFinished);
