@@ -18,7 +18,7 @@ namespace {
 // Issues 041 … 046 of one day; the worked history with the newest result given.
 ql::engine::draws::DrawTable workedHistory(const std::string &newest)
 {
-    return searchtest::table({{"20150101041", "12345"}, {"20150101042", "48806"}, {"20150101043", "70318"},
+    return plantest::makeTable({{"20150101041", "12345"}, {"20150101042", "48806"}, {"20150101043", "70318"},
         {"20150101044", "21569"}, {"20150101045", "35142"}, {"20150101046", newest}});
 }
 
@@ -63,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Search, BothEvaluators, ::testing::Values(EvaluatorKind
 // The formula "A" with one code gives the plan of the first digit of the draw it comes from.
 TEST(BackTest, OpenWindowOverMidnight)
 {
-    const auto table = searchtest::table({{"20150101116", "30000"}, {"20150101117", "90003"}, {"20150101118", "00000"},
-        {"20150101119", "00000"}, {"20150101120", "00000"}, {"20150102001", "00000"}, {"20150102002", "00000"}});
+    const auto table
+        = plantest::makeTable({{"20150101116", "30000"}, {"20150101117", "90003"}, {"20150101118", "00000"},
+            {"20150101119", "00000"}, {"20150101120", "00000"}, {"20150102001", "00000"}, {"20150102002", "00000"}});
     const auto snapshot
         = SearchSnapshot::take(table, searchtest::settings("定位计划", "20150101117", "6", "1", "00001"));
     const BackTestResult r = backTest(snapshot, "A");
@@ -89,7 +90,7 @@ TEST(BackTest, MissOnTheNewestDrawStartsTheNextIssue)
     for (const Case &c : {Case {"20150101120", "001"}, Case {"20150101045", "046"}}) {
         const std::string day = std::string(c.newestIssue).substr(0, 8);
         const auto table
-            = searchtest::table({{day + "000", "10000"}, {day + "001", "20001"}, {c.newestIssue, "00003"}});
+            = plantest::makeTable({{day + "000", "10000"}, {day + "001", "20001"}, {c.newestIssue, "00003"}});
         // Draw indices: the start is the middle draw; the issue texts only need to differ.
         const auto snapshot
             = SearchSnapshot::take(table, searchtest::settings("定位计划", day + "001", "1", "1", "00001"));
@@ -146,7 +147,7 @@ TEST(BackTest, VariantsTestAndLabelTheirPlans)
         {"定位计划", "00001", "10000", "1234", 0, "1"},
     };
     for (const VariantCase &c : cases) {
-        const auto table = searchtest::table({{"20150101010", c.older}, {"20150101011", c.newest}});
+        const auto table = plantest::makeTable({{"20150101010", c.older}, {"20150101011", c.newest}});
         const auto snapshot
             = SearchSnapshot::take(table, searchtest::settings(c.kind, "20150101011", "1", "1", c.mask));
         const BackTestResult r = backTest(snapshot, "A");

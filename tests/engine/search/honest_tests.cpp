@@ -26,7 +26,7 @@ ql::engine::draws::DrawTable days(int count)
     std::vector<std::pair<std::string, std::string>> draws;
     for (int i = 0; i < count; ++i)
         draws.emplace_back("20150101" + std::to_string(41 + i).insert(0, "0"), results[i % 12]);
-    return searchtest::table(draws);
+    return plantest::makeTable(draws);
 }
 
 TEST(HonestChance, OfAPlanByVariant)
@@ -197,8 +197,8 @@ TEST(HonestFigures, OfTheWorkedFormula)
 {
     // The worked back-test: BC-26EE on 个 over 042 … 046 hits, misses, hits with plans of five
     // digits, each verified within three periods by luck with 7/8.
-    const auto table = searchtest::table({{"20150101041", "12345"}, {"20150101042", "48806"}, {"20150101043", "70318"},
-        {"20150101044", "21569"}, {"20150101045", "35142"}, {"20150101046", "90817"}});
+    const auto table = plantest::makeTable({{"20150101041", "12345"}, {"20150101042", "48806"},
+        {"20150101043", "70318"}, {"20150101044", "21569"}, {"20150101045", "35142"}, {"20150101046", "90817"}});
     const auto snapshot
         = SearchSnapshot::take(table, searchtest::settings("定位计划", "20150101042", "3", "5", "00001", "60"));
     const auto coder = PlanCoder::make("BC-26EE", EvaluatorKind::Fast);

@@ -1,6 +1,8 @@
 #pragma once
 // Small draw tables and settings for the search tests.
 
+#include "planfixture.h"
+
 #include "draws/drawfile.h"
 #include "draws/drawtable.h"
 #include "search/backtest.h"
@@ -13,19 +15,7 @@
 
 namespace searchtest {
 
-inline std::string g(const char *utf8)
-{
-    return ql::engine::text::gbk(utf8);
-}
-
-// Draws oldest first, as (issue, result).
-inline ql::engine::draws::DrawTable table(const std::vector<std::pair<std::string, std::string>> &oldestFirst)
-{
-    ql::engine::draws::DrawTable t;
-    for (const auto &[issue, result] : oldestFirst)
-        t.addNewest(issue, result);
-    return t;
-}
+using plantest::g;
 
 // The newest `last` draws of the bundled Chongqing history.
 inline ql::engine::draws::DrawTable chongqing(std::size_t last)

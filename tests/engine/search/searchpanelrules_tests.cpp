@@ -107,7 +107,7 @@ TEST_F(SearchKindChoice, AMissingRecordKeepsTheEditorsAndATab2KindItsBoxes)
 
 TEST(SearchPanelRules, SearchesThatCannotMeanAnythingAreRefused)
 {
-    const auto table = searchtest::table({{"20150101001", "12345"}, {"20150101002", "67890"}});
+    const auto table = plantest::makeTable({{"20150101001", "12345"}, {"20150101002", "67890"}});
     const ql::engine::draws::DrawTable empty;
     const std::string noStart = g("请选择要开始计划的期号！");
     const std::string noPosition = g("请选择一个号码位置进行投注计划！");
