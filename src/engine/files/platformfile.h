@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ql::engine::files {
 
@@ -35,15 +36,33 @@ bool mayBeLiveWriter(ProcessId id);
 // first thing after the failure.
 std::string lastErrorText();
 
+// A file the system holds open for us (a descriptor on POSIX, a HANDLE on Windows), closed with
+// the object.
+class FileHandle {
+public:
+    FileHandle() = default;
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    ~FileHandle() { close(); }
+
+    void reset(std::intptr_t handle)
+    {
+        close();
+        m_handle = handle;
+    }
+    std::intptr_t get() const { return m_handle; }
+    // Gives the handle up without closing it.
+    std::intptr_t release() { return std::exchange(m_handle, -1); }
+    void close();
+
+private:
+    std::intptr_t m_handle = -1;
+};
+
 // A new file open for writing; closed (not removed) with the object.
 class NewFile {
 public:
     enum class Outcome { Created, Exists, Failed };
-
-    NewFile() = default;
-    NewFile(const NewFile &) = delete;
-    NewFile &operator=(const NewFile &) = delete;
-    ~NewFile();
 
     // Creates `path`, which must not exist yet, with the permissions the system gives new files
     // (on POSIX read and write for all, less the umask).
@@ -53,10 +72,10 @@ public:
     bool write(std::string_view bytes);
     // Forces what was written to the disk, then closes the file.
     bool syncAndClose();
-    void close();
+    void close() { m_file.close(); }
 
 private:
-    std::intptr_t m_handle = -1;
+    FileHandle m_file;
 };
 
 // A file opened for reading only when it is a regular file, closed with the object. Opening
@@ -70,21 +89,16 @@ public:
         CannotTell, // its kind or size could not be read; lastErrorText() says why
     };
 
-    ExistingFile() = default;
-    ExistingFile(const ExistingFile &) = delete;
-    ExistingFile &operator=(const ExistingFile &) = delete;
-    ~ExistingFile();
-
     Outcome open(const std::filesystem::path &path);
     // The size when the file was opened.
     std::uint64_t size() const { return m_size; }
     // Up to `capacity` bytes into `buffer`: how many, 0 at the end, -1 on failure
     // (lastErrorText() says why).
     std::int64_t read(char *buffer, std::size_t capacity);
-    void close();
+    void close() { m_file.close(); }
 
 private:
-    std::intptr_t m_handle = -1;
+    FileHandle m_file;
     std::uint64_t m_size = 0;
 };
 

@@ -67,12 +67,7 @@ std::string lastErrorText()
     return std::strerror(errno);
 }
 
-NewFile::~NewFile()
-{
-    close();
-}
-
-void NewFile::close()
+void FileHandle::close()
 {
     if (m_handle >= 0)
         ::close(static_cast<int>(m_handle));
@@ -84,7 +79,7 @@ NewFile::Outcome NewFile::create(const std::filesystem::path &path)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? Outcome::Exists : Outcome::Failed;
-    m_handle = fd;
+    m_file.reset(fd);
     return Outcome::Created;
 }
 
@@ -92,7 +87,7 @@ void NewFile::copyPermissionsFrom(const std::filesystem::path &model)
 {
     struct stat st { };
     if (::stat(model.c_str(), &st) == 0)
-        ::fchmod(static_cast<int>(m_handle), st.st_mode & 07777);
+        ::fchmod(static_cast<int>(m_file.get()), st.st_mode & 07777);
 }
 
 bool NewFile::write(std::string_view bytes)
@@ -100,7 +95,7 @@ bool NewFile::write(std::string_view bytes)
     const char *p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(static_cast<int>(m_handle), p, left);
+        const ssize_t n = ::write(static_cast<int>(m_file.get()), p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -114,23 +109,9 @@ bool NewFile::write(std::string_view bytes)
 
 bool NewFile::syncAndClose()
 {
-    const int fd = static_cast<int>(m_handle);
-    if (::fsync(fd) != 0)
+    if (::fsync(static_cast<int>(m_file.get())) != 0)
         return false;
-    m_handle = -1;
-    return ::close(fd) == 0;
-}
-
-ExistingFile::~ExistingFile()
-{
-    close();
-}
-
-void ExistingFile::close()
-{
-    if (m_handle >= 0)
-        ::close(static_cast<int>(m_handle));
-    m_handle = -1;
+    return ::close(static_cast<int>(m_file.release())) == 0;
 }
 
 ExistingFile::Outcome ExistingFile::open(const std::filesystem::path &path)
@@ -152,7 +133,7 @@ ExistingFile::Outcome ExistingFile::open(const std::filesystem::path &path)
         errno = err;
         return outcome;
     }
-    m_handle = fd;
+    m_file.reset(fd);
     m_size = static_cast<std::uint64_t>(info.st_size);
     return outcome;
 }
@@ -160,7 +141,7 @@ ExistingFile::Outcome ExistingFile::open(const std::filesystem::path &path)
 std::int64_t ExistingFile::read(char *buffer, std::size_t capacity)
 {
     while (true) {
-        const ssize_t n = ::read(static_cast<int>(m_handle), buffer, capacity);
+        const ssize_t n = ::read(static_cast<int>(m_file.get()), buffer, capacity);
         if (n >= 0 || errno != EINTR)
             return n;
     }

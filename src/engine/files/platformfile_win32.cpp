@@ -98,12 +98,7 @@ std::string lastErrorText()
     return utf8;
 }
 
-NewFile::~NewFile()
-{
-    close();
-}
-
-void NewFile::close()
+void FileHandle::close()
 {
     if (m_handle != -1)
         ::CloseHandle(handleOf(m_handle));
@@ -117,7 +112,7 @@ NewFile::Outcome NewFile::create(const std::filesystem::path &path)
         const DWORD error = ::GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Outcome::Exists : Outcome::Failed;
     }
-    m_handle = reinterpret_cast<std::intptr_t>(h);
+    m_file.reset(reinterpret_cast<std::intptr_t>(h));
     return Outcome::Created;
 }
 
@@ -132,7 +127,7 @@ bool NewFile::write(std::string_view bytes)
     while (left > 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
         DWORD written = 0;
-        if (!::WriteFile(handleOf(m_handle), p, chunk, &written, nullptr))
+        if (!::WriteFile(handleOf(m_file.get()), p, chunk, &written, nullptr))
             return false;
         p += written;
         left -= written;
@@ -142,23 +137,9 @@ bool NewFile::write(std::string_view bytes)
 
 bool NewFile::syncAndClose()
 {
-    if (!::FlushFileBuffers(handleOf(m_handle)))
+    if (!::FlushFileBuffers(handleOf(m_file.get())))
         return false;
-    HANDLE h = handleOf(m_handle);
-    m_handle = -1;
-    return ::CloseHandle(h) != 0;
-}
-
-ExistingFile::~ExistingFile()
-{
-    close();
-}
-
-void ExistingFile::close()
-{
-    if (m_handle != -1)
-        ::CloseHandle(handleOf(m_handle));
-    m_handle = -1;
+    return ::CloseHandle(handleOf(m_file.release())) != 0;
 }
 
 ExistingFile::Outcome ExistingFile::open(const std::filesystem::path &path)
@@ -192,7 +173,7 @@ ExistingFile::Outcome ExistingFile::open(const std::filesystem::path &path)
         ::SetLastError(error);
         return outcome;
     }
-    m_handle = reinterpret_cast<std::intptr_t>(h);
+    m_file.reset(reinterpret_cast<std::intptr_t>(h));
     m_size = static_cast<std::uint64_t>(size.QuadPart);
     return outcome;
 }
@@ -201,7 +182,7 @@ std::int64_t ExistingFile::read(char *buffer, std::size_t capacity)
 {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
     DWORD got = 0;
-    if (!::ReadFile(handleOf(m_handle), buffer, chunk, &got, nullptr))
+    if (!::ReadFile(handleOf(m_file.get()), buffer, chunk, &got, nullptr))
         return -1;
     return static_cast<std::int64_t>(got);
 }
