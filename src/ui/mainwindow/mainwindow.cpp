@@ -55,6 +55,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <utility>
 
 namespace ql::ui {
 
@@ -608,12 +609,10 @@ void MainWindow::startAdSlots()
             Messages::show(this, fromGbk(load.notice));
         if (load.adsRead)
             m_adSlotsLoaded = true;
-        else if (!m_adSlotsFailureSaid)
+        else if (!std::exchange(m_adSlotsFailureSaid, true))
             Messages::show(this, QStringLiteral("取回数据错")); // the retries fail quietly
-        m_adSlotsFailureSaid = m_adSlotsFailureSaid || !load.adsRead;
     });
-    m_adSlotsLoading = true;
-    m_adLoader->start(m_remote->clockText());
+    reloadMissingAdSlots();
 }
 
 void MainWindow::reloadMissingAdSlots()
