@@ -18,34 +18,49 @@ void appendUtf16(std::u16string &out, char32_t c)
     }
 }
 
-// The code point at `i` (advanced past it); U+FFFD for a byte that starts no valid sequence.
+// The UTF-8 sequence at `i`: its length in bytes, 0 when its lead byte or a continuation byte
+// is wrong or it is cut off; `valid` false for a well-formed sequence of no code point (an
+// overlong form, a surrogate, beyond U+10FFFF). The code point goes to `c`.
+struct Utf8Sequence {
+    std::size_t length = 0;
+    bool valid = false;
+};
+Utf8Sequence readUtf8(std::string_view s, std::size_t i, char32_t &c)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t length;
+    char32_t least;
+    if (lead < 0x80) {
+        c = lead;
+        return {1, true};
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, c = lead & 0x07, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (i + length > s.size())
+        return {};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return {};
+        c = (c << 6) | (b & 0x3F);
+    }
+    return {length, c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)};
+}
+
+// The code point at `i` (advanced past it); U+FFFD for a byte that starts no sequence (one byte
+// taken) or for a whole sequence of no code point.
 char32_t nextUtf8(std::string_view s, std::size_t &i)
 {
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    if (lead < 0x80)
-        return lead;
-    int extra;
-    char32_t c;
-    char32_t least;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    std::size_t j = i;
-    for (int k = 0; k < extra; ++k, ++j) {
-        if (j >= s.size() || (static_cast<unsigned char>(s[j]) & 0xC0) != 0x80)
-            return kReplacement;
-        c = (c << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-    }
-    i = j;
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return kReplacement;
-    return c;
+    char32_t c = 0;
+    const Utf8Sequence sequence = readUtf8(s, i, c);
+    i += sequence.length ? sequence.length : 1;
+    return sequence.valid ? c : kReplacement;
 }
 
 // The code point at `i` of UTF-16 units (advanced past it).
@@ -82,32 +97,8 @@ void appendUtf8(std::string &out, char32_t c)
 
 std::size_t validUtf8SequenceAt(std::string_view s, std::size_t i, char32_t &c)
 {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t least;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        len = 2, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        len = 3, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        len = 4, c = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return len;
+    const Utf8Sequence sequence = readUtf8(s, i, c);
+    return sequence.valid ? sequence.length : 0;
 }
 
 std::u16string utf8ToUtf16(std::string_view utf8)
