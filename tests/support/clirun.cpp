@@ -15,11 +15,16 @@ CliRun runCli(const std::vector<std::string> &args, const std::string &stdinText
     const char *cli = std::getenv("QL_CLI");
     if (!cli)
         throw std::runtime_error("QL_CLI is not set");
+    // A program that ends before reading all its input must fail a test by what it prints, not
+    // kill the test program with SIGPIPE on the next write: the write fails with EPIPE instead.
+    static const bool pipeSignalIgnored = [] { return signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)pipeSignalIgnored;
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err))
         throw std::runtime_error("pipe failed");
     pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL); // an ignored signal would stay ignored across exec
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
