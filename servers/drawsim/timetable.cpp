@@ -1,7 +1,6 @@
 #include "timetable.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace ql::drawsim {
 namespace {
@@ -22,34 +21,6 @@ std::int64_t dayNumber(const DateTime &day)
 }
 
 } // namespace
-
-int drawsPerDay(LotteryKind kind)
-{
-    return kind == LotteryKind::Chongqing ? 120 : 84;
-}
-
-int drawOffsetSeconds(LotteryKind kind, int number)
-{
-    if (kind == LotteryKind::Jiangxi)
-        return 9 * 3600 + 600 + (number - 1) * 600;
-    if (number <= 23)
-        return number * 300;
-    if (number <= 96)
-        return 10 * 3600 + (number - 24) * 600;
-    return 22 * 3600 + 300 + (number - 97) * 300;
-}
-
-DateTime drawTime(LotteryKind kind, const DateTime &day, int number)
-{
-    return addSeconds(midnight(day), drawOffsetSeconds(kind, number));
-}
-
-std::string issueText(const DateTime &day, int number)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%03d", day.year, day.month, day.day, number);
-    return buf;
-}
 
 Publisher::Publisher(LotteryKind kind, std::vector<DrawLine> file, Mode mode)
     : m_kind(kind)
@@ -117,15 +88,7 @@ std::vector<DrawLine> Publisher::newestDays(int days, const DateTime &now) const
 
 DateTime Publisher::nextDrawAfter(const DateTime &now) const
 {
-    const std::int64_t nowSeconds = toSeconds(now);
-    // Yesterday's last Chongqing draw is at today's midnight; one day back covers it.
-    for (DateTime day = fromSeconds(toSeconds(midnight(now)) - 86400);; day = fromSeconds(toSeconds(day) + 86400)) {
-        for (int number = 1; number <= drawsPerDay(m_kind); ++number) {
-            DateTime t = drawTime(m_kind, day, number);
-            if (toSeconds(t) > nowSeconds)
-                return t;
-        }
-    }
+    return engine::schedule::firstDrawAfter(m_kind, now);
 }
 
 } // namespace ql::drawsim

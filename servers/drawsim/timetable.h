@@ -4,6 +4,7 @@
 
 #include "draws/drawfile.h"
 #include "draws/lotterykind.h"
+#include "schedule/timetable.h"
 #include "text/datetime.h"
 
 #include <cstddef>
@@ -16,19 +17,11 @@ using engine::draws::DrawLine;
 using engine::draws::LotteryKind;
 using engine::text::DateTime;
 
-// Chongqing: 120 draws a day, 001-023 every 5 minutes from 00:05, 024-096 every 10 minutes
-// from 10:00, 097-120 every 5 minutes from 22:05 (120 falls on the next midnight). Jiangxi:
-// 84 draws, every 10 minutes from 09:10 to 23:00.
-int drawsPerDay(LotteryKind kind);
-
-// Seconds after the midnight that starts the draw's day; `number` is 1-based.
-int drawOffsetSeconds(LotteryKind kind, int number);
-
-// The scheduled time of a draw of a day (the day's time fields are ignored).
-DateTime drawTime(LotteryKind kind, const DateTime &day, int number);
-
-// The 11-digit issue: the day as YYYYMMDD and the number with three digits.
-std::string issueText(const DateTime &day, int number);
+// The timetable is the program's own: the stand-in publishes on the times the watcher expects.
+using engine::schedule::drawOffsetSeconds;
+using engine::schedule::drawsPerDay;
+using engine::schedule::drawTime;
+using engine::schedule::issueText;
 
 enum class Mode { Fixed, Live };
 

@@ -23,12 +23,16 @@ engine::feed::Fetcher makeFeedFetcher(const std::atomic<bool> *cancel, FetchLimi
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
             if (left.count() <= 0)
-                return std::string();
+                return engine::feed::FetchAnswer::failed(url + ": not asked, the time for all requests was spent");
             request.timeout = std::min(request.timeout, left);
             request.connectTimeout = std::min(request.connectTimeout, left);
         }
         HttpResponse r = httpRequest(request);
-        return r.success() ? std::move(r.body) : std::string();
+        if (r.success())
+            return engine::feed::FetchAnswer(std::move(r.body));
+        if (!r.ok())
+            return engine::feed::FetchAnswer::failed(url + ": " + r.error);
+        return engine::feed::FetchAnswer::failed(url + ": HTTP status " + std::to_string(r.status));
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The draw feed's fetcher over the HTTP client: GET, the body of a 2xx answer, "" for any
-// failure. The feed reads answers positionally, so an error page counts as no answer.
+// The draw feed's fetcher over the HTTP client: GET, the body of a 2xx answer, or the failure
+// with its reason. The feed reads answers positionally, so an error page counts as no answer.
 
 #include "feed/historyload.h"
 

@@ -15,7 +15,18 @@ TEST(CliSchedule, NextDrawTimePerLine)
         "2015年10月10日10时30分\n");
     auto jx = runCli({"schedule", "--lottery=jx"}, "20151010085959\n20151010225959\n20151010230000\n");
     EXPECT_EQ(jx.exitCode, 0) << jx.err;
-    EXPECT_EQ(jx.out, "2015年10月10日9时\n2015年10月10日23时\n2015年10月10日9时\n");
+    EXPECT_EQ(jx.out, "2015年10月10日9时10分\n2015年10月10日23时\n2015年10月11日9时10分\n");
+}
+
+TEST(CliSchedule, NextCheckAfterTheNewestIssue)
+{
+    // 022 found late at 01:55:30 still leads to a check for 023; after 023 comes 10:00.
+    auto cq = runCli({"schedule", "--lottery", "cq"}, "20151010015530\t20151010022\n20151010015530\t20151010023\n");
+    EXPECT_EQ(cq.exitCode, 0) << cq.err;
+    EXPECT_EQ(cq.out, "2015年10月10日1时55分\n2015年10月10日10时\n");
+    auto bad = runCli({"schedule", "--lottery", "jx"}, "20151010015530\t20151010085\n");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("line 1: not an issue"), std::string::npos) << bad.err;
 }
 
 TEST(CliSchedule, RefusesBadInput)

@@ -92,6 +92,32 @@ private slots:
         QVERIFY(session->draws().drawCount() > 0);
         QVERIFY(session->draws().drawCount() <= 3 * 84);
     }
+
+    // After the day's last draw the countdown points at the next draw day's first, and nothing
+    // is looked for in between: Chongqing after 01:55, Jiangxi after 23:00 across the date.
+    void theNightCountsToTheMorningsFirstDraw()
+    {
+        DrawSimProcess sim({"--cq", DrawSimProcess::dataFile("cqssc-history.txt"), "--jx",
+            DrawSimProcess::dataFile("jxssc-history.txt"), "--mode", "live", "--now", "20261212230020"});
+        QVERIFY2(sim.started(), "qingluan-drawsim did not start");
+        writeConfig(sim.baseUrl());
+        ql::ui::Services services = ql::ui::Services::real();
+        services.clock = runningClock({2026, 12, 12, 23, 0, 20});
+        enterWindow(services);
+        QVERIFY(!QTest::currentTestFailed());
+        // Chongqing at 23:00:20 holds 108, the draw of 23:00.
+        QCOMPARE(QString::fromStdString(session->draws().newestIssue()), QStringLiteral("20261212108"));
+
+        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
+        lottery->setCurrentIndex(1);
+        emit lottery->activated(1);
+        auto *update = find<QPushButton>(QStringLiteral("手动更新开奖记录"));
+        QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled(), 20000);
+        QCOMPARE(QString::fromStdString(session->draws().newestIssue()), QStringLiteral("20261212084"));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框5"))->text(), QStringLiteral("2026年12月13日9时10分"));
+        QTest::qWait(2500); // ticks of the countdown: it counts, it never checks
+        QVERIFY(find<QLabel>(QStringLiteral("时标签"))->text().startsWith(QStringLiteral("609：")));
+    }
 };
 
 QTEST_MAIN(FeedWindowTests)

@@ -70,8 +70,12 @@ TEST(HttpClient, GetReturnsTheBodyBytesAndErrorPagesAsTheyCome)
     EXPECT_EQ(r.body, "no such page");
     // The feed reads an error page as no answer.
     EXPECT_EQ(fetchBody(server.url("/missing")), "");
-    EXPECT_EQ(makeFeedFetcher()(server.url("/missing")), "");
-    EXPECT_EQ(makeFeedFetcher()(server.url("/ok")), kBinary);
+    const auto missing = makeFeedFetcher()(server.url("/missing"));
+    EXPECT_EQ(missing.body, "");
+    EXPECT_EQ(missing.failure, server.url("/missing") + ": HTTP status 404");
+    const auto ok = makeFeedFetcher()(server.url("/ok"));
+    EXPECT_EQ(ok.body, kBinary);
+    EXPECT_TRUE(ok.answered());
 }
 
 TEST(HttpClient, FailuresAreEmptyBodies)
@@ -130,7 +134,10 @@ TEST(HttpClient, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(r.failure, HttpFailure::Timeout) << r.error;
     FetchLimits limits;
     limits.timeout = 300ms;
-    EXPECT_EQ(makeFeedFetcher(nullptr, limits)(req.url), "");
+    const auto timedOut = makeFeedFetcher(nullptr, limits)(req.url);
+    EXPECT_EQ(timedOut.body, "");
+    EXPECT_FALSE(timedOut.answered());
+    EXPECT_EQ(timedOut.failure.rfind(req.url + ": ", 0), 0u) << timedOut.failure;
 }
 
 // A budget bounds every request of one fetcher together: a load of three files from a source
@@ -144,7 +151,7 @@ TEST(HttpClient, FetcherBudgetBoundsAllItsRequests)
     const auto fetch = makeFeedFetcher(nullptr, limits);
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(fetch(silent.url("/file")), "");
+        EXPECT_FALSE(fetch(silent.url("/file")).answered());
     // Against three 20 s timeouts, not a speed goal.
     EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
 }
@@ -167,7 +174,7 @@ TEST(HttpClient, CancelEndsARunningRequest)
     LocalServer server(routes);
     req.url = server.url("/ok");
     EXPECT_EQ(httpRequest(req).failure, HttpFailure::Cancelled);
-    EXPECT_EQ(makeFeedFetcher(&cancel)(req.url), "");
+    EXPECT_FALSE(makeFeedFetcher(&cancel)(req.url).answered());
 }
 
 TEST(HttpClient, PostHeadersAndNoProxyFromTheEnvironment)

@@ -264,6 +264,26 @@ private slots:
         QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹2"))->currentIndex(), ChatTab);
     }
 
+    // Nobody may be there: a rerun that refuses (no start issue held) says so on the status
+    // line, never in a box that would wait for a click; the next draw tries again.
+    void anUnattendedRerunRefusesOnTheStatusLine()
+    {
+        enterWindow(services());
+        fillDraws(QStringLiteral("cqssc-history.txt"), 361);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
+        find<QCheckBox>(QStringLiteral("开始启动自动发送"))->setChecked(true);
+        find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QString());
+        *latest = ql::drawsim::latestXml(LotteryKind::Chongqing, {(*lines)[lines->size() - 1]});
+        session->draws().replaceDraws({lines->end() - 362, lines->end() - 1});
+        find<QPushButton>(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_VERIFY(find<QLabel>(QStringLiteral("发送状态标签"))->text().contains(QStringLiteral("请选择要开始计划的期号")));
+        QVERIFY(messages->texts.isEmpty());
+        QVERIFY(desktop->sent.empty());
+        // Asked by the user, the same refusal is a box.
+        click(QStringLiteral("新测试开始计划按钮"));
+        QTRY_COMPARE(messages->texts.size(), 1);
+    }
+
     void automaticSendingWithoutAPlanRunSendsNothing()
     {
         enterWindow(services());

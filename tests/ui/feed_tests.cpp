@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,6 +93,32 @@ class FeedTests : public WindowTest {
             latest);
     }
 
+    std::vector<ql::engine::draws::DrawLine> jxHistory; // oldest first
+
+    // Jiangxi's chart with its first `count` draws and the next as its latest draw.
+    void publishJiangxi(std::size_t count)
+    {
+        auto lines = ql::engine::draws::readDrawFile(
+            qEnvironmentVariable("QL_DATA_DIR").toStdString() + "/draws/jxssc-history.txt");
+        QVERIFY(lines.ok());
+        jxHistory.assign(lines->end() - 40, lines->end());
+        fake->set(ql::engine::feed::chartUrl(LotteryKind::Jiangxi, "361", sources),
+            ql::drawsim::chartPage(LotteryKind::Jiangxi, {jxHistory.begin(), jxHistory.begin() + count - 1}));
+        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Jiangxi, ql::engine::feed::CheckLine::Line1, sources),
+            ql::drawsim::latestXml(LotteryKind::Jiangxi, {jxHistory[count - 1]}));
+    }
+
+    void pickLottery(int index)
+    {
+        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
+        lottery->setFocus();
+        QTest::keyClick(lottery, index == 1 ? Qt::Key_Down : Qt::Key_Up); // a pick by the user
+        QCOMPARE(lottery->currentIndex(), index);
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+    }
+
+    QLabel *loadProblem() const { return find<QLabel>(QStringLiteral("导入说明标签")); }
+
 private slots:
     void init()
     {
@@ -113,7 +140,8 @@ private slots:
                 std::lock_guard lock(f->mutex);
                 f->asked.push_back(url);
                 auto it = f->bodies.find(url);
-                return it == f->bodies.end() ? std::string() : it->second;
+                return it == f->bodies.end() ? ql::engine::feed::FetchAnswer::failed(url + ": connection refused")
+                                             : ql::engine::feed::FetchAnswer(it->second);
             };
         };
         enterWindow(services);
@@ -176,7 +204,6 @@ private slots:
 
     void testLineReadsTheChongqingLineAndAddsOnce()
     {
-        find<QComboBox>(QStringLiteral("彩种组合框"))->setCurrentIndex(1); // Jiangxi shown; the test looks at Chongqing
         find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->setChecked(true);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
         publishLatest(33);
@@ -228,7 +255,8 @@ private slots:
         QVERIFY(!update->isEnabled());
         QVERIFY(find<QLabel>(QStringLiteral("标签58"))->isVisible());
         QVERIFY(!find<QTableView>(QStringLiteral("表格"))->isVisible());
-        QCOMPARE(session->draws().drawCount(), 0u);
+        // The draws stay until the load has brought their replacement.
+        QCOMPARE(session->draws().drawCount(), 31u);
         QTRY_VERIFY(update->isEnabled());
         QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
         QCOMPARE(session->draws().drawCount(), 31u);
@@ -261,30 +289,170 @@ private slots:
 
     void aSwitchOfLotteryFollowsItsScheduleAndIsNoNews()
     {
+        publishJiangxi(20);
         QSignalSpy popups(window.get(), &MainWindow::popupRequested);
         // Chongqing's countdown runs to 00:45 when Jiangxi is picked at 00:41.
         *now = DateTime {2015, 2, 10, 0, 41, 0};
-        auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
-        lottery->setFocus();
-        QTest::keyClick(lottery, Qt::Key_Down); // a pick by the user, as from the list
-        QCOMPARE(lottery->currentIndex(), 1);
-        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
-        // Jiangxi's first draw of the morning, counted down to; the watcher looks at Jiangxi.
-        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日9时"));
-        QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("499：0"));
+        pickLottery(1);
+        // Jiangxi's first draw of the morning, 09:10, counted down to; the watcher looks at Jiangxi.
+        QCOMPARE(session->draws().newestIssue(), jxHistory[19].first);
+        QCOMPARE(nextCheck()->text(), QStringLiteral("2015年2月10日9时10分"));
+        QTRY_COMPARE(find<QLabel>(QStringLiteral("时标签"))->text(), QStringLiteral("509：0"));
         QCOMPARE(popups.count(), 0);
         fake->forget();
-        *now = DateTime {2015, 2, 10, 9, 0, 1};
+        *now = DateTime {2015, 2, 10, 9, 10, 1};
         QTRY_VERIFY_WITH_TIMEOUT(fake->wasAsked(ql::engine::feed::latestDrawUrl(
                                      LotteryKind::Jiangxi, ql::engine::feed::CheckLine::Line1, sources)),
             5000);
         QCOMPARE(popups.count(), 0);
     }
 
+    // A 手动更新 while the sources are down keeps every draw and the report over them, says
+    // why on the records page, and the watcher goes on adding to the draws held.
+    void aFailedUpdateKeepsTheDrawsAndTheWatcherGoesOn()
+    {
+        auto *report = find<QPlainTextEdit>(QStringLiteral("结果编辑框"));
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
+        click(QStringLiteral("新测试开始计划按钮"));
+        waitForPlanRuns();
+        QTRY_VERIFY(!report->toPlainText().isEmpty());
+        const QString before = report->toPlainText();
+        const QString startIssue = find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText();
+
+        {
+            std::lock_guard lock(fake->mutex);
+            fake->bodies.clear(); // the stand-in stopped
+        }
+        click(QStringLiteral("手动更新开奖记录"));
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        QCOMPARE(session->draws().drawCount(), 31u);
+        QCOMPARE(report->toPlainText(), before);
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText(), startIssue);
+        QVERIFY(find<QTableView>(QStringLiteral("表格"))->isVisible());
+        QVERIFY(loadProblem()->isVisible());
+        QCOMPARE(loadProblem()->text(),
+            QStringLiteral("导入重庆时时彩开奖记录失败（没有取到开奖记录），保留原有的重庆时时彩开奖记录（31 期）。"));
+        QVERIFY(loadProblem()->toolTip().contains(QStringLiteral("connection refused")));
+        QVERIFY(messages->texts.isEmpty());
+        // The countdown runs on for the draw after the newest held.
+        QVERIFY(countdown()->isActive());
+
+        // The stand-in is back: the next draw joins the 31, and the plan reruns over them.
+        publishLatest(32);
+        *now = DateTime {2015, 2, 10, 10, 30, 1};
+        QTRY_COMPARE_WITH_TIMEOUT(session->draws().drawCount(), 32u, 10000);
+        QTRY_VERIFY(report->toPlainText().contains(QStringLiteral("开【") + fromGbk(history[31].second)));
+        QVERIFY(messages->texts.isEmpty());
+        // A load that gets everything again says nothing of the last one.
+        fake->set(ql::engine::feed::chartUrl(LotteryKind::Chongqing, "361", sources),
+            ql::drawsim::chartPage(LotteryKind::Chongqing, {history.begin(), history.begin() + 32}));
+        click(QStringLiteral("手动更新开奖记录"));
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        QVERIFY(!loadProblem()->isVisible());
+    }
+
+    // A load short of its latest-draw file keeps the table; into an empty table it brings what
+    // came, and says how much.
+    void aShortLoadKeepsTheTableOrSaysHowManyCame()
+    {
+        {
+            std::lock_guard lock(fake->mutex);
+            fake->bodies.erase(ql::engine::feed::latestDrawUrl(
+                LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources));
+        }
+        click(QStringLiteral("手动更新开奖记录"));
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        QCOMPARE(session->draws().drawCount(), 31u);
+        QVERIFY(loadProblem()->text().contains(QStringLiteral("只取到 30 期")));
+
+        session->draws().replaceDraws({});
+        click(QStringLiteral("手动更新开奖记录"));
+        QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
+        QCOMPARE(session->draws().drawCount(), 30u);
+        QCOMPARE(loadProblem()->text(), QStringLiteral("重庆时时彩的开奖记录没有取全：只取到 30 期。"));
+        QVERIFY(loadProblem()->toolTip().contains(QStringLiteral("newlyopenlist.xml: connection refused")));
+    }
+
+    // A switch to a lottery whose sources fail goes back to the lottery held: the draws shown
+    // are always those of the lottery shown, and the watcher looks for that one.
+    void aFailedSwitchGoesBackToTheLotteryHeld()
+    {
+        pickLottery(1);
+        QCOMPARE(find<QComboBox>(QStringLiteral("彩种组合框"))->currentIndex(), 0);
+        QCOMPARE(session->draws().drawCount(), 31u);
+        QVERIFY(loadProblem()->text().contains(QStringLiteral("保留原有的重庆时时彩开奖记录")));
+        fake->forget();
+        *now = DateTime {2015, 2, 10, 10, 30, 1};
+        QTRY_VERIFY_WITH_TIMEOUT(fake->wasAsked(ql::engine::feed::latestDrawUrl(
+                                     LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)),
+            5000);
+    }
+
+    // 测试开奖 looks at the lottery shown: with Jiangxi loaded, Jiangxi's file, never Chongqing's
+    // (whose issues are always higher and would be merged in as news).
+    void theTestDrawChecksTheLotteryShown()
+    {
+        publishJiangxi(20);
+        pickLottery(1);
+        QCOMPARE(session->draws().newestIssue(), jxHistory[19].first);
+        publishLatest(33);
+        fake->set(ql::engine::feed::latestDrawUrl(LotteryKind::Jiangxi, ql::engine::feed::CheckLine::Line1, sources),
+            ql::drawsim::latestXml(LotteryKind::Jiangxi, {jxHistory[20]}));
+        fake->forget();
+        button(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_COMPARE(session->draws().drawCount(), 21u);
+        QCOMPARE(session->draws().newestIssue(), jxHistory[20].first);
+        QVERIFY(!fake->wasAsked(
+            ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)));
+    }
+
+    // A latest-draw answer without a whole result adds nothing; the next check reads again.
+    void aHalfReadDrawIsNotKept()
+    {
+        const auto line1
+            = ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources);
+        fake->set(line1, ql::drawsim::latestXml(LotteryKind::Chongqing, {{history[31].first, "12"}}));
+        button(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_VERIFY(lineLabel()->text().startsWith(fromGbk(history[31].first)));
+        QCOMPARE(session->draws().drawCount(), 31u);
+        publishLatest(32);
+        button(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_COMPARE(session->draws().drawCount(), 32u);
+        QCOMPARE(session->draws().resultAt(0), history[31].second);
+    }
+
+    // What the user set on 软件设定 is there again after a restart.
+    void settingsOfTheSettingsPageSurviveARestart()
+    {
+        find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->setChecked(true);
+        find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->setChecked(true);
+        find<QLineEdit>(QStringLiteral("读入开奖期数编辑框"))->setText(QStringLiteral("500"));
+        find<QLineEdit>(QStringLiteral("编辑框2"))->setText(QStringLiteral("-30"));
+        QTRY_VERIFY(!session->configWriter().busy());
+        window.reset();
+        session.reset();
+
+        Services services;
+        services.clock = [n = now] { return *n; };
+        services.fetchers = [](const std::atomic<bool> *, std::chrono::milliseconds) {
+            return [](const std::string &) { return ql::engine::feed::FetchAnswer(); };
+        };
+        enterWindow(services);
+        QVERIFY(find<QCheckBox>(QStringLiteral("不显示开奖提示小窗口"))->isChecked());
+        QVERIFY(find<QCheckBox>(QStringLiteral("使用备用线路检测最新开奖"))->isChecked());
+        QCOMPARE(find<QLineEdit>(QStringLiteral("读入开奖期数编辑框"))->text(), QStringLiteral("500"));
+        QCOMPARE(find<QLineEdit>(QStringLiteral("编辑框2"))->text(), QStringLiteral("-30"));
+        // The rest of qingluan.ini is as it was.
+        QFile ini(homePath() + QStringLiteral("/qingluan.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[gateway]"));
+    }
+
     void reimportLoadsChongqingWhateverIsSelected()
     {
+        publishJiangxi(20);
+        pickLottery(1);
         auto *lottery = find<QComboBox>(QStringLiteral("彩种组合框"));
-        lottery->setCurrentIndex(1);
         fake->forget();
         find<QLineEdit>(QStringLiteral("读入开奖期数编辑框"))->setText(QStringLiteral("abc"));
         click(QStringLiteral("开始重新导入开奖记录按钮"));

@@ -67,7 +67,7 @@ class HangTests : public WindowTest {
         services.fetchers
             = [h = hang, real = services.fetchers](const std::atomic<bool> *cancel, std::chrono::milliseconds budget) {
                   return h->load() ? real(cancel, budget)
-                                   : ql::engine::feed::Fetcher([](const std::string &) { return std::string(); });
+                                   : ql::engine::feed::Fetcher([](const std::string &) { return ql::engine::feed::FetchAnswer(); });
               };
         return services;
     }

@@ -183,6 +183,49 @@ std::string defaultConfigText()
     return text;
 }
 
+namespace {
+
+constexpr std::string_view kUi = "ui";
+// A box's text longer than this is no setting anyone typed: the default stays.
+constexpr std::size_t kMaxUiText = 64;
+
+void readUi(const IniDocument &document, UiSettings &ui)
+{
+    auto readText = [&](std::string_view key, std::string &into) {
+        const auto v = document.value(kUi, key);
+        if (v && v->size() <= kMaxUiText)
+            into = *v;
+    };
+    auto readFlag = [&](std::string_view key, bool &into) {
+        const auto v = document.value(kUi, key);
+        if (v && (*v == "0" || *v == "1"))
+            into = *v == "1";
+    };
+    readText("record_count", ui.recordCount);
+    readText("adjustment", ui.adjustment);
+    readFlag("line2", ui.line2);
+    readFlag("no_popup", ui.noPopup);
+}
+
+std::string oneLine(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
+void setUiSettings(IniDocument &document, const UiSettings &ui)
+{
+    document.setValue(kUi, "record_count", oneLine(ui.recordCount));
+    document.setValue(kUi, "adjustment", oneLine(ui.adjustment));
+    document.setValue(kUi, "line2", ui.line2 ? "1" : "0");
+    document.setValue(kUi, "no_popup", ui.noPopup ? "1" : "0");
+}
+
 ProgramConfig configFromText(std::string_view utf8)
 {
     ProgramConfig config;
@@ -194,6 +237,7 @@ ProgramConfig configFromText(std::string_view utf8)
     config.pages = defaultPageSettings();
     readUrls(config.document, kPages, kPageKeys, config.pages);
     readChat(config.document, config.chat);
+    readUi(config.document, config.ui);
     auto readKey = [&config](std::string_view name, int highest, int &key) {
         const auto v = config.document.value(kGateway, name);
         if (!v || v->empty())

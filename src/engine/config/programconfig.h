@@ -35,6 +35,15 @@
 //   class=TXGuiFoundation
 //   excluded_titles=TXMenuWindow|TXFloatingWnd
 //
+// Section [ui] keeps what the user set on the settings page (软件设定) across runs, written
+// by the program whenever it changes:
+//
+//   [ui]
+//   record_count=361      读入开奖期数 (as typed; it goes into the chart query)
+//   adjustment=0          增减时间（秒） (as typed)
+//   line2=0               使用线路2检测最新开奖 (1 when ticked)
+//   no_popup=0            不显示开奖提示小窗口 (1 when ticked)
+//
 // The defaults point at qingluan-drawsim, the draw-source stand-in, and qingluan-gateway on
 // this machine. Everything this code does not know is kept when it rewrites the file.
 //
@@ -85,11 +94,25 @@ inline constexpr std::string_view kBoardPagePath = "/board/index.html";
 // The page advertisers reach the maker on: the link of every vacant ad slot and of 广告联系客服.
 inline constexpr std::string_view kContactPagePath = "/adsupport/index.html";
 
+// What the settings page keeps. The texts are the boxes' as typed (UTF-8).
+struct UiSettings {
+    std::string recordCount = "361";
+    std::string adjustment = "0";
+    bool line2 = false;
+    bool noPopup = false;
+    friend bool operator==(const UiSettings &, const UiSettings &) = default;
+};
+
+// Puts the settings into the document's [ui] section, every other line kept. A text with
+// control characters (no box gives one) would break the file's lines: they become spaces.
+void setUiSettings(IniDocument &document, const UiSettings &ui);
+
 struct ProgramConfig {
     feed::Sources sources;
     GatewaySettings gateway;
     PageSettings pages;
     chat::ChatFilter chat;
+    UiSettings ui;
     IniDocument document; // the file as read, with every section, for the other areas
     std::vector<std::string> problems; // settings not used as written, for the user (UTF-8)
 };

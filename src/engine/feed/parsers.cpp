@@ -140,6 +140,21 @@ void parseHistoryXml(std::string_view text, DrawSink &sink)
     }
 }
 
+bool isWholeResult(std::string_view result)
+{
+    if (result.size() != 5)
+        return false;
+    for (char c : result)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool mergeLatestDraw(DrawSink &sink, const LatestDraw &draw)
+{
+    return isWholeResult(draw.result) && mergeNewer(sink, draw.issue, draw.result, false);
+}
+
 LatestDraw parseLatestDraw(std::string_view text, bool requireIssueAbove10000)
 {
     std::size_t p = findFrom(text, "expect=", 2);

@@ -33,10 +33,18 @@ struct LatestDraw {
     bool empty() const { return issue.empty(); }
 };
 
+// A result of exactly five digits, as a whole draw has.
+bool isWholeResult(std::string_view result);
+
 // Latest-draw file: the first expect="20141029018" and the code="7,7,4,2,6" after it. Both
 // texts are empty without "expect=", and with `requireIssueAbove10000` also when the issue
 // as a number is not above 10000. The caller offers the record (without the five-character
 // check).
 LatestDraw parseLatestDraw(std::string_view text, bool requireIssueAbove10000);
+
+// Offers a latest-draw record by the merge rule, but only a whole one: an answer without
+// "code=" or with a cut result is no draw. Once held, a half-read draw would never be
+// replaced (the same issue is no news), and every plan would be checked against it.
+bool mergeLatestDraw(DrawSink &sink, const LatestDraw &draw);
 
 } // namespace ql::engine::feed

@@ -29,7 +29,9 @@ LatestCheck readLatestDraw(LotteryKind kind, CheckLine line, const Sources &sour
 {
     LatestCheck check;
     check.url = latestDrawUrl(kind, line, sources);
-    check.draw = parseLatestDraw(fetch(check.url), false);
+    FetchAnswer answer = fetch(check.url);
+    check.failure = std::move(answer.failure);
+    check.draw = parseLatestDraw(answer.body, false);
     check.label = latestDrawLabel(check.draw);
     return check;
 }

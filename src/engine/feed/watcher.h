@@ -26,8 +26,8 @@ std::string initialLineText();
 std::string latestDrawLabel(const LatestDraw &draw);
 
 // A check's finding is new when its issue, as a number, is above the table's newest (0 for
-// an empty table). Add it with mergeNewer(sink, issue, result, false) on the thread that owns
-// the table, which applies the same test again, so two checks never add one draw twice.
+// an empty table). Add it with mergeLatestDraw on the thread that owns the table, which
+// applies the same test again, so two checks never add one draw twice.
 inline bool isNewDraw(std::string_view issue, std::string_view newestIssue)
 {
     return issueIsNewer(issue, newestIssue);
@@ -37,6 +37,7 @@ struct LatestCheck {
     std::string url; // what was read
     LatestDraw draw; // without the 10000 rule
     std::string label; // latestDrawLabel(draw)
+    std::string failure; // why no answer came (UTF-8), empty when one did
 };
 
 // One look at the latest-draw file: fetch and read it. Safe on a worker thread; it touches no

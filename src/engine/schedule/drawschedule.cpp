@@ -1,5 +1,7 @@
 #include "schedule/drawschedule.h"
 
+#include "schedule/timetable.h"
+
 #include "text/gbk.h"
 #include "text/number.h"
 
@@ -20,9 +22,8 @@ DateTime atTime(const DateTime &day, int hour)
     return t;
 }
 
-} // namespace
-
-DateTime nextDrawTime(LotteryKind variant, const DateTime &now)
+// The ten- and five-minute rule by the hour, which knows nothing of the hours without draws.
+DateTime blockEnd(LotteryKind variant, const DateTime &now)
 {
     DateTime base = now;
     base.minute -= base.minute % 10;
@@ -41,6 +42,34 @@ DateTime nextDrawTime(LotteryKind variant, const DateTime &now)
     return atTime(now, 9);
 }
 
+} // namespace
+
+DateTime nextDrawTime(LotteryKind variant, const DateTime &now)
+{
+    const DateTime byBlock = blockEnd(variant, now);
+    if (text::toSeconds(byBlock) >= text::toSeconds(now) && isDrawTime(variant, byBlock))
+        return byBlock;
+    return firstDrawAfter(variant, now);
+}
+
+DateTime nextCheckTime(LotteryKind kind, const DateTime &now, std::string_view newestIssue)
+{
+    const auto held = readIssue(kind, newestIssue);
+    if (!held)
+        return nextDrawTime(kind, now);
+    const IssueSlot next = slotAfter(kind, *held);
+    const DateTime due = drawTime(kind, next.day, next.number);
+    const auto at = text::toSeconds(due);
+    const DateTime byClock = nextDrawTime(kind, now);
+    // A newest draw more than a day ahead of the clock says the clock is wrong, not that the
+    // next draw is that far away.
+    if (at > text::toSeconds(byClock) + 86400)
+        return byClock;
+    if (at > text::toSeconds(now) || at >= text::toSeconds(lastDrawAtOrBefore(kind, now)))
+        return due;
+    return byClock;
+}
+
 long long adjustmentSeconds(std::string_view adjustmentText)
 {
     return std::clamp(text::textToWhole(adjustmentText), -kMaxAdjustment, kMaxAdjustment);
@@ -51,9 +80,10 @@ DateTime applyAdjustment(const DateTime &t, long long seconds)
     return text::addSeconds(t, std::clamp(seconds, -kMaxAdjustment, kMaxAdjustment));
 }
 
-DateTime nextCheckAfterNewDraw(LotteryKind kind, const DateTime &now, std::string_view adjustmentText)
+DateTime nextCheckAfterNewDraw(
+    LotteryKind kind, const DateTime &now, std::string_view newestIssue, std::string_view adjustmentText)
 {
-    return applyAdjustment(nextDrawTime(kind, now), adjustmentText);
+    return applyAdjustment(nextCheckTime(kind, now, newestIssue), adjustmentText);
 }
 
 std::optional<DateTime> adjustCheckTimeText(std::string_view checkTimeText, std::string_view adjustmentText)

@@ -14,11 +14,22 @@ namespace ql::engine::schedule {
 
 using text::DateTime;
 
-// The next expected draw time after `now` by the schedule variant. Chongqing: every 10
-// minutes from 10:00 to 22:00, every 5 minutes in the hours 22-2, 10:00 as the first draw
-// after 03:00. Jiangxi: every 10 minutes in the hours 9-22, otherwise today's 09:00 (which
-// during hour 23 lies in the past).
+// The next expected draw time after `now` by the schedule variant: the end of the ten-minute
+// block (Chongqing from 10:00 to 22:00, Jiangxi from 09:00 to 23:00), the next five-minute
+// mark in Chongqing's night hours (a time exactly on one gives itself). Where that names no
+// draw of the timetable (Chongqing's 02:00 to 09:59, Jiangxi's 09:00 and every time after its
+// day's last draw), the timetable's next draw instead: no check is ever set for a time at
+// which nothing is drawn.
 DateTime nextDrawTime(draws::LotteryKind variant, const DateTime &now);
+
+// When the watcher next looks for a draw, given the newest issue held ("" when none).
+//  - The draw after the newest held is still to come: its time (after the day's last draw,
+//    the next draw day's first; nothing is looked for in between).
+//  - It is the draw due now and late: its time, which has passed, so the watcher looks at once
+//    and every few seconds after; a draw found late never makes the next one be skipped.
+//  - Otherwise (no issue, one the timetable does not know, or a table more than one draw
+//    behind): nextDrawTime.
+DateTime nextCheckTime(draws::LotteryKind kind, const DateTime &now, std::string_view newestIssue);
 
 // The clock adjustment box's text as whole seconds: the text-to-number rule truncated toward
 // zero ("-1.9" gives -1); empty or non-numeric texts give 0. Bounded to +-kMaxAdjustment so
@@ -32,8 +43,9 @@ inline DateTime applyAdjustment(const DateTime &t, std::string_view adjustmentTe
     return applyAdjustment(t, adjustmentSeconds(adjustmentText));
 }
 
-// The check time after a new draw: the lottery's own variant plus the adjustment.
-DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, const DateTime &now, std::string_view adjustmentText);
+// The check time after a new draw: nextCheckTime plus the adjustment.
+DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, const DateTime &now, std::string_view newestIssue,
+    std::string_view adjustmentText);
 
 // The "执行调整" button: reads the next-check box's text as a date-time and adds the
 // adjustment. nullopt when the text is not a date-time; the caller then leaves the check time
@@ -64,9 +76,10 @@ public:
 
     DateTime now() const { return m_clock(); }
     DateTime nextDrawTime(draws::LotteryKind variant) const { return schedule::nextDrawTime(variant, now()); }
-    DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, std::string_view adjustmentText) const
+    DateTime nextCheckAfterNewDraw(
+        draws::LotteryKind kind, std::string_view newestIssue, std::string_view adjustmentText) const
     {
-        return schedule::nextCheckAfterNewDraw(kind, now(), adjustmentText);
+        return schedule::nextCheckAfterNewDraw(kind, now(), newestIssue, adjustmentText);
     }
     long long secondsUntil(const DateTime &target) const { return schedule::secondsUntil(target, now()); }
 

@@ -18,6 +18,7 @@ constexpr int kBlockingThreads = 8;
 Session::Session(platform::ProgramPaths paths)
     : m_paths(std::move(paths))
     , m_storeWriter(&m_blockingPool)
+    , m_configWriter(&m_blockingPool)
 {
     m_blockingPool.setMaxThreadCount(kBlockingThreads);
     m_store.setWriteBehind(
@@ -50,6 +51,17 @@ void Session::loadProgramConfig()
     if (config)
         m_config = std::move(*config);
     m_gateway.configure(m_config.gateway);
+}
+
+void Session::saveUiSettings(const engine::config::UiSettings &ui)
+{
+    if (ui == m_config.ui)
+        return;
+    m_config.ui = ui;
+    engine::config::setUiSettings(m_config.document, ui);
+    const QByteArray path = QFile::encodeName(m_paths.configPath());
+    m_configWriter.write(std::filesystem::path(std::string(path.constData(), static_cast<size_t>(path.size()))),
+        m_config.document.text());
 }
 
 } // namespace ql::ui

@@ -37,6 +37,10 @@ public:
     // cannot be read or written leaves the defaults in force (the program still runs).
     void loadProgramConfig();
     const engine::config::ProgramConfig &config() const { return m_config; }
+    // Keeps the settings page's values in qingluan.ini, written off the UI thread; a failed
+    // write is said by configWriter().
+    void saveUiSettings(const engine::config::UiSettings &ui);
+    StoreWriter &configWriter() { return m_configWriter; }
     // The gateway clients, configured by loadProgramConfig().
     const online::GatewayClients &gateway() const { return m_gateway; }
 
@@ -48,6 +52,7 @@ private:
     online::GatewayClients m_gateway;
     // Before the pool, so it outlives the pool's last write.
     StoreWriter m_storeWriter;
+    StoreWriter m_configWriter;
     // Last, so it goes first: it waits for running jobs, which their owners (the windows, gone
     // by then) have cancelled, so they end within a fraction of a second.
     QThreadPool m_blockingPool;

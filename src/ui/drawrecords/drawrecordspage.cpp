@@ -34,6 +34,12 @@ DrawRecordsPage::DrawRecordsPage(DrawGridModel *model, QWidget *parent)
     m_noDraws->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_noDraws->setVisible(false);
     layout->addWidget(m_noDraws);
+    m_problem = named(new QLabel, QStringLiteral("导入说明标签"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_problem->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    m_problem->setVisible(false);
+    layout->addWidget(m_problem);
     m_grid = named(new QTableView, QStringLiteral("表格"));
     layout->addWidget(m_grid, 1);
     // The hidden issue list mirrors the table; both views read the same model.
@@ -80,6 +86,15 @@ void DrawRecordsPage::showGrid()
 {
     m_loading->setVisible(false);
     m_grid->setVisible(true);
+}
+
+void DrawRecordsPage::showLoadProblem(const QString &notice, const QString &details)
+{
+    m_problem->setText(notice);
+    m_problem->setVisible(!notice.isEmpty());
+    const QString reasons = details.isEmpty() ? QString() : QStringLiteral("原因：\n") + details;
+    m_problem->setToolTip(reasons);
+    m_noDraws->setToolTip(reasons);
 }
 
 void DrawRecordsPage::showNoDrawsNotice(const QString &notice)

@@ -18,9 +18,12 @@ using engine::draws::LotteryKind;
 
 namespace {
 
-// A source that accepts and never answers must not hold a load for a minute: all requests of
-// one load share this much time. Refused connections fail at once anyway.
-constexpr std::chrono::seconds kHistoryLoadBudget {10};
+// Each request of a load has the fetcher's own time limit (20 s, as a check's), not a share of
+// one budget: a slow but working source must get its turn, and so must the fallback after it.
+constexpr std::chrono::milliseconds kNoLoadBudget {0};
+
+// The loading label follows the load at about the screen's pace, not once per record.
+constexpr std::chrono::milliseconds kProgressEvery {40};
 
 // After a check that found nothing new, the countdown looks again this often.
 constexpr int kRetryMs = 6000;
@@ -61,48 +64,77 @@ QFuture<void> DrawFeed::startLoad(LotteryKind kind, const QString &recordCount)
         m_load->cancel.store(true);
     auto job = std::make_shared<Job>();
     m_load = job;
-    // The watcher waits for the load: the countdown of the lottery shown before speaks of the
-    // wrong schedule, and a check now would add its draw to the emptied table as news.
+    // The watcher waits for the load: a load of another lottery changes what it looks for, and
+    // a check answered meanwhile would be merged into a table about to be replaced.
     m_timer->stop();
     for (auto &check : m_checks)
         check->cancel.store(true);
-    m_table.clearDraws();
     emit loadStarted(kind);
 
+    const QPointer<DrawFeed> self(this);
     // The fetcher tells which source the load waits for, before each request.
-    engine::feed::Fetcher fetch = [inner = m_fetchers(&job->cancel, kHistoryLoadBudget),
-                                      self = QPointer<DrawFeed>(this)](const std::string &url) {
-        postToUi(self, [host = hostOf(url)](DrawFeed *feed) { emit feed->sourceAwaited(host); });
-        return inner(url);
-    };
-    auto work = [job, fetch = std::move(fetch), kind, count = toGbk(recordCount), sources = m_sources] {
-        return engine::feed::loadHistory(kind, count, sources, fetch, &job->cancel);
+    engine::feed::Fetcher fetch
+        = [inner = m_fetchers(&job->cancel, kNoLoadBudget), self](const std::string &url) {
+              postToUi(self, [host = hostOf(url)](DrawFeed *feed) { emit feed->sourceAwaited(host); });
+              return inner(url);
+          };
+    auto work = [job, fetch = std::move(fetch), kind, count = toGbk(recordCount), sources = m_sources, self] {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point shown {};
+        auto progress = [&](const std::string &issue) {
+            const auto now = Clock::now();
+            if (now - shown < kProgressEvery)
+                return;
+            shown = now;
+            postToUi(self, [issue = fromGbk(issue), job](DrawFeed *feed) {
+                if (job == feed->m_load)
+                    emit feed->loadingIssue(issue);
+            });
+        };
+        return engine::feed::loadHistory(kind, count, sources, fetch, &job->cancel, progress);
     };
     return runBlocking(
         m_pool, this, std::move(work),
         [this, job, kind](const engine::feed::HistoryLoad &load) {
             // Only the newest load may fill the table.
-            if (job == m_load && !load.cancelled)
-                finishLoad(job, kind, load.records);
+            if (job == m_load && !load.cancelled) {
+                m_load.reset();
+                finishLoad(kind, load);
+            }
         },
         [this, job, kind](const QString &what) {
-            qWarning("history load failed: %s", qPrintable(what));
-            if (job == m_load)
-                finishLoad(job, kind, {});
+            if (job != m_load)
+                return;
+            m_load.reset();
+            engine::feed::HistoryLoad failed;
+            failed.failures.push_back(what.toStdString());
+            finishLoad(kind, failed);
         });
 }
 
-void DrawFeed::finishLoad(
-    const std::shared_ptr<Job> &job, LotteryKind kind, const std::vector<engine::draws::DrawLine> &records)
+void DrawFeed::finishLoad(LotteryKind kind, const engine::feed::HistoryLoad &load)
 {
-    if (job == m_load)
-        m_load.reset();
-    m_table.replaceDraws(records);
-    if (!records.empty())
-        emit loadingIssue(fromGbk(records.back().first));
-    setNextCheckTime(engine::feed::firstNextCheckTime(kind, m_clock()));
+    const auto outcome = engine::feed::judgeLoad(load, kind, m_table.drawCount(), m_tableKind);
+    for (const std::string &why : load.failures)
+        qWarning("history load: %s", why.c_str());
+    if (outcome.replaceTable) {
+        m_table.replaceDraws(load.records);
+        m_tableKind = kind;
+    }
+    if (m_table.drawCount() > 0)
+        emit loadingIssue(fromGbk(m_table.newestIssue()));
+    startCountdown();
+    if (outcome.replaceTable)
+        emit historyLoaded(kind);
+    else
+        emit historyKept(m_tableKind);
+    emit loadEnded(QString::fromStdString(outcome.notice), QString::fromStdString(outcome.details));
+}
+
+void DrawFeed::startCountdown()
+{
+    setNextCheckTime(engine::feed::firstNextCheckTime(m_tableKind, m_clock(), m_table.newestIssue()));
     m_timer->start(kTickMs);
-    emit historyLoaded(kind);
 }
 
 void DrawFeed::setNextCheckTime(const engine::text::DateTime &t)
@@ -123,12 +155,12 @@ void DrawFeed::tick()
     }
     emit countdownChanged(fromGbk(engine::schedule::refreshingText()));
     m_timer->stop();
-    check(m_lottery, true);
+    check(m_tableKind, true);
 }
 
-void DrawFeed::checkNow(LotteryKind kind)
+void DrawFeed::checkNow()
 {
-    check(kind, false);
+    check(m_tableKind, false);
 }
 
 void DrawFeed::check(LotteryKind kind, bool fromTimer)
@@ -158,7 +190,7 @@ void DrawFeed::check(LotteryKind kind, bool fromTimer)
             lookAgain();
         },
         [this, job, lookAgain](const QString &what) {
-            qWarning("draw check failed: %s", qPrintable(what));
+            qWarning("draw check: %s", qPrintable(what));
             std::erase(m_checks, job);
             if (!job->cancel.load())
                 lookAgain();
@@ -168,12 +200,18 @@ void DrawFeed::check(LotteryKind kind, bool fromTimer)
 void DrawFeed::finishCheck(const engine::feed::LatestCheck &found, LotteryKind kind)
 {
     emit lineTextChanged(fromGbk(found.label));
-    // The merge rule runs here, on the thread that owns the table, so two checks that found
-    // the same draw add it once.
-    engine::feed::DrawTableSink sink(m_table);
-    if (!engine::feed::mergeNewer(sink, found.draw.issue, found.draw.result, false))
+    if (!found.failure.empty())
+        qWarning("draw check: %s", found.failure.c_str());
+    // A check of a lottery the table no longer holds adds nothing to it.
+    if (kind != m_tableKind)
         return;
-    setNextCheckTime(engine::schedule::nextCheckAfterNewDraw(kind, m_clock(), toGbk(m_adjustment)));
+    // The merge rule runs here, on the thread that owns the table, so two checks that found
+    // the same draw add it once. A half-read answer adds nothing: the next check reads again.
+    engine::feed::DrawTableSink sink(m_table);
+    if (!engine::feed::mergeLatestDraw(sink, found.draw))
+        return;
+    setNextCheckTime(
+        engine::schedule::nextCheckAfterNewDraw(kind, m_clock(), m_table.newestIssue(), toGbk(m_adjustment)));
     m_timer->start(kTickMs);
     emit newDrawAdded(kind);
 }

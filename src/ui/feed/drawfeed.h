@@ -37,16 +37,20 @@ public:
     void setSources(engine::feed::Sources sources) { m_sources = std::move(sources); }
 
     // What the user set, read when the feed acts.
-    void setLottery(engine::draws::LotteryKind kind) { m_lottery = kind; }
     void setAdjustmentText(const QString &text) { m_adjustment = text; }
     void setUseLine2(bool line2) { m_line2 = line2; }
 
-    // A full load of `kind` with the record count as typed: the table is emptied now and
-    // refilled when the load ends; a newer load replaces this one. The future ends once the
-    // records are in (none when every source failed).
+    // The lottery of the draws in the table, which the watcher looks for; it changes only when
+    // a load of another lottery replaces the table.
+    engine::draws::LotteryKind tableLottery() const { return m_tableKind; }
+
+    // A full load of `kind` with the record count as typed. The table stays as it is while the
+    // load runs and is replaced only by a load that got what it asked for (or, when it is
+    // empty, by whatever came); a newer load replaces this one. The future ends once the load
+    // has ended either way.
     QFuture<void> startLoad(engine::draws::LotteryKind kind, const QString &recordCount);
-    // One look for the latest draw of `kind` now, outside the countdown (测试开奖).
-    void checkNow(engine::draws::LotteryKind kind);
+    // One look for the latest draw of the table's lottery now, outside the countdown (测试开奖).
+    void checkNow();
     // 执行调整: the next-check text as a date-time plus the adjustment; false (and nothing
     // changes) when the text is not a date-time.
     bool applyAdjustment(const QString &checkTimeText);
@@ -57,8 +61,13 @@ signals:
     void sourceAwaited(const QString &host);
     // The newest issue of a load, while the table fills.
     void loadingIssue(const QString &issue);
-    // A full load is in the table (maybe empty).
+    // A full load is in the table (maybe empty, maybe short: see loadEnded).
     void historyLoaded(engine::draws::LotteryKind kind);
+    // A load fell short and the table kept the draws it held, of `heldKind`.
+    void historyKept(engine::draws::LotteryKind heldKind);
+    // Every load ends with this after historyLoaded or historyKept: `notice` says what fell
+    // short (empty when nothing did), `details` why.
+    void loadEnded(const QString &notice, const QString &details);
     // A new draw is on top of the table and the next check time is set.
     void newDrawAdded(engine::draws::LotteryKind kind);
     // Every second of the countdown.
@@ -76,8 +85,8 @@ private:
 
     void tick();
     void check(engine::draws::LotteryKind kind, bool fromTimer);
-    void finishLoad(const std::shared_ptr<Job> &job, engine::draws::LotteryKind kind,
-        const std::vector<engine::draws::DrawLine> &records);
+    void finishLoad(engine::draws::LotteryKind kind, const engine::feed::HistoryLoad &load);
+    void startCountdown();
     void finishCheck(const engine::feed::LatestCheck &found, engine::draws::LotteryKind kind);
     void setNextCheckTime(const engine::text::DateTime &t);
 
@@ -88,7 +97,7 @@ private:
     engine::feed::Sources m_sources;
     QTimer *m_timer;
 
-    engine::draws::LotteryKind m_lottery = engine::draws::LotteryKind::Chongqing;
+    engine::draws::LotteryKind m_tableKind = engine::draws::LotteryKind::Chongqing;
     QString m_adjustment = QStringLiteral("0");
     bool m_line2 = false;
 

@@ -76,8 +76,8 @@ MainWindow::MainWindow(Session &session, Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
     m_drawModel = new DrawGridModel(m_session.draws(), this);
-    connect(&m_session.storeWriter(), &StoreWriter::failed, this,
-        [this](const QString &message) { Messages::show(this, message); });
+    for (StoreWriter *writer : {&m_session.storeWriter(), &m_session.configWriter()})
+        connect(writer, &StoreWriter::failed, this, [this](const QString &message) { Messages::show(this, message); });
     m_feed = new DrawFeed(m_session.draws(), m_services.fetchers, m_services.clock, m_session.blockingPool(), this);
     buildWindow();
     wireFeed();
@@ -163,7 +163,7 @@ QWidget *MainWindow::buildRightColumn()
     planRow->addWidget(startPlan);
     planRow->addStretch(1);
     right->addWidget(m_attention);
-    connect(startPlan, &QPushButton::clicked, this, &MainWindow::runCurrentPlan);
+    connect(startPlan, &QPushButton::clicked, this, [this] { runCurrentPlan(RunBy::User); });
 
     m_lowerTabs = named(new QTabWidget, QStringLiteral("选择夹3"));
     m_resultPage = new ResultPage;
@@ -187,10 +187,13 @@ QWidget *MainWindow::buildRightColumn()
     // The exit button ends the process at once, whatever runs; only the settings the user
     // changed are let reach the disk first.
     connect(exitButton, &QPushButton::clicked, this, [this] {
-        StoreWriter &writer = m_session.storeWriter();
-        if (!writer.busy())
-            std::_Exit(0);
-        connect(&writer, &StoreWriter::idle, this, [] { std::_Exit(0); });
+        auto exitWhenWritten = [this] {
+            if (!m_session.storeWriter().busy() && !m_session.configWriter().busy())
+                std::_Exit(0);
+        };
+        exitWhenWritten();
+        for (StoreWriter *writer : {&m_session.storeWriter(), &m_session.configWriter()})
+            connect(writer, &StoreWriter::idle, this, exitWhenWritten);
     });
     return column;
 }
@@ -311,34 +314,45 @@ void MainWindow::wireFeed()
 {
     m_feed->setAdjustmentText(m_settingsPage->adjustment());
     m_feed->setUseLine2(m_settingsPage->useLine2());
-    m_feed->setLottery(m_strip->lottery());
 
     connect(m_strip, &FeedStrip::manualUpdateClicked, this, &MainWindow::startManualUpdate);
     connect(m_strip, &FeedStrip::lotteryPicked, this, &MainWindow::startManualUpdate);
-    connect(m_strip, &FeedStrip::lotteryChanged, m_feed, &DrawFeed::setLottery);
     connect(m_settingsPage, &SettingsPage::adjustmentChanged, m_feed, &DrawFeed::setAdjustmentText);
     connect(m_settingsPage, &SettingsPage::useLine2Toggled, m_feed, &DrawFeed::setUseLine2);
     connect(m_settingsPage, &SettingsPage::reimportClicked, this, [this] {
         m_strip->selectLottery(LotteryKind::Chongqing);
         startManualUpdate();
     });
-    connect(m_settingsPage, &SettingsPage::testLineClicked, this, [this] { m_feed->checkNow(LotteryKind::Chongqing); });
+    // The test looks for the lottery the table holds, the one shown: a draw of the other would
+    // be merged into it.
+    connect(m_settingsPage, &SettingsPage::testLineClicked, m_feed, &DrawFeed::checkNow);
     connect(m_settingsPage, &SettingsPage::applyAdjustmentClicked, this, [this] {
         if (!m_feed->applyAdjustment(m_strip->nextCheckText()))
             Messages::show(this, QStringLiteral("检测下期时间的格式不对，请按“2015年10月10日10时20分”的格式填写。"));
     });
 
     connect(m_feed, &DrawFeed::loadStarted, this, [this](LotteryKind kind) {
-        m_reportCurrent = false;
         m_records->showLoading();
         m_strip->setLoading(true);
+        showLiveDraw(kind);
+    });
+    connect(m_feed, &DrawFeed::loadingIssue, m_records, &DrawRecordsPage::showLoadingIssue);
+    connect(m_feed, &DrawFeed::loadEnded, m_records, &DrawRecordsPage::showLoadProblem);
+    // A load that fell short kept the draws held, and with them the report over them. A switch
+    // of lottery that fell short goes back to the lottery held: what is shown is what is held.
+    connect(m_feed, &DrawFeed::historyKept, this, [this](LotteryKind held) {
+        m_strip->setLoading(false);
+        m_records->showGrid();
+        if (m_strip->lottery() != held) {
+            m_strip->selectLottery(held);
+            showLiveDraw(held);
+        }
+    });
+    connect(m_feed, &DrawFeed::historyLoaded, this, [this](LotteryKind kind) {
+        m_reportCurrent = false;
         // The report spoke of the table now gone, and so does a plan still being walked.
         m_planRunner->cancel();
         m_resultPage->clear();
-        m_liveDraw->navigate(QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
-    });
-    connect(m_feed, &DrawFeed::loadingIssue, m_records, &DrawRecordsPage::showLoadingIssue);
-    connect(m_feed, &DrawFeed::historyLoaded, this, [this](LotteryKind kind) {
         for (PlanPanel *panel : m_planPanels)
             panel->resetStartIssue();
         m_searchPage->resetStartIssue();
@@ -363,14 +377,22 @@ void MainWindow::wireFeed()
         m_searchPage->stopSearch();
         m_reportCurrent = false;
         const bool autoSend = m_chat->autoSendOn();
+        // With automatic sending on nobody may be there: what the rerun refuses goes to the
+        // QQ群发 status line, not into a box, and the next draw tries again.
+        m_unattended = autoSend;
+        m_unattendedRefusal.clear();
         if (isPlanTab(m_upperTabs->currentIndex()))
-            runCurrentPlan();
+            runCurrentPlan(RunBy::NewDraw);
         else if (autoSend)
             m_planRunner->rerunLast();
         if (autoSend) {
             m_planRunner->afterRun([this] {
+                m_unattended = false;
                 if (m_reportCurrent)
                     m_chat->sendToTicked(m_resultPage->text());
+                else if (!m_unattendedRefusal.isEmpty())
+                    m_chat->showStatus(QStringLiteral("本期计划未能运行（") + m_unattendedRefusal
+                        + QStringLiteral("），未自动发送，下期开奖时再试。"));
                 else
                     m_chat->showStatus(QStringLiteral("没有本期的计划可发送（请先运行一次计划），未自动发送。"));
             });
@@ -408,7 +430,7 @@ void MainWindow::wirePlansAndSearch()
     m_planRunner = new PlanRunner(m_session.draws(), m_session.store(), m_session.blockingPool(), this);
     m_planRunner->setObjectName(QStringLiteral("planRunner"));
     connect(m_planRunner, &PlanRunner::finished, this, &MainWindow::showPlanRun);
-    connect(m_planRunner, &PlanRunner::failed, this, [this](const QString &what) { Messages::show(this, what); });
+    connect(m_planRunner, &PlanRunner::failed, this, &MainWindow::sayAboutRun);
     connect(m_leftTabs, &QTabWidget::currentChanged, this, &MainWindow::onLeftTabChanged);
     connect(m_upperTabs, &QTabWidget::currentChanged, this, &MainWindow::onUpperTabChanged);
     for (PlanPanel *panel : m_planPanels) {
@@ -421,9 +443,9 @@ void MainWindow::wirePlansAndSearch()
         const int tab = plans::kindInfo(handOver.kind).tab;
         m_planPanels[static_cast<std::size_t>(tab)]->takeFormula(handOver);
         m_upperTabs->setCurrentIndex(tab);
-        runCurrentPlan();
+        runCurrentPlan(RunBy::User);
     });
-    connect(m_searchPage, &SearchPage::planRunRequested, this, &MainWindow::runCurrentPlan);
+    connect(m_searchPage, &SearchPage::planRunRequested, this, [this] { runCurrentPlan(RunBy::User); });
     connect(m_chat, &ChatPage::testSendClicked, this, [this] { m_chat->sendToTicked(m_resultPage->text()); });
     connect(m_shrink, &ShrinkPage::numbersReady, this, [this](const QString &text, const QString &summary) {
         m_lowerTabs->setCurrentIndex(DirectTab);
@@ -445,11 +467,29 @@ void MainWindow::startManualUpdate()
     reloadMissingAdSlots();
 }
 
-void MainWindow::runCurrentPlan()
+void MainWindow::showLiveDraw(LotteryKind kind)
 {
+    m_liveDraw->navigate(QString::fromStdString(engine::feed::videoPageUrl(kind, m_session.config().sources)));
+}
+
+void MainWindow::sayAboutRun(const QString &text)
+{
+    if (!m_unattended) {
+        Messages::show(this, text);
+        return;
+    }
+    qWarning("plan rerun at a new draw: %s", qPrintable(text));
+    if (m_unattendedRefusal.isEmpty())
+        m_unattendedRefusal = text;
+}
+
+void MainWindow::runCurrentPlan(RunBy by)
+{
+    if (by == RunBy::User)
+        m_unattended = false;
     const int tab = m_upperTabs->currentIndex();
     if (!isPlanTab(tab)) {
-        Messages::show(this, fromGbk(plans::messages::noPlanKind()));
+        sayAboutRun(fromGbk(plans::messages::noPlanKind()));
         return;
     }
     for (PlanPanel *panel : m_planPanels)
@@ -463,10 +503,10 @@ void MainWindow::showPlanRun(const plans::CurrentPlanRun &out)
     m_searchPage->showTestedPositions(out.searchBoxes);
     switch (out.run.status) {
     case plans::RunStatus::NoStartIssue:
-        Messages::show(this, fromGbk(plans::messages::noStartIssue()));
+        sayAboutRun(fromGbk(plans::messages::noStartIssue()));
         break;
     case plans::RunStatus::NoPositionTicked:
-        Messages::show(this, fromGbk(plans::messages::noPositionTicked()));
+        sayAboutRun(fromGbk(plans::messages::noPositionTicked()));
         break;
     case plans::RunStatus::Done:
         m_resultPage->showReport(
@@ -480,10 +520,10 @@ void MainWindow::showPlanRun(const plans::CurrentPlanRun &out)
     if (!out.unstoredFormula.empty()) {
         // Said once for a formula: the reruns at every new draw have nothing new to say.
         if (out.unstoredFormula != m_unstoredFormulaShown)
-            Messages::show(this, QString::fromStdString(out.stored->error()));
+            sayAboutRun(QString::fromStdString(out.stored->error()));
         m_unstoredFormulaShown = out.unstoredFormula;
     } else if (out.stored && !out.stored->ok()) {
-        Messages::show(this, QString::fromStdString(out.stored->error()));
+        sayAboutRun(QString::fromStdString(out.stored->error()));
     }
 }
 
@@ -495,6 +535,10 @@ void MainWindow::start()
     if (!openSettingsStore())
         return;
     m_session.loadProgramConfig();
+    // What the user set last time, then every change kept as it is made.
+    m_settingsPage->restore(m_session.config().ui);
+    connect(m_settingsPage, &SettingsPage::settingsChanged, this,
+        [this] { m_session.saveUiSettings(m_settingsPage->settings()); });
     // Said once a start: a key that was not used leaves the program unable to read the gateway.
     for (const std::string &problem : m_session.config().problems)
         Messages::show(this, QString::fromStdString(problem));

@@ -97,10 +97,16 @@ private:
     void startManualUpdate();
     void onUpperTabChanged(int index);
     void onLeftTabChanged(int index);
+    // Who asked for a plan run: the user, or a new draw (maybe with nobody there).
+    enum class RunBy { User, NewDraw };
     // The plan of the selected kind of the current plan tab, walked off the UI
     // thread; showPlanRun shows its outcome.
-    void runCurrentPlan();
+    void runCurrentPlan(RunBy by);
     void showPlanRun(const engine::plans::CurrentPlanRun &out);
+    // What a plan run refuses or fails with: a box for the user, or, while a new draw's rerun
+    // runs unattended, the log and the line the automatic send leaves on QQ群发.
+    void sayAboutRun(const QString &text);
+    void showLiveDraw(engine::draws::LotteryKind kind);
 
     Session &m_session;
     Services m_services;
@@ -142,6 +148,9 @@ private:
     // The result box shows a plan run over the draws in the table now: set by a finished run,
     // cleared by a load and by a new draw. An automatic send sends only such a report.
     bool m_reportCurrent = false;
+    // A new draw's rerun with automatic sending on is going, and the first thing it refused.
+    bool m_unattended = false;
+    QString m_unattendedRefusal;
     // The formula whose storing was last refused for its length.
     std::string m_unstoredFormulaShown;
     // The lottery and newest issue the table held after the last load or new draw: a load is

@@ -83,6 +83,24 @@ SettingsPage::SettingsPage(QWidget *parent)
     connect(testLine, &QPushButton::clicked, this, &SettingsPage::testLineClicked);
     connect(m_adjustment, &QLineEdit::textChanged, this, &SettingsPage::adjustmentChanged);
     connect(m_line2, &QCheckBox::toggled, this, &SettingsPage::useLine2Toggled);
+    connect(m_recordCount, &QLineEdit::textChanged, this, &SettingsPage::settingsChanged);
+    connect(m_adjustment, &QLineEdit::textChanged, this, &SettingsPage::settingsChanged);
+    connect(m_line2, &QCheckBox::toggled, this, &SettingsPage::settingsChanged);
+    connect(m_noPopup, &QCheckBox::toggled, this, &SettingsPage::settingsChanged);
+}
+
+engine::config::UiSettings SettingsPage::settings() const
+{
+    return {m_recordCount->text().toStdString(), m_adjustment->text().toStdString(), m_line2->isChecked(),
+        m_noPopup->isChecked()};
+}
+
+void SettingsPage::restore(const engine::config::UiSettings &settings)
+{
+    m_recordCount->setText(QString::fromStdString(settings.recordCount));
+    m_adjustment->setText(QString::fromStdString(settings.adjustment));
+    m_line2->setChecked(settings.line2);
+    m_noPopup->setChecked(settings.noPopup);
 }
 
 QString SettingsPage::recordCount() const

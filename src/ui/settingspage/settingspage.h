@@ -3,6 +3,8 @@
 // the watcher and the new-draw popup switch. A view: it says what the user asks for and
 // shows what the feed reports.
 
+#include "config/programconfig.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -23,12 +25,18 @@ public:
 
     void setLineText(const QString &text); // 标签61
 
+    // What the page keeps across runs; restore() says the changes as the user's would be.
+    engine::config::UiSettings settings() const;
+    void restore(const engine::config::UiSettings &settings);
+
 signals:
     void reimportClicked();
     void applyAdjustmentClicked();
     void testLineClicked();
     void adjustmentChanged(const QString &text);
     void useLine2Toggled(bool line2);
+    // Any of the kept values changed.
+    void settingsChanged();
 
 private:
     QLineEdit *m_recordCount;

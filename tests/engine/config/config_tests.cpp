@@ -248,3 +248,24 @@ TEST(IniDocument, ByteOrderMarkIsKeptSoASecondOneStaysText)
     EXPECT_EQ(IniDocument::parse(doc.text()).sections(), doc.sections());
     EXPECT_FALSE(IniDocument::parse(doc.text()).value("s", "url"));
 }
+
+// The settings page's values survive a restart through [ui]; what no box could hold falls back.
+TEST(ProgramConfig, UiSettingsRoundTripAndFallBack)
+{
+    EXPECT_EQ(configFromText("").ui, UiSettings {});
+    UiSettings set {"500", "-30", true, true};
+    IniDocument doc = IniDocument::parse("[sources]\nchart=http://h:1\n; mine\n");
+    setUiSettings(doc, set);
+    const ProgramConfig back = configFromText(doc.text());
+    EXPECT_EQ(back.ui, set);
+    EXPECT_EQ(back.sources.chart, "http://h:1");
+    EXPECT_NE(doc.text().find("; mine\n"), std::string::npos);
+
+    // A line break in a text cannot split the file's lines.
+    setUiSettings(doc, {"5\n[gateway]\nurl=http://evil", "0", false, false});
+    EXPECT_EQ(configFromText(doc.text()).ui.recordCount, "5 [gateway] url=http://evil");
+    EXPECT_EQ(configFromText(doc.text()).gateway.url, defaultGatewaySettings().url);
+
+    const ProgramConfig odd = configFromText("[ui]\nline2=yes\nno_popup=2\nrecord_count=" + std::string(65, '9') + "\n");
+    EXPECT_EQ(odd.ui, UiSettings {});
+}

@@ -236,6 +236,8 @@ TEST(Watcher, LinesTextsAndNewness)
     EXPECT_EQ(check.url, "http://m/static/public/ssc/xml/newlyopen.xml");
     EXPECT_EQ(check.draw.issue, "00000000023"); // no 10000 rule for the watcher
     EXPECT_EQ(text::gbkToUtf8(check.label), "00000000023 【 12345 】");
-    auto failed = readLatestDraw(LotteryKind::Jiangxi, CheckLine::Line1, s, [](const std::string &) { return ""; });
+    auto failed = readLatestDraw(LotteryKind::Jiangxi, CheckLine::Line1, s,
+        [](const std::string &url) { return FetchAnswer::failed(url + ": timed out"); });
     EXPECT_EQ(text::gbkToUtf8(failed.label), " 【  】");
+    EXPECT_EQ(failed.failure, "http://two/static/jxssc/newlyopenlist.xml: timed out");
 }
