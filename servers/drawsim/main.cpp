@@ -31,7 +31,7 @@ using engine::draws::LotteryKind;
 
 const char *const kUsage =
     R"(usage: qingluan-drawsim [--listen HOST:PORT] [--cq FILE] [--jx FILE] [--mode fixed|live]
-                        [--now YYYYMMDDhhmmss]
+                        [--now YYYYMMDDhhmmss] [--speed N]
 
 A stand-in for the public draw sources: serves draw histories in exactly the formats the
 program's feed reads, every source from one port, bodies in GBK.
@@ -45,6 +45,8 @@ program's feed reads, every source from one port, bodies in GBK.
   --mode fixed|live   default fixed
   --now T             live mode: start the server's clock at local time T (14 digits) instead
                       of the machine's clock; it runs on in real time from there
+  --speed N           live mode: the clock runs N times as fast (1 to 3600, default 1), for
+                      replaying a day in minutes (bench/feed_soak)
   --version           prints the version
 
 Paths, as the program asks for them:
@@ -102,6 +104,7 @@ struct Options {
     std::string cq, jx;
     Mode mode = Mode::Fixed;
     std::optional<engine::text::DateTime> now;
+    long long speed = 1;
 };
 
 const servers::CommandLine &commandLine()
@@ -124,6 +127,8 @@ Options parseOptions(int argc, char **argv)
             if (value != "fixed" && value != "live")
                 commandLine().fail("--mode is fixed or live, not \"" + value + "\"");
             o.mode = value == "live" ? Mode::Live : Mode::Fixed;
+        } else if (name == "--speed") {
+            o.speed = commandLine().whole("--speed", value, 1, 3600);
         } else if (name == "--now") {
             o.now = engine::text::parseDateTimeText(value);
             if (!o.now || value.size() != 14)
@@ -165,12 +170,13 @@ int main(int argc, char **argv)
         useBundledHistories(o, argv[0]);
 
     engine::text::Clock clock = engine::text::localNow;
-    if (o.now) {
+    if (o.now || o.speed != 1) {
         const auto start = std::chrono::steady_clock::now();
-        const engine::text::DateTime base = *o.now;
-        clock = [start, base] {
-            auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-            return engine::text::addSeconds(base, elapsed.count());
+        const engine::text::DateTime base = o.now ? *o.now : engine::text::localNow();
+        clock = [start, base, speed = o.speed] {
+            auto elapsed
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return engine::text::addSeconds(base, elapsed.count() * speed / 1000);
         };
     }
     const drawsim::DrawSim sim(

@@ -28,8 +28,8 @@ int runSchedule(const std::vector<std::string> &argv)
             throw UsageError(
                 "line " + std::to_string(lineNo) + ": not a local time YYYYMMDDhhmmss: " + quotedValue(toUtf8(time)));
         if (tab != std::string::npos && !engine::schedule::readIssue(kind, newest))
-            throw UsageError("line " + std::to_string(lineNo) + ": not an issue of the lottery (YYYYMMDDNNN): "
-                + quotedValue(toUtf8(newest)));
+            throw UsageError("line " + std::to_string(lineNo)
+                + ": not an issue of the lottery (YYYYMMDDNNN): " + quotedValue(toUtf8(newest)));
         const auto next = engine::schedule::nextCheckTime(kind, *now, newest);
         // The last day the reader accepts has no next draw within it; a time the program could
         // not read back is no answer.

@@ -268,7 +268,22 @@ private slots:
     // line, never in a box that would wait for a click; the next draw tries again.
     void anUnattendedRerunRefusesOnTheStatusLine()
     {
-        enterWindow(services());
+        auto lines = ql::engine::draws::readDrawFile(
+            qEnvironmentVariable("QL_DATA_DIR").toStdString() + "/draws/cqssc-history.txt");
+        QVERIFY(lines.ok());
+        const auto sources = ql::engine::config::defaultSources();
+        auto latest = std::make_shared<std::string>();
+        Services s = services();
+        s.fetchers = [latest, sources](const std::atomic<bool> *, std::chrono::milliseconds) {
+            return [latest, sources](const std::string &url) {
+                return url
+                        == ql::engine::feed::latestDrawUrl(
+                            LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)
+                    ? *latest
+                    : std::string();
+            };
+        };
+        enterWindow(s);
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
         find<QCheckBox>(QStringLiteral("开始启动自动发送"))->setChecked(true);
@@ -276,7 +291,8 @@ private slots:
         *latest = ql::drawsim::latestXml(LotteryKind::Chongqing, {(*lines)[lines->size() - 1]});
         session->draws().replaceDraws({lines->end() - 362, lines->end() - 1});
         find<QPushButton>(QStringLiteral("测试线路开奖号按钮"))->click();
-        QTRY_VERIFY(find<QLabel>(QStringLiteral("发送状态标签"))->text().contains(QStringLiteral("请选择要开始计划的期号")));
+        QTRY_VERIFY(
+            find<QLabel>(QStringLiteral("发送状态标签"))->text().contains(QStringLiteral("请选择要开始计划的期号")));
         QVERIFY(messages->texts.isEmpty());
         QVERIFY(desktop->sent.empty());
         // Asked by the user, the same refusal is a box.

@@ -357,8 +357,8 @@ private slots:
     {
         {
             std::lock_guard lock(fake->mutex);
-            fake->bodies.erase(ql::engine::feed::latestDrawUrl(
-                LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources));
+            fake->bodies.erase(
+                ql::engine::feed::latestDrawUrl(LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources));
         }
         click(QStringLiteral("手动更新开奖记录"));
         QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
@@ -431,6 +431,7 @@ private slots:
         QTRY_VERIFY(!session->configWriter().busy());
         window.reset();
         session.reset();
+        messages.reset(); // its handler goes before the next one is set
 
         Services services;
         services.clock = [n = now] { return *n; };

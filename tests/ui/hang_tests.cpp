@@ -66,8 +66,9 @@ class HangTests : public WindowTest {
         ql::ui::Services services = ql::ui::Services::real();
         services.fetchers
             = [h = hang, real = services.fetchers](const std::atomic<bool> *cancel, std::chrono::milliseconds budget) {
-                  return h->load() ? real(cancel, budget)
-                                   : ql::engine::feed::Fetcher([](const std::string &) { return ql::engine::feed::FetchAnswer(); });
+                  return h->load()
+                      ? real(cancel, budget)
+                      : ql::engine::feed::Fetcher([](const std::string &) { return ql::engine::feed::FetchAnswer(); });
               };
         return services;
     }

@@ -44,8 +44,8 @@ inline DateTime applyAdjustment(const DateTime &t, std::string_view adjustmentTe
 }
 
 // The check time after a new draw: nextCheckTime plus the adjustment.
-DateTime nextCheckAfterNewDraw(draws::LotteryKind kind, const DateTime &now, std::string_view newestIssue,
-    std::string_view adjustmentText);
+DateTime nextCheckAfterNewDraw(
+    draws::LotteryKind kind, const DateTime &now, std::string_view newestIssue, std::string_view adjustmentText);
 
 // The "执行调整" button: reads the next-check box's text as a date-time and adds the
 // adjustment. nullopt when the text is not a date-time; the caller then leaves the check time

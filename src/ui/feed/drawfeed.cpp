@@ -73,11 +73,10 @@ QFuture<void> DrawFeed::startLoad(LotteryKind kind, const QString &recordCount)
 
     const QPointer<DrawFeed> self(this);
     // The fetcher tells which source the load waits for, before each request.
-    engine::feed::Fetcher fetch
-        = [inner = m_fetchers(&job->cancel, kNoLoadBudget), self](const std::string &url) {
-              postToUi(self, [host = hostOf(url)](DrawFeed *feed) { emit feed->sourceAwaited(host); });
-              return inner(url);
-          };
+    engine::feed::Fetcher fetch = [inner = m_fetchers(&job->cancel, kNoLoadBudget), self](const std::string &url) {
+        postToUi(self, [host = hostOf(url)](DrawFeed *feed) { emit feed->sourceAwaited(host); });
+        return inner(url);
+    };
     auto work = [job, fetch = std::move(fetch), kind, count = toGbk(recordCount), sources = m_sources, self] {
         using Clock = std::chrono::steady_clock;
         Clock::time_point shown {};

@@ -266,6 +266,7 @@ TEST(ProgramConfig, UiSettingsRoundTripAndFallBack)
     EXPECT_EQ(configFromText(doc.text()).ui.recordCount, "5 [gateway] url=http://evil");
     EXPECT_EQ(configFromText(doc.text()).gateway.url, defaultGatewaySettings().url);
 
-    const ProgramConfig odd = configFromText("[ui]\nline2=yes\nno_popup=2\nrecord_count=" + std::string(65, '9') + "\n");
+    const ProgramConfig odd
+        = configFromText("[ui]\nline2=yes\nno_popup=2\nrecord_count=" + std::string(65, '9') + "\n");
     EXPECT_EQ(odd.ui, UiSettings {});
 }

@@ -109,8 +109,8 @@ TEST(LoadHistory, AllSourcesFailingGivesAnEmptyTable)
     EXPECT_FALSE(load.whole);
     EXPECT_EQ(sites.asked, (std::vector<std::string> {kCqChart, kHistory, kLine2}));
     EXPECT_EQ(load.failures,
-        (std::vector<std::string> {kCqChart + ": connection refused", kHistory + ": connection refused",
-            kLine2 + ": connection refused"}));
+        (std::vector<std::string> {
+            kCqChart + ": connection refused", kHistory + ": connection refused", kLine2 + ": connection refused"}));
 }
 
 // Whole means every source the load needed answered: the history (the chart, or the fallback
@@ -189,7 +189,8 @@ TEST(JudgeLoad, KeepsTheTableUnlessTheLoadWasWhole)
         EXPECT_EQ(out.replaceTable, c.replace) << c.notice;
         EXPECT_EQ(out.notice, c.notice);
     }
-    EXPECT_EQ(judgeLoad(none, LotteryKind::Chongqing, 300, LotteryKind::Chongqing).details, "http://chart/x: timed out");
+    EXPECT_EQ(
+        judgeLoad(none, LotteryKind::Chongqing, 300, LotteryKind::Chongqing).details, "http://chart/x: timed out");
     // A source that answered with nothing readable is a reason too.
     HistoryLoad unreadable;
     EXPECT_FALSE(judgeLoad(unreadable, LotteryKind::Jiangxi, 5, LotteryKind::Jiangxi).details.empty());
