@@ -1,5 +1,7 @@
 #include "httpserver.h"
 
+#include "requestcheck.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <microhttpd.h>
@@ -43,6 +45,8 @@ struct HttpServer::Connections {
         Clock::time_point since = Clock::now();
         bool reading = true; // no answer queued for the current request yet
         unsigned answers = 0;
+        // The current request's target as sent, for the head check (cut past the longest taken).
+        std::string target;
     };
     std::mutex mutex;
     std::condition_variable wake;
@@ -174,6 +178,45 @@ MHD_Result collectField(void *cls, MHD_ValueKind, const char *key, const char *v
     return MHD_YES;
 }
 
+// libmicrohttpd 0.9.75 (the newest the package registry has) joins a folded line (obs-fold) to
+// the field's *name* in a copy ("Transfer-Encoding:\r\n chunked" reads as a field
+// "Transfer-Encodingchunked" with an empty value), leaving the value where it was. In a line read
+// as it came the value follows the name's end (the colon, now its terminator) after blanks only;
+// in a joined one it does not.
+bool foldedField(const char *key, const char *value, std::size_t nameLength)
+{
+    constexpr std::size_t kMostBlanks = 256;
+    const char *afterColon = key + nameLength + 1;
+    if (value < afterColon || static_cast<std::size_t>(value - afterColon) > kMostBlanks)
+        return true;
+    return !std::all_of(afterColon, value, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+struct HeadFields {
+    HttpFields fields;
+    std::vector<bool> folded;
+};
+
+MHD_Result collectHeadField(void *cls, MHD_ValueKind, const char *key, const char *value)
+{
+    auto &head = *static_cast<HeadFields *>(cls);
+    const std::string name = key ? key : "";
+    head.folded.push_back(key && value && foldedField(key, value, name.size()));
+    head.fields.emplace_back(name, value ? value : "");
+    return MHD_YES;
+}
+
+// The request line's target as sent, before the daemon decodes it (a "%00" ends the decoded
+// path early); the daemon's state for the request stays empty.
+void *targetCallback(void *cls, const char *uri, MHD_Connection *connection)
+{
+    auto &connections = static_cast<HttpServer *>(cls)->connections();
+    const std::lock_guard lock(connections.mutex);
+    if (const auto it = connections.open.find(connection); it != connections.open.end() && uri)
+        it->second.target.assign(uri, std::min(std::strlen(uri), kMaxTargetBytes + 1));
+    return nullptr;
+}
+
 std::string clientAddress(MHD_Connection *connection)
 {
     const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
@@ -254,48 +297,6 @@ std::string printable(std::string_view text)
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A body whose end two readers could find in two places: with Transfer-Encoding and
-// Content-Length both, or with two lengths (RFC 9112 §6.1, §6.3). The daemon picks one reading;
-// a proxy in front may have picked the other, and then the bytes after the body are a request
-// the proxy never saw, with headers (X-Forwarded-For) of the client's choosing. Empty when the
-// framing is sound, else what is wrong with it.
-std::string framingFault(const HttpFields &headers)
-{
-    bool transferEncoding = false;
-    std::optional<std::string_view> length;
-    for (const auto &[name, value] : headers) {
-        if (sameName(name, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
-            transferEncoding = true;
-            continue;
-        }
-        if (!sameName(name, MHD_HTTP_HEADER_CONTENT_LENGTH))
-            continue;
-        // One line may hold a list too ("5, 5"); every element must be the same length.
-        std::string_view rest = value;
-        while (true) {
-            const auto comma = rest.find(',');
-            const std::string_view element = trimmed(rest.substr(0, comma));
-            if (length && *length != element)
-                return "two different Content-Length values";
-            length = element;
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    if (transferEncoding && length)
-        return "both Transfer-Encoding and Content-Length";
-    return {};
-}
-
 std::string localTimeText()
 {
     const std::time_t now = std::time(nullptr);
@@ -334,6 +335,7 @@ bool HttpServer::start(int listenSocket, std::string &error)
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_limits.memoryPerConnection), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&completedCallback), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&connectionCallback), this},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&targetCallback), this},
     };
     if (m_limits.threads > 1)
         options.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(m_limits.threads), nullptr});
@@ -398,14 +400,29 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     if (!*state) {
         auto *pending = new Pending;
         *state = pending;
-        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
-        if (const std::string fault = framingFault(headers); !fault.empty()) {
+        HeadFields head;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeadField, &head);
+        std::string target;
+        {
+            const std::lock_guard lock(m_connections->mutex);
+            if (const auto it = m_connections->open.find(connection); it != m_connections->open.end())
+                target = std::move(it->second.target);
+        }
+        std::vector<HeadField> fields;
+        for (std::size_t i = 0; i < head.fields.size(); ++i)
+            fields.push_back({head.fields[i].first, head.fields[i].second, head.folded[i]});
+        if (const auto refused = headRefusal(target, fields)) {
             // Nothing after this head can be trusted to start a request: answered, and the
             // connection ends with the answer.
-            HttpAnswer refusal {400, "text/plain; charset=utf-8", "400 bad request\r\n", {}, {}, "400 " + fault};
+            const char *text = refused->status == 414 ? "414 request target too long\r\n"
+                : refused->status == 501              ? "501 not implemented\r\n"
+                                                      : "400 bad request\r\n";
+            HttpAnswer refusal {refused->status, "text/plain; charset=utf-8", text, {}, {},
+                std::to_string(refused->status) + " " + refused->why};
             refusal.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
             return answer(connection, *pending, clientAddress(connection), std::move(refusal));
         }
+        headers = std::move(head.fields);
         // A body announced as too large is answered before it is read.
         const char *length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
         if (!length || std::strtoull(length, nullptr, 10) <= m_limits.maxBody)

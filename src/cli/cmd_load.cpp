@@ -32,6 +32,10 @@ int runLoad(const std::vector<std::string> &argv)
         auto config = engine::config::readConfig(*path);
         if (!config)
             throw UsageError(config.error());
+        // Garbage, a draw file or a settings store would otherwise load from the defaults
+        // without a word.
+        if (!config->holdsSettings)
+            throw UsageError(*path + ": no line of it is a setting of qingluan.ini");
         sources = config->sources;
     }
 
