@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (lines.empty())
         return 0;
     // "METHOD TARGET VERSION".
-    std::string_view target = lines[0].substr(lines[0].find(' ') == std::string_view::npos ? 0 : lines[0].find(' ') + 1);
+    std::string_view target
+        = lines[0].substr(lines[0].find(' ') == std::string_view::npos ? 0 : lines[0].find(' ') + 1);
     target = target.substr(0, target.find(' '));
     std::vector<HeadField> fields;
     for (std::size_t i = 1; i < lines.size() && !lines[i].empty(); ++i) {

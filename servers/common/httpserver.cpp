@@ -47,11 +47,16 @@ struct HttpServer::Connections {
         unsigned answers = 0;
         // The current request's target as sent, for the head check (cut past the longest taken).
         std::string target;
+        std::string address;
+        bool evicted = false;
     };
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
     std::unordered_map<MHD_Connection *, Entry> open;
+    std::unordered_map<std::string, unsigned> perAddress; // open connections of each address
+    std::size_t crowded = 0; // from this many open connections on, a newcomer evicts one
+    std::size_t pressed = 0; // from this many on, heads get the shorter deadline
     // Closed connections whose sockets are kept a while to take in what the client still
     // sends, with when that ends.
     struct Lingering {
@@ -82,6 +87,10 @@ constexpr std::size_t kStreamBlock = 32 * 1024;
 constexpr auto kLingerFor = std::chrono::seconds(2);
 constexpr std::size_t kMostLingering = 1024;
 constexpr std::size_t kLingerBytes = 256 * 1024;
+// Under a crowd: connections of an address holding at most this many are spared while others
+// can go, and a request head has this long to come in whole.
+constexpr unsigned kFewPerAddress = 2;
+constexpr auto kPressedRequestTime = std::chrono::seconds(2);
 
 MHD_Result toResult(int ok)
 {
@@ -142,6 +151,34 @@ void lingerOn(HttpServer::Connections &connections, int socket)
         connections.lingering.push_back({kept, Clock::now() + kLingerFor, budget});
 }
 
+std::string clientAddress(MHD_Connection *connection);
+
+// A crowd that fills every slot (many addresses, each under its own cap) would shut out every
+// newcomer. So when the server is nearly full, a newcomer of an address that holds few
+// connections closes the connection that has waited longest for a request (keep-alive without
+// one in flight, or a head still coming in), preferring those of addresses that hold many. A
+// client that is being answered is never chosen. The lock is held.
+void evictOne(HttpServer::Connections &connections, MHD_Connection *newcomer)
+{
+    HttpServer::Connections::Entry *victim = nullptr;
+    bool victimCrowded = false;
+    for (auto &[connection, entry] : connections.open) {
+        if (connection == newcomer || !entry.reading || entry.evicted || entry.socket < 0)
+            continue;
+        const bool crowded = connections.perAddress[entry.address] > kFewPerAddress;
+        if (!victim || (crowded && !victimCrowded) || (crowded == victimCrowded && entry.since < victim->since)) {
+            victim = &entry;
+            victimCrowded = crowded;
+        }
+    }
+    if (!victim)
+        return;
+    // The daemon sees the end of the stream and closes the connection itself.
+    ::shutdown(victim->socket, SHUT_RDWR);
+    victim->evicted = true;
+    victim->reading = false;
+}
+
 void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_ConnectionNotificationCode code)
 {
     auto &connections = static_cast<HttpServer *>(cls)->connections();
@@ -153,12 +190,30 @@ void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_Conn
         if (it == connections.open.end())
             return;
         lingerOn(connections, it->second.socket);
+        if (const auto count = connections.perAddress.find(it->second.address);
+            count != connections.perAddress.end() && --count->second == 0)
+            connections.perAddress.erase(count);
         connections.open.erase(it);
         return;
     }
-    const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (info)
-        connections.open[connection].socket = info->connect_fd;
+    if (code != MHD_CONNECTION_NOTIFY_STARTED)
+        return;
+    auto &entry = connections.open[connection];
+    if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        entry.socket = info->connect_fd;
+    entry.address = clientAddress(connection);
+    const unsigned held = ++connections.perAddress[entry.address];
+    if (connections.open.size() <= connections.crowded)
+        return;
+    // Nearly full: the remaining slots are kept for addresses that hold few. A crowding address
+    // is sent away at once, which costs no one else their connection.
+    if (held > kFewPerAddress && entry.socket >= 0) {
+        ::shutdown(entry.socket, SHUT_RDWR);
+        entry.evicted = true;
+        entry.reading = false;
+        return;
+    }
+    evictOne(connections, connection);
 }
 
 void logCallback(void *cls, const char *format, va_list args)
@@ -347,6 +402,10 @@ bool HttpServer::start(int listenSocket, std::string &error)
         return false;
     }
     m_connections->stopping = false;
+    // Room for a crowd's newcomers below the daemon's own cap, which refuses them unheard; the
+    // thread pool shares that cap out, so the margin covers an uneven share too.
+    m_connections->crowded = m_limits.connections - m_limits.connections / 5;
+    m_connections->pressed = m_limits.connections / 2;
     m_connections->sweeper = std::thread([this] { sweep(); });
     return true;
 }
@@ -373,7 +432,8 @@ void HttpServer::stop()
 
 void HttpServer::sweep()
 {
-    const auto limit = std::chrono::seconds(m_limits.requestSeconds);
+    const auto normalLimit = std::chrono::seconds(m_limits.requestSeconds);
+    const auto pressedLimit = std::min<std::chrono::seconds>(normalLimit, kPressedRequestTime);
     std::unique_lock lock(m_connections->mutex);
     while (!m_connections->wake.wait_for(lock, kSweepEvery, [this] { return m_connections->stopping; })) {
         const auto now = Clock::now();
@@ -383,6 +443,7 @@ void HttpServer::sweep()
             ::close(kept.socket);
             return true;
         });
+        const auto limit = m_connections->open.size() > m_connections->pressed ? pressedLimit : normalLimit;
         for (auto &[connection, entry] : m_connections->open) {
             if (entry.reading && entry.socket >= 0 && now - entry.since > limit) {
                 // The daemon sees the end of the stream and closes the connection itself.
@@ -451,6 +512,12 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     if (headers.empty())
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
     const HttpRequest request {method, url, query, headers, pending->body, client, pending->tooLarge};
+    {
+        // Whole and being answered: no longer a connection waiting for a request.
+        const std::lock_guard lock(m_connections->mutex);
+        if (const auto it = m_connections->open.find(connection); it != m_connections->open.end())
+            it->second.reading = false;
+    }
     HttpAnswer reply;
     try {
         reply = m_handler(request);
