@@ -4,14 +4,20 @@
 //              reconnecting whenever the server closes one) while one normal client asks on a
 //              fresh connection every 100 ms from 127.0.0.1: that client's latency and failures;
 //   flood      N connections sending header lines without end (reconnecting when closed),
-//              up to --megabytes each.
+//              up to --megabytes each;
+//   crowd      N connections (2000) from --addresses A loopback addresses (127.0.0.2 on, 100),
+//              each half of them idle after one answer (keep-alive) and half with a head that
+//              never ends, reopened as soon as the server closes one, while one normal client
+//              asks on a fresh connection every 50 ms from 127.0.0.1: its share of answers and
+//              latency (goal: at least 99 %, p99 below 100 ms; exit 1 when missed).
 //
-//   drawsim_load --port P --mode keepalive|slow|flood [--connections N] [--seconds S]
-//                [--path /static/ssc/newlyopenlist.xml] [--megabytes 50]
+//   drawsim_load --port P --mode keepalive|slow|flood|crowd [--connections N] [--seconds S]
+//                [--path /static/ssc/newlyopenlist.xml] [--megabytes 50] [--addresses 100]
 
 #include "loadclient.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -34,6 +40,7 @@ struct Options : loadclient::CommonOptions {
     std::string mode;
     std::string path = "/static/ssc/newlyopenlist.xml";
     long long megabytes = 50;
+    int addresses = 100;
 };
 
 Options parse(int argc, char **argv)
@@ -41,13 +48,15 @@ Options parse(int argc, char **argv)
     Options o;
     o.connections = 64;
     loadclient::parseOptions(argc, argv,
-        "drawsim_load --port P --mode keepalive|slow|flood [--connections N] [--seconds S] [--path P]"
-        " [--megabytes M]",
+        "drawsim_load --port P --mode keepalive|slow|flood|crowd [--connections N] [--seconds S] [--path P]"
+        " [--megabytes M] [--addresses A]",
         o, [&o](const std::string &name, const std::string &value) {
-            if (name == "--mode" && (value == "keepalive" || value == "slow" || value == "flood"))
+            if (name == "--mode" && (value == "keepalive" || value == "slow" || value == "flood" || value == "crowd"))
                 o.mode = value;
             else if (name == "--path")
                 o.path = value;
+            else if (name == "--addresses")
+                o.addresses = std::min(250, std::max(1, std::atoi(value.c_str())));
             else if (name == "--megabytes")
                 o.megabytes = std::max(1, std::atoi(value.c_str()));
             else
@@ -223,6 +232,74 @@ int flood(const Options &o)
     return 0;
 }
 
+int crowd(const Options &o)
+{
+    // Room for the crowd's sockets.
+    rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    const auto end = Clock::now() + std::chrono::seconds(o.seconds);
+    std::atomic<long long> opened {0}, closedByTheServer {0}, failedToOpen {0};
+    std::atomic<int> held {0};
+    std::thread crowding([&] {
+        const std::string request = get(o, false);
+        const std::string endless = "GET " + o.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Wait: ";
+        std::vector<std::unique_ptr<Connection>> all(static_cast<std::size_t>(o.connections));
+        while (Clock::now() < end) {
+            int open = 0;
+            for (std::size_t i = 0; i < all.size() && Clock::now() < end; ++i) {
+                auto &c = all[i];
+                if (c && closedByServer(c->socket())) {
+                    ++closedByTheServer;
+                    c.reset();
+                }
+                if (!c) {
+                    c = std::make_unique<Connection>(
+                        o.port, "127.0.0." + std::to_string(2 + i % static_cast<std::size_t>(o.addresses)), 200);
+                    if (!c->ok() || !c->sendAll(i % 2 == 0 ? request : endless)) {
+                        ++failedToOpen;
+                        c.reset();
+                        continue;
+                    }
+                    ++opened;
+                }
+                ++open;
+            }
+            held = open;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    // Let the crowd fill the server before the normal client starts.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::vector<double> ms;
+    long long failures = 0;
+    int heldLeast = o.connections;
+    std::string body;
+    while (Clock::now() < end) {
+        heldLeast = std::min(heldLeast, held.load());
+        const auto began = Clock::now();
+        Connection normal(o.port, "127.0.0.1", 2000);
+        if (normal.ok() && normal.exchange(get(o, true), body))
+            ms.push_back(msSince(began));
+        else
+            ++failures;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    crowding.join();
+    const double asked = static_cast<double>(ms.size()) + static_cast<double>(failures);
+    const double share = asked > 0 ? 100.0 * static_cast<double>(ms.size()) / asked : 0;
+    std::vector<double> sorted = ms;
+    const double p99 = percentile(sorted, 0.99);
+    std::printf("crowd: %d connections from %d addresses for %ds (held at least %d while measured): opened %lld, "
+                "closed by the server %lld, not opened %lld; normal client: answers %zu  failures %lld  (%.1f%%)\n",
+        o.connections, o.addresses, o.seconds, heldLeast, opened.load(), closedByTheServer.load(), failedToOpen.load(),
+        ms.size(), failures, share);
+    printLatency("normal client (connect + answer)", ms);
+    return share >= 99.0 && p99 < 100.0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -232,5 +309,7 @@ int main(int argc, char **argv)
         return keepAlive(o);
     if (o.mode == "slow")
         return slow(o);
+    if (o.mode == "crowd")
+        return crowd(o);
     return flood(o);
 }

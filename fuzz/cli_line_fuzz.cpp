@@ -1,6 +1,7 @@
 // The CLI's line protocol on arbitrary lines: an escaped text is one line without TABs that
 // reads back as itself, a line splits into fields that join back into it, and a value shown in
-// a message is valid UTF-8 without control characters.
+// a message is valid UTF-8 without control characters; a line that is no UTF-8 is refused as
+// such before any conversion.
 
 #include "command.h"
 
@@ -33,5 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (unsigned char c : shown)
         if (c < 0x20 || c == 0x7F)
             std::abort();
+    const bool utf8 = ql::engine::text::utf16ToUtf8(ql::engine::text::utf8ToUtf16(line)) == line;
+    try {
+        (void)toGbk(line, "line 1");
+        if (!utf8)
+            std::abort();
+    } catch (const UsageError &e) {
+        if (!utf8 && std::string_view(e.what()) != "line 1 is not UTF-8")
+            std::abort();
+    }
     return 0;
 }

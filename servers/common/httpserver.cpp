@@ -1,5 +1,7 @@
 #include "httpserver.h"
 
+#include "requestcheck.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <microhttpd.h>
@@ -43,11 +45,18 @@ struct HttpServer::Connections {
         Clock::time_point since = Clock::now();
         bool reading = true; // no answer queued for the current request yet
         unsigned answers = 0;
+        // The current request's target as sent, for the head check (cut past the longest taken).
+        std::string target;
+        std::string address;
+        bool evicted = false;
     };
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
     std::unordered_map<MHD_Connection *, Entry> open;
+    std::unordered_map<std::string, unsigned> perAddress; // open connections of each address
+    std::size_t crowded = 0; // from this many open connections on, a newcomer evicts one
+    std::size_t pressed = 0; // from this many on, heads get the shorter deadline
     // Closed connections whose sockets are kept a while to take in what the client still
     // sends, with when that ends.
     struct Lingering {
@@ -78,6 +87,10 @@ constexpr std::size_t kStreamBlock = 32 * 1024;
 constexpr auto kLingerFor = std::chrono::seconds(2);
 constexpr std::size_t kMostLingering = 1024;
 constexpr std::size_t kLingerBytes = 256 * 1024;
+// Under a crowd: connections of an address holding at most this many are spared while others
+// can go, and a request head has this long to come in whole.
+constexpr unsigned kFewPerAddress = 2;
+constexpr auto kPressedRequestTime = std::chrono::seconds(2);
 
 MHD_Result toResult(int ok)
 {
@@ -138,6 +151,34 @@ void lingerOn(HttpServer::Connections &connections, int socket)
         connections.lingering.push_back({kept, Clock::now() + kLingerFor, budget});
 }
 
+std::string clientAddress(MHD_Connection *connection);
+
+// A crowd that fills every slot (many addresses, each under its own cap) would shut out every
+// newcomer. So when the server is nearly full, a newcomer of an address that holds few
+// connections closes the connection that has waited longest for a request (keep-alive without
+// one in flight, or a head still coming in), preferring those of addresses that hold many. A
+// client that is being answered is never chosen. The lock is held.
+void evictOne(HttpServer::Connections &connections, MHD_Connection *newcomer)
+{
+    HttpServer::Connections::Entry *victim = nullptr;
+    bool victimCrowded = false;
+    for (auto &[connection, entry] : connections.open) {
+        if (connection == newcomer || !entry.reading || entry.evicted || entry.socket < 0)
+            continue;
+        const bool crowded = connections.perAddress[entry.address] > kFewPerAddress;
+        if (!victim || (crowded && !victimCrowded) || (crowded == victimCrowded && entry.since < victim->since)) {
+            victim = &entry;
+            victimCrowded = crowded;
+        }
+    }
+    if (!victim)
+        return;
+    // The daemon sees the end of the stream and closes the connection itself.
+    ::shutdown(victim->socket, SHUT_RDWR);
+    victim->evicted = true;
+    victim->reading = false;
+}
+
 void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_ConnectionNotificationCode code)
 {
     auto &connections = static_cast<HttpServer *>(cls)->connections();
@@ -149,12 +190,30 @@ void connectionCallback(void *cls, MHD_Connection *connection, void **, MHD_Conn
         if (it == connections.open.end())
             return;
         lingerOn(connections, it->second.socket);
+        if (const auto count = connections.perAddress.find(it->second.address);
+            count != connections.perAddress.end() && --count->second == 0)
+            connections.perAddress.erase(count);
         connections.open.erase(it);
         return;
     }
-    const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    if (info)
-        connections.open[connection].socket = info->connect_fd;
+    if (code != MHD_CONNECTION_NOTIFY_STARTED)
+        return;
+    auto &entry = connections.open[connection];
+    if (const auto *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        entry.socket = info->connect_fd;
+    entry.address = clientAddress(connection);
+    const unsigned held = ++connections.perAddress[entry.address];
+    if (connections.open.size() <= connections.crowded)
+        return;
+    // Nearly full: the remaining slots are kept for addresses that hold few. A crowding address
+    // is sent away at once, which costs no one else their connection.
+    if (held > kFewPerAddress && entry.socket >= 0) {
+        ::shutdown(entry.socket, SHUT_RDWR);
+        entry.evicted = true;
+        entry.reading = false;
+        return;
+    }
+    evictOne(connections, connection);
 }
 
 void logCallback(void *cls, const char *format, va_list args)
@@ -172,6 +231,45 @@ MHD_Result collectField(void *cls, MHD_ValueKind, const char *key, const char *v
 {
     static_cast<HttpFields *>(cls)->emplace_back(key ? key : "", value ? value : "");
     return MHD_YES;
+}
+
+// libmicrohttpd 0.9.75 (the newest the package registry has) joins a folded line (obs-fold) to
+// the field's *name* in a copy ("Transfer-Encoding:\r\n chunked" reads as a field
+// "Transfer-Encodingchunked" with an empty value), leaving the value where it was. In a line read
+// as it came the value follows the name's end (the colon, now its terminator) after blanks only;
+// in a joined one it does not.
+bool foldedField(const char *key, const char *value, std::size_t nameLength)
+{
+    constexpr std::size_t kMostBlanks = 256;
+    const char *afterColon = key + nameLength + 1;
+    if (value < afterColon || static_cast<std::size_t>(value - afterColon) > kMostBlanks)
+        return true;
+    return !std::all_of(afterColon, value, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+struct HeadFields {
+    HttpFields fields;
+    std::vector<bool> folded;
+};
+
+MHD_Result collectHeadField(void *cls, MHD_ValueKind, const char *key, const char *value)
+{
+    auto &head = *static_cast<HeadFields *>(cls);
+    const std::string name = key ? key : "";
+    head.folded.push_back(key && value && foldedField(key, value, name.size()));
+    head.fields.emplace_back(name, value ? value : "");
+    return MHD_YES;
+}
+
+// The request line's target as sent, before the daemon decodes it (a "%00" ends the decoded
+// path early); the daemon's state for the request stays empty.
+void *targetCallback(void *cls, const char *uri, MHD_Connection *connection)
+{
+    auto &connections = static_cast<HttpServer *>(cls)->connections();
+    const std::lock_guard lock(connections.mutex);
+    if (const auto it = connections.open.find(connection); it != connections.open.end() && uri)
+        it->second.target.assign(uri, std::min(std::strlen(uri), kMaxTargetBytes + 1));
+    return nullptr;
 }
 
 std::string clientAddress(MHD_Connection *connection)
@@ -254,48 +352,6 @@ std::string printable(std::string_view text)
     return out;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A body whose end two readers could find in two places: with Transfer-Encoding and
-// Content-Length both, or with two lengths (RFC 9112 §6.1, §6.3). The daemon picks one reading;
-// a proxy in front may have picked the other, and then the bytes after the body are a request
-// the proxy never saw, with headers (X-Forwarded-For) of the client's choosing. Empty when the
-// framing is sound, else what is wrong with it.
-std::string framingFault(const HttpFields &headers)
-{
-    bool transferEncoding = false;
-    std::optional<std::string_view> length;
-    for (const auto &[name, value] : headers) {
-        if (sameName(name, MHD_HTTP_HEADER_TRANSFER_ENCODING)) {
-            transferEncoding = true;
-            continue;
-        }
-        if (!sameName(name, MHD_HTTP_HEADER_CONTENT_LENGTH))
-            continue;
-        // One line may hold a list too ("5, 5"); every element must be the same length.
-        std::string_view rest = value;
-        while (true) {
-            const auto comma = rest.find(',');
-            const std::string_view element = trimmed(rest.substr(0, comma));
-            if (length && *length != element)
-                return "two different Content-Length values";
-            length = element;
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    if (transferEncoding && length)
-        return "both Transfer-Encoding and Content-Length";
-    return {};
-}
-
 std::string localTimeText()
 {
     const std::time_t now = std::time(nullptr);
@@ -334,6 +390,7 @@ bool HttpServer::start(int listenSocket, std::string &error)
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(m_limits.memoryPerConnection), nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&completedCallback), this},
         {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&connectionCallback), this},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&targetCallback), this},
     };
     if (m_limits.threads > 1)
         options.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(m_limits.threads), nullptr});
@@ -345,6 +402,10 @@ bool HttpServer::start(int listenSocket, std::string &error)
         return false;
     }
     m_connections->stopping = false;
+    // Room for a crowd's newcomers below the daemon's own cap, which refuses them unheard; the
+    // thread pool shares that cap out, so the margin covers an uneven share too.
+    m_connections->crowded = m_limits.connections - m_limits.connections / 5;
+    m_connections->pressed = m_limits.connections / 2;
     m_connections->sweeper = std::thread([this] { sweep(); });
     return true;
 }
@@ -371,7 +432,8 @@ void HttpServer::stop()
 
 void HttpServer::sweep()
 {
-    const auto limit = std::chrono::seconds(m_limits.requestSeconds);
+    const auto normalLimit = std::chrono::seconds(m_limits.requestSeconds);
+    const auto pressedLimit = std::min<std::chrono::seconds>(normalLimit, kPressedRequestTime);
     std::unique_lock lock(m_connections->mutex);
     while (!m_connections->wake.wait_for(lock, kSweepEvery, [this] { return m_connections->stopping; })) {
         const auto now = Clock::now();
@@ -381,6 +443,7 @@ void HttpServer::sweep()
             ::close(kept.socket);
             return true;
         });
+        const auto limit = m_connections->open.size() > m_connections->pressed ? pressedLimit : normalLimit;
         for (auto &[connection, entry] : m_connections->open) {
             if (entry.reading && entry.socket >= 0 && now - entry.since > limit) {
                 // The daemon sees the end of the stream and closes the connection itself.
@@ -398,14 +461,29 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     if (!*state) {
         auto *pending = new Pending;
         *state = pending;
-        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
-        if (const std::string fault = framingFault(headers); !fault.empty()) {
+        HeadFields head;
+        MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeadField, &head);
+        std::string target;
+        {
+            const std::lock_guard lock(m_connections->mutex);
+            if (const auto it = m_connections->open.find(connection); it != m_connections->open.end())
+                target = std::move(it->second.target);
+        }
+        std::vector<HeadField> fields;
+        for (std::size_t i = 0; i < head.fields.size(); ++i)
+            fields.push_back({head.fields[i].first, head.fields[i].second, head.folded[i]});
+        if (const auto refused = headRefusal(target, fields)) {
             // Nothing after this head can be trusted to start a request: answered, and the
             // connection ends with the answer.
-            HttpAnswer refusal {400, "text/plain; charset=utf-8", "400 bad request\r\n", {}, {}, "400 " + fault};
+            const char *text = refused->status == 414 ? "414 request target too long\r\n"
+                : refused->status == 501              ? "501 not implemented\r\n"
+                                                      : "400 bad request\r\n";
+            HttpAnswer refusal {refused->status, "text/plain; charset=utf-8", text, {}, {},
+                std::to_string(refused->status) + " " + refused->why};
             refusal.headers.emplace_back(MHD_HTTP_HEADER_CONNECTION, "close");
             return answer(connection, *pending, clientAddress(connection), std::move(refusal));
         }
+        headers = std::move(head.fields);
         // A body announced as too large is answered before it is read.
         const char *length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
         if (!length || std::strtoull(length, nullptr, 10) <= m_limits.maxBody)
@@ -434,6 +512,12 @@ int HttpServer::onRequest(MHD_Connection *connection, const char *url, const cha
     if (headers.empty())
         MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectField, &headers);
     const HttpRequest request {method, url, query, headers, pending->body, client, pending->tooLarge};
+    {
+        // Whole and being answered: no longer a connection waiting for a request.
+        const std::lock_guard lock(m_connections->mutex);
+        if (const auto it = m_connections->open.find(connection); it != m_connections->open.end())
+            it->second.reading = false;
+    }
     HttpAnswer reply;
     try {
         reply = m_handler(request);

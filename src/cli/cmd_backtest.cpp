@@ -24,7 +24,7 @@ int runBacktest(const std::vector<std::string> &argv)
     if (!args.positionals().empty())
         throw UsageError("backtest takes options only; see --help");
     const auto evaluator = evaluatorKind(args);
-    const auto table = loadDrawTable(args);
+    const auto table = loadDrawTable(args, DrawsNeeded::Some);
     const search::SearchSettings settings = searchPanelSettings(args, table);
     const auto snapshot = search::SearchSnapshot::take(table, settings);
     const bool honest = args.flag("honest");

@@ -1,6 +1,7 @@
 // board: the information board through the same client the desktop program uses.
 
 #include "command.h"
+#include "gatewayoptions.h"
 
 #ifdef QL_WITH_NET
 #include "online/boardclient.h"
@@ -20,22 +21,13 @@ namespace {
 namespace gw = engine::gateway;
 
 // --url is the gateway's address as qingluan.ini holds it; the script's own address is taken
-// too.
+// too. The whole command ends within --timeout, and an answer other than 200 is a failure.
 online::GatewayClients clientsFrom(const Args &args)
 {
-    engine::config::GatewaySettings settings = engine::config::defaultGatewaySettings();
-    std::string url = args.required("url");
-    if (url.size() >= gw::kPrimaryPath.size()
-        && url.compare(url.size() - gw::kPrimaryPath.size(), std::string::npos, gw::kPrimaryPath) == 0)
-        url.erase(url.size() - gw::kPrimaryPath.size());
-    while (!url.empty() && url.back() == '/')
-        url.pop_back();
-    settings.url = settings.siteUrl = url;
-    if (const auto key = args.option("key"))
-        settings.requestKey = gw::requestKeyFromText(*key);
-    if (const auto key = args.option("response-key"))
-        settings.responseKey = gw::responseKeyFromText(*key);
-    return online::GatewayClients(settings);
+    online::GatewayClients clients(gatewaySettings(args));
+    clients.setConversationLimit(commandTimeout(args));
+    clients.setStatusChecked(true);
+    return clients;
 }
 
 online::BoardClient boardClient(const online::GatewayClients &clients)
@@ -140,7 +132,7 @@ int runPost(const online::BoardClient &client, const Args &args)
 
 int runBoard(const std::vector<std::string> &argv)
 {
-    Args args(argv, {"url", "key", "response-key", "title", "content", "qq", "site"});
+    Args args(argv, {"url", "key", "response-key", "title", "content", "qq", "site", "timeout"});
     const auto &pos = args.positionals();
     const std::string what = pos.empty() ? std::string() : pos[0];
     if (what == "list" && pos.size() == 1)
@@ -153,15 +145,18 @@ int runBoard(const std::vector<std::string> &argv)
 }
 
 const Registrar boardReg {{"board",
-    "usage: qingluan-cli board list --url URL [--key R] [--response-key Q]\n"
-    "       qingluan-cli board read --url URL [--key R] [--response-key Q] ID\n"
+    "usage: qingluan-cli board list --url URL [--key R] [--response-key Q] [--timeout S]\n"
+    "       qingluan-cli board read --url URL [--key R] [--response-key Q] [--timeout S] ID\n"
     "       qingluan-cli board post --url URL --title T --content C --qq N [--site U] [--key R] [--response-key Q]\n"
+    "                               [--timeout S]\n"
     "list: one line per listed post, pinned first: ID<TAB>PINNED<TAB>VIEWS<TAB>TITLE (PINNED 1 or 0).\n"
     "read: the post's title, time, content (line breaks as \\n), web address and QQ number, one per\n"
     "line; the reading counts as a view. post: the board's checks, then the post and its copy on the\n"
     "site; a check that refuses is exit 2 with the board's message. URL is the gateway's address as\n"
     "qingluan.ini's [gateway] url holds it (the script's address is taken too); the keys default to\n"
-    "the program's. A gateway that cannot be reached is exit 2 with the reason.\n",
+    "the program's. A gateway that cannot be reached, or answers with an HTTP status other than 200,\n"
+    "is exit 2 with the reason.\n"
+        + std::string(kTimeoutHelp),
     runBoard}};
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "text/unicode.h"
 
 #ifdef QL_WITH_NET
+#include "gatewayoptions.h"
 #include "net/remotegateway.h"
 #endif
 
@@ -86,9 +87,19 @@ gw::RequestKind kindOption(const Args &args, bool executeAllowed)
     throw UsageError(executeAllowed ? "option --as needs B, D or Z" : "option --as needs B or D");
 }
 
+// COUNT, then a TAB and each row (GBK) as UTF-8 with its line breaks written out: converted
+// before the escaping, as a GBK character's second byte may be a backslash.
+std::string answerLine(const gw::QueryAnswer &answer)
+{
+    std::string out = std::to_string(answer.result);
+    for (const std::string &row : answer.rows)
+        out += '\t' + escapeLineText(toUtf8(row));
+    return out;
+}
+
 int runGateway(const std::vector<std::string> &argv)
 {
-    Args args(argv, {"key", "offset", "db", "token", "kind", "as", "url", "response-key"});
+    Args args(argv, {"key", "offset", "db", "token", "kind", "as", "url", "response-key", "timeout"});
     const auto &pos = args.positionals();
     const std::string what = pos.size() == 1 ? pos[0] : std::string();
     std::size_t lineNo = 0;
@@ -129,13 +140,11 @@ int runGateway(const std::vector<std::string> &argv)
     if (what == "answer") {
         const gw::RequestKind kind = kindOption(args, false);
         const int key = responseKey(args);
-        forEachRawLine([&](const std::string &body) {
-            const gw::QueryAnswer answer
-                = kind == gw::RequestKind::Query ? gw::readQueryAnswer(body) : gw::readScrambledAnswer(body, key);
-            std::string out = std::to_string(answer.result);
-            for (const std::string &row : answer.rows)
-                out += '\t' + escapeLineText(toUtf8(row));
-            return out;
+        forEachRawLine([&](const std::string &line) {
+            // Characters written as themselves are UTF-8 here and GBK to the reader of answers.
+            const std::string body = toGbk(line, "line " + std::to_string(++lineNo));
+            return answerLine(
+                kind == gw::RequestKind::Query ? gw::readQueryAnswer(body) : gw::readScrambledAnswer(body, key));
         });
         return 0;
     }
@@ -144,27 +153,26 @@ int runGateway(const std::vector<std::string> &argv)
         // The whole way to a gateway and back, as the program sends a statement.
         const gw::RequestKind kind = kindOption(args, true);
         net::GatewayEndpoint endpoint;
-        endpoint.url = args.required("url");
+        endpoint.url = gatewayScriptUrl(args);
         endpoint.database = toGbk(args.option("db").value_or(std::string(gw::kPrimaryDatabase)), "--db");
         endpoint.requestKey = requestKey(args);
         if (const auto q = args.option("response-key"))
             endpoint.responseKey = gw::responseKeyFromText(*q);
-        const net::RemoteGateway gateway(endpoint, std::make_shared<net::CookieJar>());
+        net::RemoteGateway gateway(endpoint, std::make_shared<net::CookieJar>());
+        gateway.setOverallLimit(commandTimeout(args));
+        gateway.setStatusChecked(true);
         // A gateway that gave no answer is no answer of zero rows; a refusal it answered is.
         auto answered = [](const auto &reply) {
             if (reply.failure && reply.failure->kind != net::FailureKind::Refused)
                 throw UsageError(reply.failure->text);
             return reply.value;
         };
-        forEachInputLine([&](const std::string &sql, std::size_t) {
+        forEachRawLine([&](const std::string &line) {
+            const std::string sql = toGbk(line, "line " + std::to_string(++lineNo));
             if (kind == gw::RequestKind::Execute)
                 return std::to_string(answered(gateway.execute(sql)));
-            const gw::QueryAnswer answer
-                = answered(kind == gw::RequestKind::Query ? gateway.query(sql) : gateway.queryScrambled(sql));
-            std::string out = std::to_string(answer.result);
-            for (const std::string &row : answer.rows)
-                out += '\t' + escapeLineText(row);
-            return out;
+            return answerLine(
+                answered(kind == gw::RequestKind::Query ? gateway.query(sql) : gateway.queryScrambled(sql)));
         });
         return 0;
     }
@@ -195,16 +203,23 @@ const Registrar gatewayReg {{"gateway",
     "       qingluan-cli gateway unscramble [--key Q] < SCRAMBLED-ANSWERS\n"
     "       qingluan-cli gateway payload --db NAME --token K [--kind T] [--key R] [--offset A] --as B|D|Z < SQL\n"
     "       qingluan-cli gateway answer --as B|D [--key Q] < ANSWERS\n"
-    "       qingluan-cli gateway send --url URL [--db NAME] [--key R] [--response-key Q] --as B|D|Z < SQL\n"
+    "       qingluan-cli gateway send --url URL [--db NAME] [--key R] [--response-key Q] [--timeout S] --as B|D|Z\n"
+    "                                 < SQL\n"
     "scramble: each escaped payload text as its scrambled digit text. unscramble: each kind-D\n"
     "answer's digits as their text. payload: each SQL text as the POST body (a=B&m=...). answer:\n"
     "COUNT, then a TAB and the row text (fields joined by ж) per row. send: each SQL text to the\n"
     "gateway script at URL (a fresh token, the payload, the answer read back), written as answer\n"
-    "writes it, or the execute result for Z; --db defaults to the primary gateway's database. A\n"
-    "gateway that cannot be reached is exit 2 with the reason.\n"
+    "writes it, or the execute result for Z; --db defaults to the primary gateway's database. URL is\n"
+    "the script's address, or a base address that the primary script's path completes. A gateway\n"
+    "that cannot be reached, or answers with an HTTP status other than 200, is exit 2 with the\n"
+    "reason.\n"
     "--key R takes the request key as the configuration does (empty, not a number, below 100 or\n"
     "above 600: the default); without --offset the offset is drawn at random (100 to 830 - R).\n"
-    "--key Q is the response key (default: the program's). --kind defaults to 2.\n",
+    "--key Q is the response key (default: the program's). --kind defaults to 2.\n"
+#ifdef QL_WITH_NET
+        + std::string(kTimeoutHelp)
+#endif
+        ,
     runGateway}};
 
 } // namespace

@@ -32,6 +32,10 @@ int runLoad(const std::vector<std::string> &argv)
         auto config = engine::config::readConfig(*path);
         if (!config)
             throw UsageError(config.error());
+        // Garbage, a draw file or a settings store would otherwise load from the defaults
+        // without a word.
+        if (!config->holdsSettings)
+            throw UsageError(*path + ": no line of it is a setting of qingluan.ini");
         sources = config->sources;
     }
 
@@ -52,7 +56,8 @@ const Registrar reg {{"load",
     "table as a draw file, oldest first: ISSUE RESULT per line.\n"
     "  --count N        the record count, put into the Chongqing chart query as typed (default 361)\n"
     "  --config FILE    qingluan.ini whose [sources] name the hosts; without it the defaults\n"
-    "                   (the stand-in qingluan-drawsim on 127.0.0.1:18631)\n"
+    "                   (the stand-in qingluan-drawsim on 127.0.0.1:18631); a file without one\n"
+    "                   setting of qingluan.ini is refused\n"
     "  --timeout S      time limit of each request (default 20)\n"
     "Sources that fail or answer nonsense yield no draws, as in the program; the exit code stays 0.\n",
     runLoad}};

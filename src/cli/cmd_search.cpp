@@ -61,11 +61,13 @@ int runSearch(const std::vector<std::string> &argv)
             throw UsageError("option --seconds needs a duration above 0");
     }
     const std::string limit = args.required("limit");
-    decimal("limit", limit);
+    // The panel's box takes a percentage: beyond 0 to 100 it would list everything or nothing.
+    if (const double percent = decimal("limit", limit); percent < 0 || percent > 100)
+        throw UsageError("option --limit needs a percentage from 0 to 100, not " + quotedValue(limit));
     if (args.requiredWhole("want") < 1)
         throw UsageError("option --want needs a count of 1 or more");
 
-    const auto table = loadDrawTable(args);
+    const auto table = loadDrawTable(args, DrawsNeeded::Some);
     search::SearchSettings settings = searchPanelSettings(args, table);
     settings.limit = limit;
     settings.wanted = args.required("want");

@@ -104,8 +104,33 @@ const std::map<std::string, Command> &commands()
     return registry();
 }
 
+namespace {
+
+bool validUtf8(std::string_view text)
+{
+    char32_t c = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = engine::text::validUtf8SequenceAt(text, i, c);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// Bytes that are no UTF-8 are refused as such: a converter would take them as U+FFFD or call
+// the whole text unrepresentable, both of which name the wrong problem.
+void requireUtf8(std::string_view text, std::string_view what)
+{
+    if (!validUtf8(text))
+        throw UsageError(std::string(what) + " is not UTF-8");
+}
+
+} // namespace
+
 std::string toGbk(std::string_view utf8, std::string_view what)
 {
+    requireUtf8(utf8, what);
     auto r = engine::text::utf8ToGbk(utf8);
     if (!r)
         throw UsageError(std::string(what) + ": text cannot be represented in GBK");
@@ -145,6 +170,7 @@ void forEachRawLine(const std::function<std::string(const std::string &)> &perLi
     for (std::size_t lineNo = 1; readInputLine(line, lineNo); ++lineNo) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        requireUtf8(line, "line " + std::to_string(lineNo));
         out = perLine(line);
         out += '\n';
         std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -54,7 +54,8 @@ struct Registrar {
     explicit Registrar(Command c) { registerCommand(std::move(c)); }
 };
 
-// UTF-8 → GBK; a text GBK cannot hold is bad input (UsageError naming `what`).
+// UTF-8 → GBK; bytes that are not UTF-8 ("`what` is not UTF-8") or a text GBK cannot hold are
+// bad input (UsageError naming `what`).
 std::string toGbk(std::string_view utf8, std::string_view what);
 std::string toUtf8(std::string_view gbk);
 
@@ -66,7 +67,8 @@ void forEachInputLine(const std::function<std::string(const std::string &gbkLine
 // The longest input line taken; a longer one is bad input naming its number.
 inline constexpr std::size_t kMaxInputLineBytes = 16u << 20;
 
-// The same over the raw UTF-8 lines, for subcommands whose texts need not fit GBK.
+// The same over the raw UTF-8 lines, for subcommands whose texts need not fit GBK. A line that
+// is not UTF-8 stops with a UsageError "line N is not UTF-8".
 void forEachRawLine(const std::function<std::string(const std::string &utf8Line)> &perLine);
 
 // A text on the line-oriented interface: line breaks are written as \n and \r, a TAB as \t

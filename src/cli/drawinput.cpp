@@ -4,9 +4,10 @@
 
 namespace ql::cli {
 
-engine::draws::DrawTable loadDrawTable(const Args &args)
+engine::draws::DrawTable loadDrawTable(const Args &args, DrawsNeeded needed)
 {
-    auto lines = engine::draws::readDrawFile(args.required("draws"), engine::draws::DrawFileCheck::Strict);
+    const std::string path = args.required("draws");
+    auto lines = engine::draws::readDrawFile(path, engine::draws::DrawFileCheck::Strict);
     if (!lines)
         throw UsageError(lines.error());
     long long last = args.whole("last", -1);
@@ -18,6 +19,8 @@ engine::draws::DrawTable loadDrawTable(const Args &args)
     engine::draws::DrawTable table;
     for (std::size_t i = skip; i < lines->size(); ++i)
         table.addNewest((*lines)[i].first, (*lines)[i].second);
+    if (needed == DrawsNeeded::Some && table.drawCount() == 0)
+        throw UsageError(path + ": holds no draws" + (lines->empty() ? "" : " after --last"));
     return table;
 }
 

@@ -22,11 +22,36 @@ Failure RemoteGateway::failure(FailureKind kind, std::string_view what) const
     return {kind, "gateway " + parts.host + ":" + std::to_string(parts.port) + ": " + std::string(what)};
 }
 
-Reply<std::string> RemoteGateway::send(const LayerRequest &request) const
+void RemoteGateway::setOverallLimit(std::chrono::milliseconds limit)
 {
+    m_limit = limit;
+    m_deadline = std::chrono::steady_clock::now() + limit;
+}
+
+std::string RemoteGateway::overdueText() const
+{
+    const auto ms = m_limit.count();
+    return "no answer within " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+}
+
+Reply<std::string> RemoteGateway::send(LayerRequest request) const
+{
+    bool cutByDeadline = false;
+    if (m_deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return {{}, failure(FailureKind::Unreachable, overdueText())};
+        cutByDeadline = left <= request.timeout;
+        request.timeout = std::min(request.timeout, left);
+    }
     LayerAnswer answer = sendLayerRequest(request, *m_cookies);
-    if (answer.ok())
+    if (answer.ok()) {
+        if (m_statusChecked && answer.status != 200)
+            return {{}, failure(FailureKind::NotRead, "HTTP status " + std::to_string(answer.status))};
         return {std::move(answer.body), std::nullopt};
+    }
+    if (answer.failure == HttpFailure::Timeout && cutByDeadline)
+        return {{}, failure(FailureKind::Unreachable, overdueText())};
     const FailureKind kind
         = answer.failure == HttpFailure::Cancelled ? FailureKind::Cancelled : FailureKind::Unreachable;
     return {{}, failure(kind, answer.error)};

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,15 @@ public:
     const GatewayEndpoint &endpoint() const { return m_endpoint; }
     // Each request's limit; the start reads keep it short, so that a gateway that accepts and
     // never answers cannot hold the start window.
-    void setTimeout(std::chrono::seconds timeout) { m_timeout = timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // Bounds the whole conversation of this client (and its copies) from now on: every request
+    // ends by then, and none starts after it, so a gateway that accepts and drips its answers
+    // cannot hold the caller past `limit` however many requests the conversation has. The
+    // failure says "no answer within …".
+    void setOverallLimit(std::chrono::milliseconds limit);
+    // An answer whose HTTP status is not 200 is a failure naming the status, not a page to
+    // read (the command line's reading; the program reads error pages as answers).
+    void setStatusChecked(bool checked) { m_statusChecked = checked; }
 
     // "?a=3": the server's current date-time text.
     Reply<std::string> serverTime() const;
@@ -56,7 +65,8 @@ public:
 private:
     Reply<std::string> get(std::string_view query) const;
     Reply<std::string> post(engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
-    Reply<std::string> send(const LayerRequest &request) const;
+    Reply<std::string> send(LayerRequest request) const;
+    std::string overdueText() const;
     Reply<engine::gateway::QueryAnswer> rows(
         engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
     std::optional<Failure> refusal(long long result) const;
@@ -64,7 +74,10 @@ private:
     GatewayEndpoint m_endpoint;
     std::shared_ptr<CookieJar> m_cookies;
     const std::atomic<bool> *m_cancel;
-    std::chrono::seconds m_timeout {LayerRequest {}.timeout};
+    std::chrono::milliseconds m_timeout {LayerRequest {}.timeout};
+    std::chrono::milliseconds m_limit {0};
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    bool m_statusChecked = false;
 };
 
 } // namespace ql::net

@@ -96,8 +96,8 @@ LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies)
         cookies.store(parts.host, std::move(name), std::move(data));
     // Error statuses are not looked at: their pages are answers like any other.
     if (!response.ok())
-        return {{}, response.failure, std::move(response.error)};
-    return {std::move(response.body), HttpFailure::None, {}};
+        return {{}, response.failure, std::move(response.error), response.status};
+    return {std::move(response.body), HttpFailure::None, {}, response.status};
 }
 
 void setTrustedCertificates(std::string pemFile)

@@ -36,7 +36,7 @@ struct LayerRequest {
     std::string proxy; // "" (or only blanks): a direct connection
     std::string extraHeaders; // lines ending in "\r\n"
     std::string body; // with "POST"
-    std::chrono::seconds timeout {90};
+    std::chrono::milliseconds timeout {90000};
     const std::atomic<bool> *cancel = nullptr; // ends a running request within a fraction of a second
 };
 
@@ -44,6 +44,7 @@ struct LayerAnswer {
     std::string body; // "" when the request failed
     HttpFailure failure = HttpFailure::None;
     std::string error; // why it failed, in the system's or the client's words
+    long status = 0; // the HTTP status, when an answer came
     bool ok() const { return failure == HttpFailure::None; }
 };
 LayerAnswer sendLayerRequest(const LayerRequest &request, CookieJar &cookies);

@@ -8,6 +8,7 @@
 #include "net/remotegateway.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,13 @@ public:
     void configure(const engine::config::GatewaySettings &settings) { m_settings = settings; }
     const engine::config::GatewaySettings &settings() const { return m_settings; }
 
+    // The longest a conversation with a gateway may take: each client handed out below ends its
+    // requests this long after it was handed out, however the gateway drips its answers.
+    static constexpr std::chrono::milliseconds kConversationLimit {20000};
+    void setConversationLimit(std::chrono::milliseconds limit) { m_conversationLimit = limit; }
+    // Answers other than 200 are failures (see RemoteGateway::setStatusChecked).
+    void setStatusChecked(bool checked) { m_statusChecked = checked; }
+
     net::RemoteGateway primary(const std::atomic<bool> *cancel = nullptr) const;
     net::RemoteGateway secondary(const std::atomic<bool> *cancel = nullptr) const;
     // For the program's other requests to the gateway's host (slot pictures).
@@ -30,8 +38,12 @@ public:
     std::string boardPage() const;
 
 private:
+    net::RemoteGateway client(net::GatewayEndpoint endpoint, const std::atomic<bool> *cancel) const;
+
     engine::config::GatewaySettings m_settings;
     std::shared_ptr<net::CookieJar> m_cookies;
+    std::chrono::milliseconds m_conversationLimit {kConversationLimit};
+    bool m_statusChecked = false;
 };
 
 } // namespace ql::online

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "silentserver.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +79,106 @@ TEST(CliGateway, SendWithoutAGatewayFailsWithTheReason)
         EXPECT_EQ(r.out, "") << c.args.back();
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
+}
+
+namespace {
+
+// Answers every request on 127.0.0.1 with one fixed HTTP answer, then closes the connection.
+class FixedAnswerServer {
+public:
+    explicit FixedAnswerServer(std::string answer)
+        : m_answer(std::move(answer))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 16);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p {m_listen, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                const int fd = ::accept(m_listen, nullptr, nullptr);
+                std::string head;
+                char buffer[4096];
+                pollfd in {fd, POLLIN, 0};
+                while (head.find("\r\n\r\n") == std::string::npos && ::poll(&in, 1, 2000) > 0) {
+                    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        break;
+                    head.append(buffer, static_cast<std::size_t>(n));
+                }
+                (void)::send(fd, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+                ::close(fd);
+            }
+        });
+    }
+    ~FixedAnswerServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    std::string m_answer;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
+bool sendBuilt()
+{
+    return runCli({"board", "--help"}).exitCode == 0;
+}
+
+} // namespace
+
+// An error page is no answer, however it reads; a server that never answers ends the command at
+// its --timeout. Both are exit 2 with the reason and nothing on stdout.
+TEST(CliGateway, ErrorPagesAndSilenceAreFailuresNamingWhy)
+{
+    if (!sendBuilt())
+        GTEST_SKIP() << "qingluan-cli is built without the HTTP client";
+    const FixedAnswerServer refusing("HTTP/1.1 405 Method Not Allowed\r\nContent-Type: text/plain\r\n"
+                                     "Content-Length: 26\r\nConnection: close\r\n\r\n1\t405 method not allowed\r\n");
+    const testservers::SilentServer silent;
+    const std::string silentBase = "http://127.0.0.1:" + std::to_string(silent.port());
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        // A base address is completed to the script's, as board completes it.
+        {{"gateway", "send", "--as", "B", "--url", refusing.base()}, "HTTP status 405"},
+        {{"gateway", "send", "--as", "D", "--url", refusing.base() + "/"}, "HTTP status 405"},
+        {{"gateway", "send", "--as", "Z", "--url", refusing.base() + "/SSC/REved2.asp"}, "HTTP status 405"},
+        {{"board", "list", "--url", refusing.base()}, "HTTP status 405"},
+        {{"gateway", "send", "--as", "B", "--timeout", "1", "--url", silentBase}, "no answer within 1 s"},
+        {{"board", "list", "--timeout", "1", "--url", silentBase}, "no answer within 1 s"},
+        {{"board", "read", "--timeout", "1", "--url", silentBase, "5"}, "no answer within 1 s"},
+        {{"gateway", "send", "--as", "B", "--timeout", "0", "--url", silentBase}, "option --timeout"},
+        {{"board", "list", "--timeout", "1e3", "--url", silentBase}, "option --timeout"},
+    };
+    for (const auto &c : cases) {
+        const auto r = runCli(c.args, "select * from 配置 where id=1\n");
+        EXPECT_EQ(r.exitCode, 2) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args.back();
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
+// Characters written as themselves in an answer are UTF-8 on the command line and GBK to the
+// answer's reader: converted on the way in, as every text subcommand converts.
+TEST(CliGateway, AnswerTakesItsInputAsUtf8)
+{
+    const auto r = runCli({"gateway", "answer", "--as", "B"}, "中文ф\n中%u0436a%u0444\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t中文\n1\t中жa\n");
 }

@@ -160,3 +160,52 @@ TEST(CliHostileOptions, PlanOptionsOutsideTheirRangeAreRefused)
              plan({"--start", "20150215037"})})
         EXPECT_EQ(runCli(args).exitCode, 0) << args.back();
 }
+
+// Input that is not what it should be is refused naming the problem, never taken as it comes:
+// bytes that are no UTF-8, a settings file without a setting, a percentage past 100, a draw file
+// without draws.
+TEST_F(CliHostileInput, InputThatIsNotWhatItShouldBeIsRefused)
+{
+    const std::string notUtf8 = "ok\n\xff\xfe\n";
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>> {{"escape"}, {"unescape"},
+             {"url-parts"}, {"eval"}, {"derive"}, {"gateway", "answer", "--as", "B"},
+             {"gateway", "payload", "--db", "x", "--token", "t", "--as", "B"}, {"cipher", "encode", "--key", "7"}})
+        expectRefused({args, "line 2 is not UTF-8"}, notUtf8);
+    // A lone continuation byte, an overlong slash, a surrogate.
+    for (const std::string bad : {"\x80", "\xc0\xaf", "\xed\xa0\x80"})
+        expectRefused({{"escape"}, "line 1 is not UTF-8"}, bad + "\n");
+    expectRefused({{"plan", "--draws", dataPath("draws/cqssc-history.txt"), "--kind", "定位计划", "--start", "最近20期",
+                       "--note", "\xff"},
+        "--note is not UTF-8"});
+
+    const auto file = [&](const char *name, const std::string &bytes) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    if (loadBuilt()) {
+        for (const std::string &config : {file("garbage.ini", "\x01\x02 garbage\n[x]\ny=1\n"),
+                 file("draws.ini", "20150215001 12345\n20150215002 54321\n"), file("empty.ini", "")})
+            expectRefused({{"load", "--lottery", "cq", "--config", config},
+                config + ": no line of it is a setting of qingluan.ini"});
+    }
+
+    const std::string draws = dataPath("draws/cqssc-history.txt");
+    const std::vector<std::string> search = {"search", "--draws", draws, "--kind", "定位计划", "--start", "最近20期",
+        "--periods", "3", "--codes", "5", "--positions", "00001", "--want", "1", "--seconds", "1", "--limit"};
+    for (const char *limit : {"1e3", "101", "-1", "-0.5", "100.01"}) {
+        auto args = search;
+        args.push_back(limit);
+        expectRefused({args, "option --limit needs a percentage from 0 to 100"});
+    }
+
+    const std::string empty = file("empty.txt", "\n");
+    expectRefused({{"backtest", "--draws", empty, "--kind", "定位计划", "--start", "最近20期", "--periods", "3",
+                       "--codes", "5", "--positions", "00001"},
+                      empty + ": holds no draws"},
+        "0123\n");
+    expectRefused({{"backtest", "--draws", draws, "--last", "0", "--kind", "定位计划", "--start", "最近20期",
+                       "--periods", "3", "--codes", "5", "--positions", "00001"},
+                      draws + ": holds no draws after --last"},
+        "0123\n");
+}

@@ -69,10 +69,10 @@ TEST(CliSearch, SeededSingleThreadRunsRepeatOnBothEvaluators)
 
 TEST(CliSearch, SecondsEndASearchThatListsNothing)
 {
-    // A limit above 100 lists nothing; 最近40期 of 30 draws is no issue at all.
-    for (const auto &extra : {std::vector<std::string> {"--limit", "100.5", "--want", "3", "--seconds", "0.3"},
-             std::vector<std::string> {
-                 "--limit", "0", "--want", "3", "--seconds", "0.3", "--last", "30", "--start", "最近40期"}}) {
+    // 最近40期 of 30 draws is no issue at all. (A limit above 100, which would list nothing too,
+    // is refused: see the hostile input tests.)
+    for (const auto &extra : {std::vector<std::string> {
+             "--limit", "0", "--want", "3", "--seconds", "0.3", "--last", "30", "--start", "最近40期"}}) {
         auto r = runCli(searchArgs(extra));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;

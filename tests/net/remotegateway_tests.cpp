@@ -1,4 +1,5 @@
 #include "localservers.h"
+#include "silentserver.h"
 
 #include "net/remotegateway.h"
 
@@ -114,4 +115,41 @@ TEST(RemoteGateway, FailuresReadAsEmptyAnswersAndSayWhy)
     EXPECT_TRUE(refused.value.rows.empty());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure->kind, FailureKind::Refused);
+}
+
+// A conversation has one limit however many requests it makes: a gateway that accepts and never
+// answers holds it that long, and later calls of the same client fail at once.
+TEST(RemoteGateway, AConversationEndsAtItsOverallLimit)
+{
+    using namespace std::chrono_literals;
+    const testservers::SilentServer silent;
+    RemoteGateway gateway(
+        {silent.url("/SSC/REved2.asp"), std::string(kPrimaryDatabase)}, std::make_shared<CookieJar>());
+    gateway.setOverallLimit(300ms);
+    const std::string overdue = "gateway 127.0.0.1:" + std::to_string(silent.port()) + ": no answer within 300 ms";
+    const auto query = gateway.query("select 1"); // a token, then the statement
+    ASSERT_FALSE(query.ok());
+    EXPECT_EQ(query.failure->kind, FailureKind::Unreachable);
+    EXPECT_EQ(query.failure->text, overdue);
+    const auto copy = gateway;
+    EXPECT_EQ(copy.serverTime().failure->text, overdue);
+}
+
+// An error page reads as an answer to the program, as it always has; a client that checks
+// statuses takes it as the failure it is.
+TEST(RemoteGateway, StatusesOtherThan200FailWhenChecked)
+{
+    FakeGateway fake;
+    GatewayEndpoint elsewhere = fake.endpoint();
+    elsewhere.url = fake.server.url("/elsewhere.asp");
+    RemoteGateway gateway(elsewhere, std::make_shared<CookieJar>());
+    EXPECT_TRUE(gateway.serverTime().ok());
+    gateway.setStatusChecked(true);
+    const auto time = gateway.serverTime();
+    ASSERT_FALSE(time.ok());
+    EXPECT_EQ(time.failure->kind, FailureKind::NotRead);
+    EXPECT_NE(time.failure->text.find("HTTP status 404"), std::string::npos) << time.failure->text;
+    RemoteGateway checked(fake.endpoint(), std::make_shared<CookieJar>());
+    checked.setStatusChecked(true);
+    EXPECT_EQ(checked.query("select 1").value.result, 1);
 }

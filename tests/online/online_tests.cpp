@@ -3,6 +3,7 @@
 // values the windows and the CLI get, and a gateway that cannot be reached with its reason.
 
 #include "gatewayprocess.h"
+#include "silentserver.h"
 #include "storetestutil.h"
 
 #include "online/adslotsclient.h"
@@ -213,4 +214,25 @@ TEST_F(OnlineTest, APostIsCheckedPublishedAndCopiedToTheSite)
     EXPECT_FALSE(refused.value.published());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure->kind, net::FailureKind::Refused);
+}
+
+// The program's conversations with the gateway (a board read of list and post, the start reads,
+// the slots) each end within the clients' limit, however many requests they make of a gateway that
+// accepts and never answers.
+TEST(GatewayClients, EveryClientHandedOutEndsWithinTheConversationLimit)
+{
+    using namespace std::chrono_literals;
+    const testservers::SilentServer silent;
+    engine::config::GatewaySettings settings = engine::config::defaultGatewaySettings();
+    settings.url = settings.siteUrl = "http://127.0.0.1:" + std::to_string(silent.port());
+    online::GatewayClients clients(settings);
+    clients.setConversationLimit(400ms);
+    const online::BoardClient board(clients.primary(), clients.secondary(), clients.boardPage());
+    const auto rows = board.list();
+    ASSERT_TRUE(rows.failure);
+    EXPECT_NE(rows.failure->text.find("no answer within 400 ms"), std::string::npos) << rows.failure->text;
+    const online::StartReads reads(clients.primary());
+    const auto pages = reads.pages();
+    ASSERT_FALSE(pages.ok());
+    EXPECT_NE(pages.failure().text.find("no answer within 400 ms"), std::string::npos) << pages.failure().text;
 }

@@ -32,8 +32,8 @@ protected:
         } else {
             ASSERT_TRUE(GatewayProcess::available()) << GatewayProcess::binaryPath();
             m_database = std::filesystem::temp_directory_path() / ("ql-slow-" + std::to_string(::getpid()) + ".sqlite");
-            m_server = std::make_unique<GatewayProcess>(
-                m_database.string(), std::vector<std::string> {"--request-timeout", "2"}, "/dev/null");
+            m_server = std::make_unique<GatewayProcess>(m_database.string(),
+                std::vector<std::string> {"--request-timeout", "2", "--trusted-proxy", "127.0.0.1"}, "/dev/null");
             m_path = "/SSC/REved2.asp?a=3";
         }
         ASSERT_TRUE(m_server->started());
@@ -182,29 +182,57 @@ TEST_P(SlowClients, KeepAliveConnectionEndsAfterItsHundredthAnswer)
     EXPECT_NE(last.find("Connection: close"), std::string::npos) << last;
 }
 
-// A body whose end two readers could place differently: a proxy in front that took the other
-// reading would pass on what follows as part of the body, and the server would answer it as a
-// request of its own. Refused, and the connection ends with the refusal.
-TEST_P(SlowClients, BodiesFramedTwoWaysAreRefusedAndTheConnectionCloses)
+// Heads that two readers (a proxy in front, the server) could end in two places, or that the
+// server would read otherwise than they say: the bytes after them would run as a request the
+// proxy never saw, with an X-Forwarded-For of the client's choosing (the gateway believes it from
+// its trusted proxy, 127.0.0.1 here). Each gets one refusal, and the connection ends with it.
+TEST_P(SlowClients, SmuggledRequestShapesGetOneRefusalAndTheConnectionCloses)
 {
     const std::string smuggled = "GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Forwarded-For: 1.2.3.4\r\n\r\n";
     const std::string longer = std::to_string(5 + smuggled.size());
-    const std::string shapes[] = {
-        "Content-Length: " + longer + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled,
-        "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled,
-        "Content-Length: 0\r\nContent-Length: " + longer + "\r\n\r\n0\r\n\r\n" + smuggled,
-        "Content-Length: " + longer + "\r\nContent-Length: 0\r\n\r\n0\r\n\r\n" + smuggled,
-        "Content-Length: 0, " + longer + "\r\n\r\n0\r\n\r\n" + smuggled,
+    const std::string post = "POST " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const struct {
+        std::string request;
+        const char *status;
+    } shapes[] = {
+        {post + "Content-Length: " + longer + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        {post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length: 0\r\nContent-Length: " + longer + "\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length: " + longer + "\r\nContent-Length: 0\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        // Whitespace before the colon, folded lines.
+        {post + "Content-Length : " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length\t: " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled, "400"},
+        {post + "Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length: 3\r\n 0\r\n\r\nabc" + smuggled, "400"},
+        {post + "X-Forwarded-For: 5.6.7.8\r\n\t9.9.9.9\r\nContent-Length: 0\r\n\r\n" + smuggled, "400"},
+        // Codings other than a lone final chunked: the body would end only with the connection.
+        {post + "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n" + smuggled, "501"},
+        {post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + smuggled, "501"},
+        {post + "Transfer-Encoding: identity\r\n\r\n" + smuggled, "501"},
+        {post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled, "501"},
+        // Two hosts, a NUL in the path, a target past the limit.
+        {"GET " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: 127.0.0.2\r\n\r\n" + smuggled, "400"},
+        {"GET /a%00b HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + smuggled, "400"},
+        {"GET /" + std::string(8 * 1024 + 1, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + smuggled, "414"},
+        {"GET /" + std::string(12 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + smuggled, "414"},
+        // Lengths that are no length: the daemon refuses these itself, before our check.
+        {post + "Content-Length: 0, " + longer + "\r\n\r\n0\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length: -1\r\n\r\n" + smuggled, "400"},
+        {post + "Content-Length: +5\r\n\r\n12345" + smuggled, "400"},
+        {post + "Content-Length: 0x5\r\n\r\n12345" + smuggled, "400"},
+        {post + "Content-Length: 1 0\r\n\r\n0123456789" + smuggled, "400"},
+        {post + "Content-Length: 99999999999999999999999\r\n\r\n" + smuggled, "413"},
     };
     for (const auto &shape : shapes) {
         const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(rawhttp::sendAll(fd, "POST " + m_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + shape));
+        ASSERT_TRUE(rawhttp::sendAll(fd, shape.request));
         const auto heads = answerHeads(fd);
         ::close(fd);
-        ASSERT_EQ(heads.size(), 1u) << shape;
-        EXPECT_EQ(heads[0].rfind("HTTP/1.1 400", 0), 0u) << heads[0];
-        EXPECT_NE(heads[0].find("Connection: close"), std::string::npos) << heads[0];
+        const std::string shown = shape.request.substr(0, 120);
+        ASSERT_EQ(heads.size(), 1u) << shown;
+        EXPECT_EQ(heads[0].rfind(std::string("HTTP/1.1 ") + shape.status, 0), 0u) << shown << "\n" << heads[0];
+        EXPECT_NE(heads[0].find("Connection: close"), std::string::npos) << shown << "\n" << heads[0];
     }
     // Two equal lengths say one thing: the request is answered as usual.
     const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());

@@ -6,6 +6,8 @@
 #include "gateway/protocol.h"
 #include "text/unicode.h"
 
+#include <algorithm>
+
 namespace ql::engine::config {
 namespace {
 
@@ -252,6 +254,15 @@ ProgramConfig configFromText(std::string_view utf8)
     };
     readKey("request_key", gateway::kMaxRequestKey, config.gateway.requestKey);
     readKey("response_key", gateway::kMaxResponseKey, config.gateway.responseKey);
+    const auto has = [&config](std::string_view section, std::string_view key) {
+        return config.document.value(section, key).has_value();
+    };
+    const auto hasAny = [&has](std::string_view section, const auto &keys) {
+        return std::any_of(std::begin(keys), std::end(keys), [&](const auto &k) { return has(section, k.key); });
+    };
+    config.holdsSettings = hasAny(kSources, kSourceKeys) || hasAny(kGateway, kGatewayUrlKeys)
+        || hasAny(kPages, kPageKeys) || has(kGateway, "request_key") || has(kGateway, "response_key")
+        || has(kChat, "class") || has(kChat, "excluded_titles");
     return config;
 }
 

@@ -115,6 +115,9 @@ struct ProgramConfig {
     UiSettings ui;
     IniDocument document; // the file as read, with every section, for the other areas
     std::vector<std::string> problems; // settings not used as written, for the user (UTF-8)
+    // The text held at least one line the program reads (a known key of a known section),
+    // usable or not: without one it is some other file, not a settings file.
+    bool holdsSettings = false;
 };
 
 feed::Sources defaultSources();
