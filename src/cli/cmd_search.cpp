@@ -6,6 +6,7 @@
 #include "searchoptions.h"
 
 #include "plans/plankind.h"
+#include "plans/planmessages.h"
 #include "search/searchloop.h"
 
 #include <algorithm>
@@ -71,6 +72,11 @@ int runSearch(const std::vector<std::string> &argv)
     search::SearchSettings settings = searchPanelSettings(args, table);
     settings.limit = limit;
     settings.wanted = args.required("want");
+    // Every candidate would be listed at 100, as the search panel refuses to.
+    if (search::searchCannotMiss(settings)) {
+        std::cerr << toUtf8(engine::plans::messages::cannotMiss()) << '\n';
+        return 2;
+    }
     // The search lists nothing from a start issue outside the history and would run forever.
     if (table.indexOfIssue(settings.startIssue) < 0 && !seconds)
         throw UsageError("the start issue " + quotedValue(toUtf8(settings.startIssue))

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -53,10 +54,52 @@ TEST(CliBacktest, WorkedBackTestOnBothEvaluators)
                                 "--positions", "00001", "--evaluator", evaluator}),
             "BC-26EE\n1+\r\n");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        // "1+" fails to evaluate: every plan is the fill's 56789; 个 6, 8 and 9 hit, 2 and 7 close the
-        // fourth window.
-        EXPECT_EQ(r.out, "BC-26EE\t2\t1\t66.67\t34567\t1\n1+\t4\t0\t100\t56789\t1\n") << evaluator;
+        // "1+" fails to evaluate: every plan is the fill's 56789 (个 6, 8 and 9 hit, 2 and 7 close
+        // the fourth window), so it gets no rate but the reason.
+        EXPECT_EQ(r.out, "BC-26EE\t2\t1\t66.67\t34567\t1\n1+\t4\t0\t\t56789\t1\t公式无法计算，计划不随开奖变化\n")
+            << evaluator;
     }
+}
+
+// Broken formulas get no rate and no chance figures, only the reason; so does every formula
+// under settings whose plans hold every digit. --help says so.
+TEST(CliBacktest, MeaninglessFiguresGetAReasonInsteadOfARate)
+{
+    DrawFile file(kWorked);
+    const std::vector<std::string> worked
+        = {"--kind", "定位计划", "--start", "20150101042", "--periods", "3", "--positions", "00001", "--honest"};
+    auto withCodes = [&](const char *codes) {
+        std::vector<std::string> a = worked;
+        a.insert(a.end(), {"--codes", codes});
+        return args(file.path, a);
+    };
+    auto r = runCli(withCodes("5"), "A+\n+\nZZ\nBC-26EE\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    for (const char *broken : {"A+", "+", "ZZ"}) {
+        ASSERT_TRUE(std::getline(lines, line));
+        const auto f = fieldsOf(line);
+        ASSERT_EQ(f.size(), 11u) << line;
+        EXPECT_EQ(f[0], broken);
+        EXPECT_EQ(f[3], "") << line;
+        for (std::size_t i = 6; i < 10; ++i)
+            EXPECT_EQ(f[i], "") << line;
+        EXPECT_EQ(f[10], "公式无法计算，计划不随开奖变化");
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(fieldsOf(line).size(), 10u) << line;
+    EXPECT_EQ(fieldsOf(line)[3], "66.67");
+
+    r = runCli(withCodes("10"), "BC-26EE\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(fieldsOf(r.out).size(), 11u) << r.out;
+    EXPECT_EQ(fieldsOf(r.out)[3], "");
+    EXPECT_EQ(fieldsOf(r.out)[10], "计划包含全部号码，必中，准确率无意义");
+
+    const std::string help = runCli({"backtest", "--help"}).out;
+    EXPECT_NE(help.find("计划包含全部号码，必中，准确率无意义"), std::string::npos);
+    EXPECT_NE(help.find("公式无法计算，计划不随开奖变化"), std::string::npos);
 }
 
 TEST(CliBacktest, NoDecidedPlanLeavesTheRateEmpty)
@@ -107,14 +150,14 @@ TEST(CliBacktest, HonestColumns)
         DrawFile file(kWorked);
         std::vector<std::string> a = worked;
         a.push_back("--honest");
-        auto r = runCli(args(file.path, a), "BC-26EE\n1+\n");
+        auto r = runCli(args(file.path, a), "BC-26EE\n5\n");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         // Too short a history for an earlier window. Plans of five digits are verified within
         // three periods by luck with 87.5%: two of three or better with 0.957031…, four of four
         // with 0.875⁴.
         EXPECT_EQ(r.out,
             "BC-26EE\t2\t1\t66.67\t34567\t1\t\t\t87.5\t0.957031\n"
-            "1+\t4\t0\t100\t56789\t1\t\t\t87.5\t0.586182\n");
+            "5\t4\t0\t100\t56789\t1\t\t\t87.5\t0.586182\n");
     }
     // Six draws more before them: the earlier window is the back-test of the draws 037 … 041
     // from 037, as a back-test on that history alone gives it.

@@ -47,7 +47,8 @@ TEST(CliFormula, SpanPerLine)
 {
     auto r = runCli({"span"}, "119\t3\n5\t4\n121\t1\n999\t999999\n000\t001\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "119\t001\n005\t008\n001\t001\n879\t1000757\n000\t000\n");
+    // Past 120 the numbers wrap as many days as they hold: 999 is day 9's 039.
+    EXPECT_EQ(r.out, "119\t001\n005\t008\n001\t001\n039\t077\n000\t000\n");
 }
 
 TEST(CliFormula, MalformedLinesStopWithTheirNumber)

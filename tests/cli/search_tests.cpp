@@ -99,3 +99,16 @@ TEST(CliSearch, BadInputExitsTwoWithOneLine)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
+
+// Plans that hold every digit list every formula at 100: the search refuses them with the
+// panel's reason.
+TEST(CliSearch, PlansThatCannotMissAreRefused)
+{
+    const std::vector<std::string> a
+        = {"search", "--draws", dataPath("draws/cqssc-history.txt"), "--last", "361", "--kind", "定位计划", "--start",
+            "最近100期", "--periods", "4", "--codes", "10", "--positions", "00001", "--limit", "90", "--want", "3"};
+    auto r = runCli(a);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "计划包含全部号码，必中，准确率无意义\n");
+    EXPECT_EQ(r.out, "");
+}

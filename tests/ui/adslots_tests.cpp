@@ -1,5 +1,5 @@
-// The ad slots as the loader's answer leaves them: a picture that is no image leaves the box
-// empty with its link set, an expired slot has the vacant look, and a slot the answer does not
+// The ad slots as the loader's answer leaves them: a picture that is no image shows the
+// vacant picture with the advertiser's link, an expired slot has the vacant look, and a slot the answer does not
 // name keeps what it had.
 
 #include "windowtest.h"
@@ -50,7 +50,14 @@ private slots:
         QCOMPARE(picture1->pixmap().size(), QSize(88, 31)); // scaled into the box
         QCOMPARE(picture1->pixmap().toImage().pixelColor(40, 15), QColor(Qt::red));
         QCOMPARE(find<QLabel>(QStringLiteral("超2"), &panel)->text(), QStringLiteral("http://a.example/2"));
-        QVERIFY(find<QLabel>(QStringLiteral("图片框2"), &panel)->pixmap().isNull());
+        QLabel *picture2 = find<QLabel>(QStringLiteral("图片框2"), &panel);
+        QCOMPARE(picture2->pixmap().toImage(), vacantSlotPicture().toImage());
+        // …and a click on it still leads to the advertiser.
+        QString opened;
+        for (AdSlot *slot : panel.findChildren<AdSlot *>())
+            connect(slot, &AdSlot::opened, &panel, [&opened](const QString &address) { opened = address; });
+        QTest::mouseClick(picture2, Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("http://a.example/2"));
         QCOMPARE(find<QLabel>(QStringLiteral("超q17"), &panel)->text(), contact);
         QCOMPARE(find<QLabel>(QStringLiteral("图17"), &panel)->pixmap().toImage(), vacantSlotPicture().toImage());
         QCOMPARE(find<QLabel>(QStringLiteral("超3"), &panel)->text(), contact);

@@ -133,9 +133,13 @@ private slots:
             click(QStringLiteral("选择框%1").arg(box));
         QCOMPARE(label(QStringLiteral("标签B"))->text(), QString());
         find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(ResultsTab);
+        auto *box = find<QPlainTextEdit>(QStringLiteral("直选编辑框"));
+        // Before the shrink has run, the empty box says where its numbers come from.
+        QVERIFY(box->toPlainText().isEmpty());
+        QVERIFY(box->placeholderText().contains(QStringLiteral("号码缩水")));
+        QVERIFY(box->placeholderText().contains(QStringLiteral("生成号码")));
         click(QStringLiteral("直选生成号码"));
         QCOMPARE(find<QTabWidget>(QStringLiteral("选择夹3"))->currentIndex(), DirectTab);
-        auto *box = find<QPlainTextEdit>(QStringLiteral("直选编辑框"));
         QCOMPARE(box->toPlainText(), QStringLiteral("\n\n总过滤期数：50，当前过滤后号码数：0"));
         // The count stands above the list as well as at its end.
         QCOMPARE(

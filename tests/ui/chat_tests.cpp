@@ -175,9 +175,12 @@ private slots:
 
         desktop->titles = {QStringLiteral("群A"), QStringLiteral("群B"), QStringLiteral("群C"), QStringLiteral("a|b")};
         click(QStringLiteral("刷新可发送QQ会话窗口"));
-        // Nothing ticked, nothing sent: the fake notes a send when it is asked for.
+        // Nothing ticked, nothing sent (the fake notes a send when it is asked for), and the
+        // page says why.
         click(QStringLiteral("测试发送计划"));
         QVERIFY(desktop->sent.empty());
+        QCOMPARE(find<QLabel>(QStringLiteral("发送状态标签"))->text(),
+            QStringLiteral("没有勾选接收的会话窗口，未发送。请先在左边列表中勾选要发送的窗口。"));
 
         tick(2);
         tick(0);

@@ -287,6 +287,27 @@ private slots:
         QCOMPARE(popups.count(), 1);
     }
 
+    // A new history converts the search's start entry without replacing it: a typed issue stays
+    // typed, while the plan panels start again from 最近20期.
+    void aReloadKeepsTheSearchStartEntry()
+    {
+        auto *searchStart = find<QComboBox>(QStringLiteral("找公式期号组合框"));
+        const QString typed = fromGbk(session->draws().issueAt(5));
+        searchStart->setEditText(typed);
+        auto *update = button(QStringLiteral("手动更新开奖记录"));
+        update->click();
+        QTRY_VERIFY(update->isEnabled());
+        QCOMPARE(session->draws().drawCount(), 31u);
+        QCOMPARE(searchStart->currentText(), typed);
+        QCOMPARE(
+            find<QComboBox>(QStringLiteral("计划开始期号1"))->currentText(), fromGbk(session->draws().issueAt(19)));
+        // An entry of the list is converted for the new history, and stays what it was.
+        searchStart->setEditText(QStringLiteral("最近40期"));
+        update->click();
+        QTRY_VERIFY(update->isEnabled());
+        QCOMPARE(searchStart->currentText(), QString()); // 31 draws hold no 40th
+    }
+
     void aSwitchOfLotteryFollowsItsScheduleAndIsNoNews()
     {
         publishJiangxi(20);

@@ -113,8 +113,9 @@ private slots:
         startWindow(hangingServices());
         QTRY_VERIFY(startWindowShown());
         auto *status = find<QLabel>(QStringLiteral("开始状态标签"), startWindowShown());
-        QTRY_VERIFY(status->text().contains(QStringLiteral("127.0.0.1:%1").arg(silent->port())));
-        QVERIFY(status->text().startsWith(QStringLiteral("正在导入开奖记录....")));
+        // The status keeps its fixed text; the source it waits for is behind it, one click away.
+        QTRY_VERIFY(status->toolTip().contains(QStringLiteral("127.0.0.1:%1").arg(silent->port())));
+        QCOMPARE(status->text(), QStringLiteral("正在导入开奖记录...."));
         verifyResponsive(startWindowShown());
         // About ten seconds for the whole history stage, not a minute.
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 20000);
@@ -139,7 +140,7 @@ private slots:
         startWindow(hangingServices());
         QTRY_VERIFY(startWindowShown());
         auto *status = find<QLabel>(QStringLiteral("开始状态标签"), startWindowShown());
-        QTRY_VERIFY(status->text().contains(QStringLiteral("127.0.0.1")));
+        QTRY_VERIFY(status->toolTip().contains(QStringLiteral("127.0.0.1")));
         startWindowShown()->close();
         QCOMPARE(entered, std::optional<bool>(false));
     }

@@ -374,6 +374,22 @@ private slots:
         QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
                     ->text()
                     .startsWith(QStringLiteral("公式无法计算，计划不随开奖变化；")));
+        // The report that goes to chat says it first.
+        QVERIFY2(resultText().startsWith(QStringLiteral("公式无法计算，计划不随开奖变化\n")), qPrintable(resultText()));
+    }
+
+    // A kill plan of no codes kills nothing: every draw verifies it, and its figures say so.
+    void aPlanThatCannotMissSaysSo()
+    {
+        upper()->setCurrentIndex(KillPlansTab);
+        find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
+        find<QLineEdit>(QStringLiteral("计划码数2"))->setText(QStringLiteral("0"));
+        startPlan();
+        QVERIFY2(resultText().startsWith(QStringLiteral("计划包含全部号码，必中，准确率无意义\n")),
+            qPrintable(resultText()));
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))
+                    ->text()
+                    .startsWith(QStringLiteral("计划包含全部号码，必中，准确率无意义；")));
     }
 };
 

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace ql::ui;
 
 class SearchTests : public WindowTest {
@@ -149,9 +151,16 @@ private slots:
         QCOMPARE(model->columnCount(), headers.size());
         for (int c = 0; c < headers.size(); ++c)
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        // The formula column takes the width the others leave, never less than its first 98.
         const int widths[] = {98, 50, 60, 40};
-        for (int c = 0; c < 4; ++c)
+        for (int c = 1; c < 4; ++c)
             QCOMPARE(list()->columnWidth(c), widths[c]);
+        int others = 0;
+        for (int c = 1; c < model->columnCount(); ++c)
+            others += list()->columnWidth(c);
+        QCOMPARE(list()->columnWidth(0), std::max(98, list()->viewport()->width() - others));
+        QVERIFY(list()->columnWidth(0) > 98); // the window leaves it room
+        QCOMPARE(model->index(0, 0).data(Qt::ToolTipRole).toString(), cell(0, 0));
         QVERIFY(!model->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(!model->headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
         for (int r = 0; r < 10; ++r) {
@@ -212,13 +221,13 @@ private slots:
     // not do.
     void searchesThatCannotMeanAnythingAreRefused()
     {
-        // After a run on the kill tab no position is ticked: the list shows no choice either.
+        // After a run on the kill tab no position is ticked; the list keeps its entry.
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(KillPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
         click(QStringLiteral("新测试开始计划按钮"));
         waitForPlanRuns();
         QCOMPARE(boxes(), QStringLiteral("00000"));
-        QCOMPARE(position()->currentText(), QString());
+        QCOMPARE(position()->currentText(), QStringLiteral("个位"));
         find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(SearchTab);
         start()->setEditText(QStringLiteral("最近20期"));
         click(toggle());
@@ -229,15 +238,32 @@ private slots:
         emit position()->activated(1);
         QCOMPARE(boxes(), QStringLiteral("00010"));
 
+        // Plans that hold every digit (or kill none) verify on every draw: refused with the reason.
+        const auto refusedWithCodes = [&](const QString &kindName, const QString &codes) {
+            chooseKind(kindName);
+            edit(QStringLiteral("找码数编辑框"))->setText(codes);
+            start()->setEditText(QStringLiteral("最近20期"));
+            messages->texts.clear();
+            click(toggle());
+            QCOMPARE(messages->texts.value(0), QStringLiteral("计划包含全部号码，必中，准确率无意义"));
+            QCOMPARE(toggle()->text(), QStringLiteral("开始搜索"));
+        };
+        refusedWithCodes(QStringLiteral("定位杀胆"), QStringLiteral("0"));
+        refusedWithCodes(QStringLiteral("三星计划"), QStringLiteral("10"));
+        refusedWithCodes(QStringLiteral("五星毒胆"), QStringLiteral("12"));
+        chooseKind(QStringLiteral("定位计划"));
+        edit(QStringLiteral("找码数编辑框"))->setText(QStringLiteral("4"));
+        messages->texts.clear();
+
         // A start issue the history does not hold (the other lottery's), and an empty history.
         start()->setEditText(QStringLiteral("20991231001"));
         click(toggle());
-        QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
+        QCOMPARE(messages->texts.value(0), QStringLiteral("请选择要开始计划的期号！"));
         session->draws().clearDraws();
         start()->setEditText(QStringLiteral("最近20期"));
         find<QLabel>(QStringLiteral("进度标签"))->setText(QStringLiteral("0/100"));
         click(toggle());
-        QCOMPARE(messages->texts.value(2), QStringLiteral("请选择要开始计划的期号！"));
+        QCOMPARE(messages->texts.value(1), QStringLiteral("请选择要开始计划的期号！"));
         QCOMPARE(find<QLabel>(QStringLiteral("进度标签"))->text(), QStringLiteral("0/100"));
         QCOMPARE(toggle()->text(), QStringLiteral("开始搜索"));
     }
@@ -256,6 +282,43 @@ private slots:
         click(toggle());
         QVERIFY(testing->text() != last);
         click(toggle());
+    }
+
+    // A plan run that tests none of the list's entries leaves the entry, and 使用当前公式 hands
+    // that over: the plan never runs with an empty position.
+    void aPlanRunNeverEmptiesThePositionItHandsOver()
+    {
+        position()->setCurrentIndex(1); // 十位
+        emit position()->activated(1);
+        find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(KillPlansTab);
+        find<QComboBox>(QStringLiteral("计划开始期号2"))->setEditText(QStringLiteral("最近20期"));
+        click(QStringLiteral("新测试开始计划按钮"));
+        waitForPlanRuns();
+        QCOMPARE(boxes(), QStringLiteral("00000"));
+        QCOMPARE(position()->currentText(), QStringLiteral("十位"));
+
+        find<QTabWidget>(QStringLiteral("选择夹3"))->setCurrentIndex(SearchTab);
+        start()->setEditText(QStringLiteral("最近20期"));
+        edit(QStringLiteral("选择公式编辑框"))->setText(QStringLiteral("A+B"));
+        click(QStringLiteral("使用当前公式按钮"));
+        waitForPlanRuns();
+        QCOMPARE(find<QComboBox>(QStringLiteral("计划位置组合框1"))->currentText(), QStringLiteral("十位"));
+        const QString report = find<QPlainTextEdit>(QStringLiteral("结果编辑框"))->toPlainText();
+        QVERIFY2(report.contains(QStringLiteral("十位【")), qPrintable(report));
+    }
+
+    // The progress label counts toward the figure the running search uses: editing
+    // 搜索数编辑框 during a search changes the next search, not this one's label.
+    void progressShowsTheRunningSearchsFigure()
+    {
+        start()->setEditText(QStringLiteral("最近40期"));
+        edit(QStringLiteral("准确框"))->setText(QStringLiteral("50"));
+        edit(QStringLiteral("搜索数编辑框"))->setText(QStringLiteral("12"));
+        click(toggle());
+        edit(QStringLiteral("搜索数编辑框"))->setText(QStringLiteral("10"));
+        QTRY_COMPARE_WITH_TIMEOUT(toggle()->text(), QStringLiteral("开始搜索"), 30000);
+        QCOMPARE(list()->model()->rowCount(), 12);
+        QCOMPARE(find<QLabel>(QStringLiteral("进度标签"))->text(), QStringLiteral("12/12"));
     }
 
     void searchFromAPlanTabCarriesItsSettings()

@@ -8,6 +8,8 @@
 #include "platform/paths.h"
 #include "ui/app/homelock.h"
 #include "ui/common/qtext.h"
+#include "ui/startwindow/startsequence.h"
+#include "ui/startwindow/startwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +69,21 @@ private slots:
         QVERIFY2(
             window->minimumSizeHint().height() <= 705, qPrintable(QString::number(window->minimumSizeHint().height())));
         QCOMPARE(window->size(), QSize(1074, 705));
+    }
+
+    // A stage's status line keeps the fixed text; what lies behind it (the host a load waits
+    // for) is one click away, and the next status takes it away again.
+    void aStatusKeepsItsTextAndItsDetailOneClickAway()
+    {
+        ql::ui::StartSequence sequence;
+        ql::ui::StartWindow start(sequence);
+        auto *status = find<QLabel>(QStringLiteral("开始状态标签"), &start);
+        sequence.showStatus(QStringLiteral("正在导入开奖记录...."), QStringLiteral("等待 127.0.0.1:18631 应答"));
+        QCOMPARE(status->text(), QStringLiteral("正在导入开奖记录...."));
+        QCOMPARE(status->toolTip(), QStringLiteral("等待 127.0.0.1:18631 应答"));
+        sequence.showStatus(QStringLiteral("初始化完成，请登陆"));
+        QCOMPARE(status->text(), QStringLiteral("初始化完成，请登陆"));
+        QVERIFY(status->toolTip().isEmpty());
     }
 
     void leavingEndsWithoutTheMainWindow()

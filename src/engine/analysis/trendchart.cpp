@@ -156,8 +156,9 @@ TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long lo
         newestHeld = index;
     };
 
+    // The start point only anchors the first line: it is not counted, so the range does not
+    // name it either.
     const std::string &startResult = table.resultAt(drawIndex(0));
-    note(drawIndex(0));
     int prevX = 0;
     int prevY = startPointY(chartValue(startResult, 1));
     chart.points.push_back({prevX, prevY, table.issueAt(drawIndex(0)), std::string(text::lastBytes(startResult, 1))});

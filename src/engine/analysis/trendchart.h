@@ -95,7 +95,8 @@ long long sliderMinimum(ChartType type, long long historySize);
 // into 0..H); point i stands for the draw at index N + (H - P) - i. H is the slider's and not
 // necessarily the table's size: after a reload the slider keeps its range until the next
 // chart choice. Draws the table does not hold read as value 0 with empty texts; they are not
-// counted (big, small, odd, even, 统计期数) and the range names the first and last draw held.
+// counted (big, small, odd, even, 统计期数). The range names the first and last draw counted:
+// the start point is neither.
 TrendChart drawTrendChart(const draws::DrawTable &table, ChartType type, long long historySize, long long position);
 
 // The footer line, unscrambled from its shipped cipher form (see cipher/shippedtexts.h).

@@ -2,15 +2,22 @@
 
 #include "text/number.h"
 
+#include <cmath>
+
 namespace ql::engine::formula {
 namespace {
 
-// A day holds 120 draws; an issue number of 121 or more belongs to the next day.
+// A day holds 120 draws; an issue number of 121 or more belongs to a later day. A plan of more
+// than 120 periods ends days later, so the end wraps as often as it takes.
 void wrapDay(std::string &issue)
 {
-    const double n = text::textToNumber(issue);
-    if (n - 121 >= -text::kTolerance)
-        issue = text::format13(n - 120);
+    double n = text::textToNumber(issue);
+    if (!(n - 121 >= -text::kTolerance))
+        return;
+    // Whole days at once: a huge periods value must not loop once per day.
+    const double days = !std::isfinite(n) ? 1 : std::floor((n - 121 + text::kTolerance) / 120) + 1;
+    n -= days * 120;
+    issue = text::format13(n);
 }
 
 void padToThree(std::string &issue)

@@ -13,7 +13,7 @@ struct PlanSpan {
     std::string endIssue;
 };
 
-// Wraps startIssue past 120 back to the day's start, sets endIssue to the last of `periods`
+// Wraps startIssue past 120 back into the day (as many days as it takes), sets endIssue to the last of `periods`
 // draws from it (wrapped the same way) and pads both to three characters. Texts are read with
 // the text→number rule; numbers are written with 13 significant digits.
 void computePlanSpan(PlanSpan &span, std::string_view periods);

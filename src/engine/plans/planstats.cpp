@@ -1,5 +1,8 @@
 #include "plans/planstats.h"
 
+#include "formula/formulaevaluator.h"
+#include "formula/plancoder.h"
+#include "plans/planmessages.h"
 #include "plans/planwalk.h"
 #include "text/gbk.h"
 #include "text/number.h"
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 namespace ql::engine::plans {
 
@@ -126,6 +130,60 @@ std::string chancePercentText(double probability)
     return text + "%";
 }
 
+bool planCannotMiss(WalkRule rule, int codeCount)
+{
+    switch (rule) {
+    case WalkRule::NoneIn:
+        return codeCount <= 0;
+    case WalkRule::AllIn:
+    case WalkRule::AnyIn:
+    case WalkRule::LastThreeSum:
+        return codeCount >= 10;
+    case WalkRule::OddEven:
+    case WalkRule::BigSmall:
+        return false;
+    }
+    return false;
+}
+
+struct FirstPassWatch::State {
+    formula::FormulaEvaluator evaluator;
+    std::unordered_set<std::string> failedTexts;
+};
+
+FirstPassWatch::FirstPassWatch(std::string_view formula)
+    : m_formula(formula)
+{
+}
+
+FirstPassWatch::~FirstPassWatch() = default;
+
+void FirstPassWatch::see(std::string_view draw)
+{
+    if (m_evaluates)
+        return;
+    if (!m_state)
+        m_state = std::make_unique<State>();
+    std::string substituted = formula::codesteps::substituteLetters(m_formula, draw);
+    if (m_state->failedTexts.contains(substituted))
+        return;
+    // A result of signs and points alone ("+" comes back as written) leaves no digit key
+    // either: the second pass then sees the formula without its letters, whatever was drawn.
+    m_evaluates = !formula::codesteps::cleanResult(m_state->evaluator.evaluate(substituted)).empty();
+    if (!m_evaluates)
+        m_state->failedTexts.insert(std::move(substituted));
+}
+
+std::vector<std::string> figureWarnings(const PlanStatistics &stats)
+{
+    std::vector<std::string> warnings;
+    if (stats.cannotMiss)
+        warnings.push_back(messages::cannotMiss());
+    if (!stats.formulaEvaluates)
+        warnings.push_back(messages::formulaNeverEvaluates());
+    return warnings;
+}
+
 bool readsDrawLetters(std::string_view formula)
 {
     // Character by character: the trail byte of a double-byte character may look like a letter.
@@ -142,10 +200,10 @@ std::string statisticsLine(const PlanStatistics &s)
 {
     using text::gbk;
     std::string line;
-    if (!s.formulaEvaluates)
-        line = gbk("公式无法计算，计划不随开奖变化；");
-    else if (!s.formulaReadsDraws)
-        line = gbk("公式中没有A–E，计划不随开奖变化；");
+    for (const std::string &warning : figureWarnings(s))
+        line += warning + gbk("；");
+    if (s.formulaEvaluates && !s.formulaReadsDraws)
+        line += gbk("公式中没有A–E，计划不随开奖变化；");
     line += gbk("随机基准：同形计划纯凭运气的准确率 ") + percentText(s.chancePercent) + "%";
     if (s.decidedPlans == 0) {
         line += gbk("，本次尚无已验证的计划");

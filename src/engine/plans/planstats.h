@@ -6,9 +6,11 @@
 #include "plans/plankind.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql::engine::plans {
 
@@ -37,6 +39,8 @@ struct PlanStatistics {
     // False when the formula fails to evaluate for every draw the run computes a plan from:
     // every plan is then the fill digits, whatever was drawn.
     bool formulaEvaluates = true;
+    // Every draw verifies every plan of the run's rule and code count (planCannotMiss).
+    bool cannotMiss = false;
     // Set by the caller when the formula came from the formula search's list.
     std::optional<SearchFinding> finding;
 };
@@ -44,6 +48,37 @@ struct PlanStatistics {
 // Whether a formula holds one of the letters A–E (either case), the only part of it that
 // draws change.
 bool readsDrawLetters(std::string_view formula);
+
+// Whether every draw verifies every plan of `rule` with `codeCount` codes, whatever the
+// formula gives, so that its accuracy means nothing: a none-in plan of no codes kills no digit;
+// an all-in, any-in or 后三和尾 plan of ten codes or more holds every digit. (单双 and 大小 plans
+// name one label whatever their codes.) Tested positions are not looked at: a plan that tests
+// none is refused before it runs.
+bool planCannotMiss(WalkRule rule, int codeCount);
+
+// Watches the first pass of a formula over the draws plans are computed from: whether it
+// gives a result for one of them that leaves a digit key (not just signs and points). One that evaluates for none has
+// every plan made of the fill digits alone, whatever was drawn. Asked only until one draw gives a result, so a sound
+// formula costs one evaluation, a failing one one per distinct text.
+class FirstPassWatch {
+public:
+    explicit FirstPassWatch(std::string_view formula);
+    ~FirstPassWatch();
+    FirstPassWatch(const FirstPassWatch &) = delete;
+    FirstPassWatch &operator=(const FirstPassWatch &) = delete;
+    void see(std::string_view draw);
+    bool evaluates() const { return m_evaluates; }
+
+private:
+    struct State;
+    std::string m_formula;
+    bool m_evaluates = false;
+    std::unique_ptr<State> m_state;
+};
+
+// The warnings a run's figures carry, GBK, each a whole line's text: planCannotMiss, then a
+// formula that evaluates for no draw. Empty when the figures mean what they say.
+std::vector<std::string> figureWarnings(const PlanStatistics &stats);
 
 // Distinct digits 0-9 in a plan's digit text.
 int distinctDigits(std::string_view digits);
@@ -84,8 +119,8 @@ std::string chancePercentText(double probability);
 
 // One line in Chinese (GBK), e.g.
 // "随机基准：同形计划纯凭运气的准确率 27.1%，本次 33.33%；最长连错 4 次，当前连对 1 次", led by
-// "公式中没有A–E，计划不随开奖变化；" when the formula reads no draw, or by
-// "公式无法计算，计划不随开奖变化；" when it evaluates for none; a search's finding follows
+// "公式中没有A–E，计划不随开奖变化；" when the formula reads no draw, or by the figureWarnings
+// each followed by "；"; a search's finding follows
 // as "；找公式时此前20期准确率 85.71%，偶然概率 12%".
 std::string statisticsLine(const PlanStatistics &stats);
 

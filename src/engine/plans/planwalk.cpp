@@ -1,6 +1,5 @@
 #include "plans/planwalk.h"
 
-#include "formula/formulaevaluator.h"
 #include "formula/plancoder.h"
 #include "plans/panelrules.h"
 #include "text/gbk.h"
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace ql::engine::plans {
 namespace {
@@ -123,20 +121,9 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
             it->second = coder.codes(draw, count);
         return it->second;
     };
-    // A formula whose first pass gives no result for any draw has every plan made of the fill
-    // digits alone. Asked only until one draw gives a result, so a sound formula costs one
-    // evaluation more, and a failing one one per distinct text.
-    bool evaluates = false;
-    formula::FormulaEvaluator firstPass;
-    std::unordered_set<std::string> failedTexts;
+    FirstPassWatch firstPass(in.formula);
     auto codesOf = [&](std::string_view draw) -> std::string {
-        if (!evaluates) {
-            std::string substituted = formula::codesteps::substituteLetters(in.formula, draw);
-            if (!failedTexts.contains(substituted)) {
-                evaluates = !firstPass.evaluate(substituted).empty();
-                failedTexts.insert(std::move(substituted));
-            }
-        }
+        firstPass.see(draw);
         return computeCodes(draw);
     };
     const int tested = static_cast<int>(std::count(in.positions.begin(), in.positions.end(), true));
@@ -215,13 +202,7 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
         formula::computePlanSpan(span, periodsText);
     }
 
-    // The period the next draw falls in, counted over midnight (120 draws a day).
-    long long h = whole(last3(table.issueAt(0))) - whole(span.startIssue) + 1;
-    if (h < 0)
-        h += 120;
-    h += 1;
-    if (h > 120)
-        h -= 120;
+    const long long h = nextPeriod(table.issueAt(0), span.startIssue);
 
     if (report.empty() || report.back() != '|')
         report += span.startIssue + "-" + span.endIssue + "|";
@@ -231,19 +212,39 @@ PlanRun walkPlan(const draws::DrawTable &table, const WalkInputs &in)
     std::string summary = t.summaryHead + last3(table.issueAt(0)) + t.summaryOpened + table.resultAt(0)
         + t.summaryPeriods + std::to_string(s + 1) + t.summaryLines + std::to_string(reportLines(report))
         + t.summaryRate + accuracyText(run.hits, run.misses) + "%";
-    run.runningLine = static_cast<std::size_t>(reportLines(report) - 1);
+    run.statistics = stats.finish(digits);
+    run.statistics.formulaReadsDraws = readsDrawLetters(in.formula);
+    run.statistics.formulaEvaluates = firstPass.evaluates();
+    run.statistics.cannotMiss = planCannotMiss(in.rule, count);
+    // Figures that mean nothing say so on the report's first line, which goes wherever the
+    // report goes (the chat windows too).
+    const std::vector<std::string> warnings = figureWarnings(run.statistics);
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        run.text += (i > 0 ? gbk("；") : std::string()) + warnings[i];
+    if (!warnings.empty())
+        run.text += kCrlf;
+    const std::size_t warningLines = warnings.empty() ? 0 : 1;
+    run.runningLine = warningLines + static_cast<std::size_t>(reportLines(report) - 1);
     run.summaryLine = run.runningLine + 2; // after the blank line
-    run.text = std::move(report);
+    run.text += report;
     run.text += kCrlf;
     run.text += summary;
     run.text += kCrlf;
     run.text += kCrlf;
     run.text += in.note;
     run.openPlan = plan;
-    run.statistics = stats.finish(digits);
-    run.statistics.formulaReadsDraws = readsDrawLetters(in.formula);
-    run.statistics.formulaEvaluates = evaluates;
     return run;
+}
+
+long long nextPeriod(std::string_view newestIssue, std::string_view startIssue)
+{
+    long long h = whole(last3(newestIssue)) - whole(startIssue) + 1;
+    if (h < 0)
+        h += 120;
+    h += 1;
+    if (h > 120)
+        h -= 120;
+    return h;
 }
 
 std::string planText(WalkRule rule, std::string_view digits)

@@ -111,6 +111,11 @@ std::string planText(WalkRule rule, std::string_view digits);
 // as 0. Empty for the other rules.
 std::string drawValue(WalkRule rule, std::string_view result, const Positions &positions);
 
+// H, the period the next draw falls in for the open plan that started with the day number
+// `startIssue` ("001" to "120"), counted over midnight (120 draws a day): the running line's
+// [H] and the search list's 已开.
+long long nextPeriod(std::string_view newestIssue, std::string_view startIssue);
+
 // Whether a draw result hits a plan text by the rule.
 bool isHit(WalkRule rule, std::string_view result, const Positions &positions, std::string_view planText);
 

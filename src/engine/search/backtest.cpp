@@ -53,9 +53,15 @@ unsigned drawValues(const SearchRule &rule, const plans::Positions &positions, s
     }
     if (rule.variant == SearchVariant::General && rule.values == GeneralValues::LastThreeSum)
         return 1u << ((digitOrZero(result, 2) + digitOrZero(result, 3) + digitOrZero(result, 4)) % 10);
+    // 单双 and 大小 plans test one digit, the highest-order ticked position's, as their plan run
+    // does: a row must promise what 使用当前公式 then runs.
+    const bool oneDigit = rule.variant == SearchVariant::General
+        && (rule.values == GeneralValues::OddEven || rule.values == GeneralValues::BigSmall);
     for (std::size_t i = 0; i < 5; ++i) {
         if (!positions[i])
             continue;
+        if (oneDigit && values != 0)
+            break;
         if (rule.variant == SearchVariant::General && rule.values == GeneralValues::OddEven) {
             values |= digitOrZero(result, i) % 2 == 1 ? kFirstLabel : kSecondLabel;
         } else if (rule.variant == SearchVariant::General && rule.values == GeneralValues::BigSmall) {
@@ -128,12 +134,9 @@ bool reachesLimit(float rate, double limit)
 
 std::string openedText(std::string_view newestIssue, std::string_view startIssue)
 {
-    if (startIssue == "001")
-        return "1";
-    long long opened = text::textToWhole(last3(newestIssue)) - text::textToWhole(startIssue) + 2;
-    if (opened < 0)
-        opened += 120;
-    return std::to_string(opened);
+    // The plan report's [H] of the same plan: a plan that began with a day's first draw has run
+    // as many draws as that day has had.
+    return std::to_string(plans::nextPeriod(newestIssue, startIssue));
 }
 
 namespace {
@@ -152,9 +155,9 @@ std::pair<plans::WalkRule, int> chanceRuleOf(const SearchRule &rule, const plans
     }
     switch (rule.values) {
     case GeneralValues::OddEven:
-        return {plans::WalkRule::OddEven, ticked};
+        return {plans::WalkRule::OddEven, std::min(ticked, 1)};
     case GeneralValues::BigSmall:
-        return {plans::WalkRule::BigSmall, ticked};
+        return {plans::WalkRule::BigSmall, std::min(ticked, 1)};
     case GeneralValues::LastThreeSum:
         return {plans::WalkRule::LastThreeSum, 1};
     case GeneralValues::Digits:
@@ -164,6 +167,12 @@ std::pair<plans::WalkRule, int> chanceRuleOf(const SearchRule &rule, const plans
 }
 
 } // namespace
+
+bool searchCannotMiss(const SearchSettings &settings)
+{
+    const int codeCount = static_cast<int>(std::clamp<long long>(text::textToWhole(settings.codeCount), 0, 1000));
+    return plans::planCannotMiss(chanceRuleOf(searchRuleFor(settings.kindName), settings.positions).first, codeCount);
+}
 
 SearchSnapshot SearchSnapshot::take(const draws::DrawTable &table, const SearchSettings &settings)
 {
@@ -274,9 +283,17 @@ bool SearchSnapshot::listable(int hits, int misses) const
     return hits + misses > 0 && reachesLimit(searchRate(hits, misses), m_limit);
 }
 
+bool SearchSnapshot::formulaEvaluates(std::string_view formula) const
+{
+    plans::FirstPassWatch watch(formula);
+    for (long long i = m_firstPlanDraw; i >= 0 && !watch.evaluates(); --i)
+        watch.see(resultAt(i));
+    return watch.evaluates();
+}
+
 std::optional<SearchRow> SearchSnapshot::listedRow(std::string formula, const BackTestResult &result) const
 {
-    if (result.belowLimit || !listable(result.hits, result.misses))
+    if (result.belowLimit || !listable(result.hits, result.misses) || !formulaEvaluates(formula))
         return std::nullopt;
     SearchRow row;
     row.formula = std::move(formula);
@@ -427,7 +444,7 @@ BackTestResult BackTester::result(Walk &w, bool stopBelowLimit)
         else if (w.closedAt > 0)
             m_span.startIssue = s.m_days[static_cast<std::size_t>(w.closedAt - 1)];
         else
-            m_span.startIssue = w.closedHit ? std::string("001") : s.m_afterNewest; // 121 wraps to "001"
+            m_span.startIssue = s.m_afterNewest; // after a hit as after a miss; 121 wraps to "001"
         formula::computePlanSpan(m_span, s.m_periodsText);
         m_startIssues[slot] = m_span.startIssue;
     }

@@ -89,9 +89,14 @@ float searchRate(int hits, int misses);
 // Whether a rate is listed under the limit: rate − limit ≥ −1e-7 on the single-precision rate.
 bool reachesLimit(float rate, double limit);
 
-// 已开: the period number the next draw has in the plan that started with `startIssue`:
-// "1" for "001", otherwise newest's day number − start + 2, plus 120 when negative.
+// 已开: the period number the next draw has in the plan that started with `startIssue`, the
+// plan report's [H] (plans::nextPeriod).
 std::string openedText(std::string_view newestIssue, std::string_view startIssue);
+
+// Whether every draw verifies every plan these settings back-test, whatever the formula
+// (plans::planCannotMiss with the variant's rule and the code count): every candidate would be
+// listed at 100.
+bool searchCannotMiss(const SearchSettings &settings);
 
 // What a search or a back-test reads of the draw table and the panel, copied when the search
 // starts so that workers never touch the table the window thread owns: only the draws a
@@ -129,12 +134,16 @@ public:
     long long testedDraws() const { return m_firstTested + 1; }
     const std::string &newestIssue() const { return m_newestIssue; }
 
-    // The row of a back-tested candidate, when it is listed: at least one plan decided and the
-    // rate reaching the limit.
+    // The row of a back-tested candidate, when it is listed: at least one plan decided, the
+    // rate reaching the limit, and a formula that evaluates (formulaEvaluates).
     std::optional<SearchRow> listedRow(std::string formula, const BackTestResult &result) const;
     // Whether a back-test with these counts is listed: at least one plan decided and the rate
     // reaching the limit.
     bool listable(int hits, int misses) const;
+    // Whether the formula's first pass gives a result for one of the draws the back-test may
+    // compute a plan from. One that evaluates for none has the fill digits for every plan:
+    // its figures say nothing, so it is never listed and `backtest` gives it no rate.
+    bool formulaEvaluates(std::string_view formula) const;
 
     // The chance that one uniform draw verifies a plan of `distinctDigits` digits by the
     // search's variant and positions (plans::chancePerDraw).

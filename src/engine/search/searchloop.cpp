@@ -176,11 +176,23 @@ void SearchLoop::work(unsigned index, std::uint64_t seed)
                 return true;
             },
             [&](std::uint64_t, const formula::PlanCoder &coder, BackTestResult &&result) {
+                // Only candidates that could still be listed count: once the list is full (or
+                // the search stopped) the candidates the other workers finish could not be,
+                // and counting them would let the chance figure outgrow the list.
+                if (m_stop.load(std::memory_order_relaxed))
+                    return;
                 tested.store(tested.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
                 if (auto row = m_snapshot->listedRow(coder.formula(), result)) {
                     if (m_options.honest)
                         setHonestFigures(*row, honestFiguresWith(*m_snapshot, result, earlier, coder));
-                    deliver(std::move(*row));
+                    // A row turned away because another worker filled the list meanwhile is
+                    // one of those.
+                    if (!deliver(std::move(*row)))
+                        tested.store(tested.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+                } else if (!result.belowLimit && m_snapshot->listable(result.hits, result.misses)) {
+                    // Its rate made the list but its formula evaluates for no draw: it could
+                    // never be listed either.
+                    tested.store(tested.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
                 }
             },
             true);
@@ -204,7 +216,7 @@ void SearchLoop::fail(std::string what)
     m_stop.store(true, std::memory_order_relaxed);
 }
 
-void SearchLoop::deliver(SearchRow &&row)
+bool SearchLoop::deliver(SearchRow &&row)
 {
     bool wake = false;
     {
@@ -213,7 +225,7 @@ void SearchLoop::deliver(SearchRow &&row)
         // no row follows a stop.
         const std::uint64_t wanted = m_snapshot->wantedRows();
         if (m_stop.load(std::memory_order_relaxed) || m_rowCount.load(std::memory_order_relaxed) >= wanted)
-            return;
+            return false;
         const std::uint64_t count = m_rowCount.load(std::memory_order_relaxed) + 1;
         m_rowCount.store(count, std::memory_order_relaxed);
         if (count >= wanted) {
@@ -222,13 +234,14 @@ void SearchLoop::deliver(SearchRow &&row)
         }
         if (m_options.onRow) {
             m_options.onRow(row, count);
-            return;
+            return true;
         }
         m_queue.rows.push_back(std::move(row));
         wake = wakeNeeded();
     }
     if (wake)
         m_options.wake();
+    return true;
 }
 
 void SearchLoop::workerEnded()

@@ -95,7 +95,9 @@ public:
     // What failed, with SearchEnd::Failed (UTF-8); empty otherwise.
     std::string failure() const;
 
-    // Progress, cheap to sample from any thread.
+    // Progress, cheap to sample from any thread. Candidates count while the list could still
+    // take them: those finished after the list was full or the search stopped do not, nor
+    // do those whose rate reached the limit with a formula that evaluates for no draw.
     std::uint64_t candidatesTested() const;
     std::uint64_t rowCount() const { return m_rowCount.load(std::memory_order_relaxed); }
     std::uint64_t wantedRows() const { return m_snapshot ? m_snapshot->wantedRows() : 0; }
@@ -121,7 +123,8 @@ private:
     };
 
     void work(unsigned index, std::uint64_t seed);
-    void deliver(SearchRow &&row);
+    // False when the row came too late: the list was full or the search stopped.
+    bool deliver(SearchRow &&row);
     void workerEnded();
     void fail(std::string what);
     // Under the lock: whether the owner must be woken for what was just queued.

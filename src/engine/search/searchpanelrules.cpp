@@ -129,6 +129,8 @@ std::optional<std::string> searchRefusal(const draws::DrawTable &table, const Se
         = std::none_of(settings.positions.begin(), settings.positions.end(), [](bool b) { return b; });
     if (readsPositions && noneTicked)
         return plans::messages::noPositionTicked();
+    if (searchCannotMiss(settings))
+        return plans::messages::cannotMiss();
     return std::nullopt;
 }
 

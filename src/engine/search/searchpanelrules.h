@@ -60,7 +60,8 @@ SearchKindState selectSearchKind(
 // Why a search with these settings cannot mean anything, as the message to show (GBK); nullopt
 // when it may start. An empty history or a start issue the history does not hold give
 // "请选择要开始计划的期号！"; a kind that tests the ticked positions with none ticked gives
-// "请选择一个号码位置进行投注计划！" (it would list every candidate at 100).
+// "请选择一个号码位置进行投注计划！" (it would list every candidate at 100), and so does a plan
+// that holds every digit (searchCannotMiss): "计划包含全部号码，必中，准确率无意义".
 std::optional<std::string> searchRefusal(const draws::DrawTable &table, const SearchSettings &settings);
 
 // 进度标签: the row count, "/" and the text of 搜索数编辑框 ("3/100").

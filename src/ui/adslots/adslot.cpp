@@ -42,8 +42,8 @@ void AdSlot::fill(const QByteArray &picture, const QString &link)
         m_picture->setPixmap(pixmap.size() == kPictureSize
                 ? pixmap
                 : pixmap.scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
-        m_picture->clear();
+    else // a picture that never came (404, an error page) still leaves something to click
+        m_picture->setPixmap(vacantSlotPicture());
 }
 
 void AdSlot::showVacant(const QString &contactAddress)

@@ -11,7 +11,8 @@ class AdSlot : public QWidget {
 public:
     AdSlot(const QString &pictureName, const QString &linkName, QWidget *parent = nullptr);
 
-    // The advertiser's picture (an answer that is no image leaves the box empty) and link.
+    // The advertiser's picture and link. An answer that is no image (a missing picture) shows
+    // the vacant picture instead, still leading to the advertiser's link.
     void fill(const QByteArray &picture, const QString &link);
     // The vacant look: the program's own picture and the contact address.
     void showVacant(const QString &contactAddress);

@@ -21,6 +21,7 @@ const QString kHelp
     = QStringLiteral("QQ群发使用说明：\r\n1.打开要发送的QQ聊天窗口。\r\n2.聊天窗口不可以合并，每具窗口需独立。\r\n3."
                      "QQ聊天发送消息方式设为：按Enter键发送消息\r\n4.软件内刷新可发送的QQ会话窗口并选择接收窗口。\r\n5."
                      "测试发送计划功能的话，可启动：开始启动自动发送");
+const QString kNoneTicked = QStringLiteral("没有勾选接收的会话窗口，未发送。请先在左边列表中勾选要发送的窗口。");
 const QString kReady = QStringLiteral("确定设置完成，可以按下面按钮，测试成功后就可以启动自动化发送了。");
 
 } // namespace
@@ -120,8 +121,11 @@ void ChatPage::sendToTicked(const QString &report)
     for (int row = 0; row < m_list->count(); ++row)
         if (m_list->item(row)->checkState() == Qt::Checked)
             titles.append(m_list->item(row)->text());
-    if (titles.isEmpty())
+    // A press that sends nothing says why, or the user is left guessing.
+    if (titles.isEmpty()) {
+        showStatus(kNoneTicked);
         return;
+    }
     m_sender->send(titles, fromGbk(engine::chat::sentText(toGbk(report), m_windows->lineEnds())), m_filter);
 }
 

@@ -21,6 +21,8 @@ DirectPage::DirectPage(QWidget *parent)
     m_summary = named(new QLabel(this), QStringLiteral("直选号码数标签"));
     layout->addWidget(m_summary);
     m_box = named(new SafePlainTextEdit(this), QStringLiteral("直选编辑框"));
+    // Empty until the shrink fills it: the box says where its numbers come from.
+    m_box->setPlaceholderText(QStringLiteral("这里显示号码缩水的直选号码：在“号码缩水”页设好条件，点“生成号码”即可。"));
     layout->addWidget(m_box, 1);
     auto *row = new QHBoxLayout;
     row->addStretch(1);

@@ -355,7 +355,7 @@ void MainWindow::wireFeed()
         m_resultPage->clear();
         for (PlanPanel *panel : m_planPanels)
             panel->resetStartIssue();
-        m_searchPage->resetStartIssue();
+        m_searchPage->historyLoaded();
         m_strip->setLoading(false);
         m_records->showGrid();
         if (m_session.draws().drawCount() == 0)
@@ -567,10 +567,10 @@ void MainWindow::openStartWindow()
     addRemoteStages(sequence, window);
     sequence->addStatus(kLoadingStatus);
     sequence->addStage(QStringLiteral("history load"), [this, sequence] {
-        // While it waits, the status names the source it waits for.
+        // While it waits, the source it waits for is one click behind the status.
         auto awaited = std::make_shared<QMetaObject::Connection>();
         *awaited = connect(m_feed, &DrawFeed::sourceAwaited, sequence, [sequence](const QString &host) {
-            sequence->showStatus(kLoadingStatus + QStringLiteral("（等待 ") + host + QStringLiteral(" 应答）"));
+            sequence->showStatus(kLoadingStatus, QStringLiteral("等待 ") + host + QStringLiteral(" 应答"));
         });
         return m_feed->startLoad(LotteryKind::Chongqing, m_settingsPage->recordCount()).then(sequence, [awaited] {
             QObject::disconnect(*awaited);

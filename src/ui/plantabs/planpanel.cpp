@@ -286,9 +286,12 @@ void PlanPanel::takeFormula(const engine::search::FormulaHandOver &handOver)
     m_codeCount->setText(fromGbk(handOver.codeCount));
     m_formula->setCurrentIndex(-1);
     m_formula->setEditText(fromGbk(handOver.formula));
-    if (m_position)
-        m_position->setCurrentIndex(handOver.positionIndex);
-    else
+    // An index the list does not hold keeps the entry the kind's settings gave: the run must
+    // never go out with an empty position.
+    if (m_position) {
+        if (handOver.positionIndex >= 0 && handOver.positionIndex < m_position->count())
+            m_position->setCurrentIndex(handOver.positionIndex);
+    } else
         m_boxes->setPositions(handOver.boxes);
 }
 

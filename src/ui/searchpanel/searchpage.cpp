@@ -13,6 +13,7 @@
 #include "store/settingsstore.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ql::ui {
 
@@ -141,6 +144,9 @@ void SearchPage::buildControls()
     // The page sorts on header clicks itself, by the engine's keys.
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setStretchLastSection(false);
+    // Formulas run longer than their column's first width: the column takes what the panel
+    // leaves over (see fitFormulaColumn), and the whole formula stays its tool tip.
+    m_list->viewport()->installEventFilter(this);
     right->addWidget(m_list, 1);
     m_chance = named(new QLabel, QStringLiteral("偶然预计标签"));
     m_chance->setToolTip(QStringLiteral("若每个公式的计划都只凭运气验证，按已测试的公式数预计会列出的个数；列出的与它相"
@@ -204,13 +210,17 @@ void SearchPage::showTestedPositions(const engine::plans::Positions &tested)
         std::vector<std::string> choices;
         for (int i = 0; i < m_position->count(); ++i)
             choices.push_back(toGbk(m_position->itemText(i)));
-        m_position->setCurrentIndex(search::choiceShowing(choices, tested));
+        // An entry showing these boxes is shown; none (after a run on the kill or other tab)
+        // leaves the entry as it was: an empty one would be handed to a plan panel.
+        const int showing = search::choiceShowing(choices, tested);
+        if (showing >= 0)
+            m_position->setCurrentIndex(showing);
     }
 }
 
-void SearchPage::resetStartIssue()
+void SearchPage::historyLoaded()
 {
-    m_startIssue->reset();
+    m_startIssue->resolve();
 }
 
 search::SearchSettings SearchPage::settingsShown() const
@@ -246,7 +256,8 @@ void SearchPage::toggleSearch()
     m_results->clear();
     m_testing->clear();
     m_chance->clear();
-    m_progress->setText(fromGbk(search::progressText(0, settings.wanted)));
+    m_runningWanted = settings.wanted;
+    m_progress->setText(fromGbk(search::progressText(0, m_runningWanted)));
     // A stopped search ends before its next candidate; the new one starts once it has, and
     // what the old one still reports belongs to the list just cleared.
     if (m_loop.isRunning()) {
@@ -277,7 +288,7 @@ void SearchPage::drainResults()
     if (!m_dropUntilEnd && !events.rows.empty()) {
         m_results->addRows(std::move(events.rows));
         m_progress->setText(
-            fromGbk(search::progressText(static_cast<std::uint64_t>(m_results->rowCount()), toGbk(m_wanted->text()))));
+            fromGbk(search::progressText(static_cast<std::uint64_t>(m_results->rowCount()), m_runningWanted)));
         showChanceFigures();
     }
     if (!events.end)
@@ -329,6 +340,23 @@ void SearchPage::stopSearch()
         toggleSearch();
 }
 
+bool SearchPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitFormulaColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchPage::fitFormulaColumn()
+{
+    int others = 0;
+    for (int c = 0; c < SearchResultsModel::ColumnCount; ++c)
+        if (c != SearchResultsModel::Formula)
+            others += m_list->columnWidth(c);
+    const int first = SearchResultsModel::columnWidth(SearchResultsModel::Formula);
+    m_list->setColumnWidth(SearchResultsModel::Formula, std::max(first, m_list->viewport()->width() - others));
+}
+
 void SearchPage::sortResults(int column)
 {
     const bool ascending = m_sort.click(column);
@@ -362,7 +390,7 @@ void SearchPage::useCurrentFormula()
     handOver.startIssue = toGbk(m_startIssue->currentText());
     handOver.periods = toGbk(m_periods->text());
     handOver.codeCount = toGbk(m_codeCount->text());
-    handOver.positionIndex = m_position->currentIndex();
+    handOver.positionIndex = std::max(0, m_position->currentIndex());
     handOver.boxes = m_boxes->positions();
     if (row.isValid())
         if (const search::SearchRow *shown = m_results->rowAt(row.row()); shown && shown->honest)

@@ -42,9 +42,10 @@ public:
     // The search-stop action of a new draw.
     void stopSearch();
     // A plan run shows the positions it tested (none after a run on the kill or other tab).
+    // Only the boxes change: the position list keeps its entry, which 使用当前公式 hands over.
     void showTestedPositions(const engine::plans::Positions &tested);
-    // A new history: the start selector's first entry, converted.
-    void resetStartIssue();
+    // A new history: the start selector's entry converted, whatever the user chose or typed.
+    void historyLoaded();
     // Takes over the plan panel's kind, position and settings.
     void seedFrom(const engine::search::SearchSeed &seed);
 
@@ -54,8 +55,13 @@ signals:
     // 使用当前公式 with a separator chosen: nothing to hand over; the shown plan runs.
     void planRunRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls();
+    // The 公式 column takes the list's width the other columns leave, at least its first width.
+    void fitFormulaColumn();
     void selectSearchKind();
     // The kind of the entry shown; nullopt for a separator.
     std::optional<engine::plans::PlanKind> chosenKind() const;
@@ -94,6 +100,9 @@ private:
 
     engine::search::SearchLoop m_loop;
     bool m_running = false;
+    // 搜索数编辑框's text when the running search started: the figure it searches for, whatever
+    // the editor shows meanwhile.
+    std::string m_runningWanted;
     // A search started while the one before it is still stopping: it starts as that one ends.
     std::optional<engine::search::SearchSettings> m_pendingStart;
     // What the search being replaced still reports goes nowhere.

@@ -23,8 +23,9 @@ public:
     void addStage(QString name, Stage run);
     // A stage that shows a status text in 开始状态标签.
     void addStatus(const QString &text);
-    // A status text from within a running stage.
-    void showStatus(const QString &text) { emit statusChanged(text); }
+    // A status text from within a running stage, with what lies behind it (which host a load
+    // waits for): the window keeps that off the status line, one click away.
+    void showStatus(const QString &text, const QString &detail = {}) { emit statusChanged(text, detail); }
 
     void start();
     // The stages not begun yet do not run (the start window has closed).
@@ -32,7 +33,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 signals:
-    void statusChanged(const QString &text);
+    void statusChanged(const QString &text, const QString &detail);
     // Every stage ran (`completed`), or the sequence was cancelled.
     void finished(bool completed);
 

@@ -9,7 +9,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace ql::ui {
@@ -61,7 +63,12 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
     buttons->addWidget(m_exit);
     layout->addLayout(buttons);
 
-    connect(&m_sequence, &StartSequence::statusChanged, m_status, &QLabel::setText);
+    connect(&m_sequence, &StartSequence::statusChanged, this, [this](const QString &text, const QString &detail) {
+        m_status->setText(text);
+        m_status->setToolTip(detail);
+    });
+    // The detail behind the status shows on a click as well as on hovering.
+    m_status->installEventFilter(this);
     connect(m_enter, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,6 +105,14 @@ void StartWindow::showEvent(QShowEvent *event)
         m_started = true;
         m_sequence.start();
     }
+}
+
+bool StartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_status && event->type() == QEvent::MouseButtonPress && !m_status->toolTip().isEmpty())
+        QToolTip::showText(
+            static_cast<QMouseEvent *>(event)->globalPosition().toPoint(), m_status->toolTip(), m_status);
+    return QDialog::eventFilter(watched, event);
 }
 
 void StartWindow::done(int result)

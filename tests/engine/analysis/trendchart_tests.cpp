@@ -97,7 +97,8 @@ TEST(TrendChart, PaintsInTheFixedOrder)
 
 TEST(TrendChart, TextsByteForByte)
 {
-    // Newest draw 20150000199 with 62450; at P = H the range runs from index N to index 0.
+    // Newest draw 20150000199 with 62450; at P = H the points run from index N to index 0, and
+    // the range names the N draws counted: the start point (index N) is not one of them.
     const DrawTable table = makeTable(200, [](int j) { return j == 199 ? std::string("62450") : spread(j); });
     struct Case {
         ChartType type;
@@ -107,15 +108,15 @@ TEST(TrendChart, TextsByteForByte)
     };
     const Case cases[] = {
         {ChartType::Units, "当前走势：个位走势  最新期号：20150000199 开奖号：62450",
-            "统计期数：55  范围：20150000144 - 20150000199", "最后开奖号码：0"},
+            "统计期数：55  范围：20150000145 - 20150000199", "最后开奖号码：0"},
         {ChartType::LastTwo, "当前走势：后二走势  最新期号：20150000199 开奖号：62450",
-            "统计期数：110  范围：20150000089 - 20150000199", "最后开奖号码：50"},
+            "统计期数：110  范围：20150000090 - 20150000199", "最后开奖号码：50"},
         {ChartType::LastThree, "当前走势：后三走势  最新期号：20150000199 开奖号：62450",
-            "统计期数：110  范围：20150000089 - 20150000199", "最后开奖号码：450"},
+            "统计期数：110  范围：20150000090 - 20150000199", "最后开奖号码：450"},
         {ChartType::LastFour, "当前走势：后四走势  最新期号：20150000199 开奖号：62450",
-            "统计期数：110  范围：20150000089 - 20150000199", "最后开奖号码：2450"},
+            "统计期数：110  范围：20150000090 - 20150000199", "最后开奖号码：2450"},
         {ChartType::FiveStar, "当前走势：五星走势  最新期号：20150000199 开奖号：62450",
-            "统计期数：110  范围：20150000089 - 20150000199", "最后开奖号码：62450"},
+            "统计期数：110  范围：20150000090 - 20150000199", "最后开奖号码：62450"},
     };
     for (const Case &c : cases) {
         const TrendChart chart = drawTrendChart(table, c.type, 200, 200);

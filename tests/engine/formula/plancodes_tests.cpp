@@ -84,6 +84,11 @@ TEST(PlanSpan, Examples)
         {"240", "1", "120", "120"},
         {"001", "4", "001", "004"},
         {"99", "5", "099", "103"},
+        // Plans of more than a day's draws end days later: the end wraps as often as it takes.
+        {"040", "300", "040", "099"},
+        {"001", "240", "001", "120"},
+        {"001", "241", "001", "001"},
+        {"100", "1000", "100", "019"},
     };
     for (const auto &c : cases) {
         PlanSpan span; // each caller owns its span

@@ -46,6 +46,22 @@ TEST(PlanStatistics, ChancePerDrawIsExactForEveryRule)
     EXPECT_EQ(distinctDigits("00567"), 4);
 }
 
+// A plan cannot miss exactly when a uniform draw verifies it for sure, whatever positions it
+// tests: the refusal of such searches and the flag on such runs rest on this.
+TEST(PlanStatistics, PlansThatCannotMissAreThoseChanceAlwaysVerifies)
+{
+    for (WalkRule rule : {WalkRule::AllIn, WalkRule::AnyIn, WalkRule::NoneIn, WalkRule::OddEven, WalkRule::BigSmall,
+             WalkRule::LastThreeSum}) {
+        for (int count : {-1, 0, 1, 5, 9, 10, 11, 1000}) {
+            for (int tested = 1; tested <= 5; ++tested) {
+                const bool sure = chancePerDraw(rule, std::clamp(count, 0, 10), tested) == 1.0;
+                EXPECT_EQ(planCannotMiss(rule, count), sure)
+                    << static_cast<int>(rule) << " codes " << count << " tested " << tested;
+            }
+        }
+    }
+}
+
 TEST(PlanStatistics, StreaksAndLine)
 {
     StatisticsBuilder b(WalkRule::AllIn, 1, 3);

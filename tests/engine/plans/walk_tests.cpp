@@ -47,6 +47,16 @@ DrawTable sampleDay()
         {"20150101042", "11115"}, {"20150101043", "11116"}, {"20150101044", "20386"}, {"20150101045", "11117"}});
 }
 
+std::vector<std::string> crlfLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
 } // namespace
 
 TEST(PlanWalk, ReportLinesSummaryNoteAndCells)
@@ -137,6 +147,46 @@ TEST(PlanWalk, EmptyPlanNeverHitsAllInAndAlwaysHitsNoneIn)
         EXPECT_EQ(noneIn.hits, 6);
         EXPECT_EQ(noneIn.misses, 0);
         EXPECT_NE(u(noneIn.text).find("040-042|青鸾个位杀【】040期 [11119] 对√ [1]\r\n"), std::string::npos);
+    }
+}
+
+// Plans every draw verifies, and formulas that evaluate for no draw, are flagged on the
+// report's first line (the copy that goes to chat carries it) and in the statistics; the
+// running and summary lines move down with it.
+TEST(PlanWalk, MeaninglessFiguresAreFlaggedOnTheReportsFirstLine)
+{
+    const DrawTable t = sampleDay();
+    struct Case {
+        int codeCount;
+        WalkRule rule;
+        const char *formula;
+        const char *firstLine; // empty: no flag
+    } cases[] = {
+        {0, WalkRule::NoneIn, "01234", "计划包含全部号码，必中，准确率无意义"},
+        {10, WalkRule::AllIn, "A+B", "计划包含全部号码，必中，准确率无意义"},
+        {5, WalkRule::AllIn, "A+", "公式无法计算，计划不随开奖变化"},
+        {0, WalkRule::NoneIn, "+", "计划包含全部号码，必中，准确率无意义；公式无法计算，计划不随开奖变化"},
+        {5, WalkRule::NoneIn, "01234", ""},
+        {9, WalkRule::AllIn, "A+B", ""},
+        {10, WalkRule::OddEven, "A+B", ""},
+    };
+    for (const Case &c : cases) {
+        WalkInputs in = inputs("20150101040", "3", c.codeCount, c.rule);
+        in.formula = c.formula;
+        const PlanRun run = walkPlan(t, in);
+        const std::string text = u(run.text);
+        const std::string first = text.substr(0, text.find("\r\n"));
+        const std::vector<std::string> lines = crlfLines(text);
+        ASSERT_GT(lines.size(), run.summaryLine) << c.formula;
+        EXPECT_NE(lines[run.runningLine].find("未开"), std::string::npos) << c.formula;
+        EXPECT_EQ(lines[run.summaryLine].rfind("第[045]开", 0), 0u) << c.formula;
+        if (*c.firstLine == 0) {
+            EXPECT_EQ(first.find("040-"), 0u) << c.formula;
+            EXPECT_EQ(u(statisticsLine(run.statistics)).find("必中"), std::string::npos) << c.formula;
+            continue;
+        }
+        EXPECT_EQ(first, c.firstLine) << c.formula;
+        EXPECT_EQ(u(statisticsLine(run.statistics)).rfind(std::string(c.firstLine) + "；", 0), 0u) << c.formula;
     }
 }
 

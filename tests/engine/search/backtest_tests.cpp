@@ -33,13 +33,14 @@ TEST_P(BothEvaluators, WorkedBackTestHitOnTheNewestDraw)
     EXPECT_EQ(r.hits, 2);
     EXPECT_EQ(r.misses, 1);
     EXPECT_EQ(r.planText, "34567");
-    EXPECT_EQ(r.startIssue, "001");
     const auto row = snapshot.listedRow("BC-26EE", r);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->formula, "BC-26EE");
     EXPECT_EQ(row->rateText, "66.67");
     EXPECT_EQ(row->planText, "34567");
     EXPECT_EQ(row->openedText, "1");
+    // The plan after a hit on the newest draw starts with the draw after it, as the plan run's.
+    EXPECT_EQ(r.startIssue, "047");
 }
 
 TEST_P(BothEvaluators, WorkedBackTestWithTheLastWindowOpen)
@@ -102,13 +103,42 @@ TEST(BackTest, MissOnTheNewestDrawStartsTheNextIssue)
     }
 }
 
+// 已开 is the plan report's [H]: a plan that began with the day's first draw has run as many
+// draws as the day has had, and one that begins after the newest draw is in its first period.
 TEST(BackTest, OpenedColumn)
 {
-    EXPECT_EQ(openedText("20150101046", "001"), "1");
-    EXPECT_EQ(openedText("20150101046", "046"), "2");
-    EXPECT_EQ(openedText("20150101046", "044"), "4");
-    EXPECT_EQ(openedText("20150102002", "118"), "6");
-    EXPECT_EQ(openedText("20150101120", "001"), "1");
+    struct Case {
+        const char *newest, *start, *opened;
+    } cases[] = {
+        {"20150101046", "001", "47"}, {"20150101001", "001", "2"}, {"20150101005", "001", "6"},
+        {"20150101046", "047", "1"}, {"20150101046", "046", "2"}, {"20150101046", "044", "4"},
+        {"20150102002", "118", "6"}, {"20150101120", "001", "1"}, // after a hit on the day's last draw
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(openedText(c.newest, c.start), c.opened) << c.newest << " " << c.start;
+}
+
+// A plan that opens with the day's first draw and runs on: the row's 已开 and the plan
+// report's [H] count the same draws.
+TEST(BackTest, OpenedAgreesWithThePlanReportAtTheDaysFirstDraw)
+{
+    // Yesterday's last draw, then today's 001 to 004; 个 never 9, so a plan of {9} never hits.
+    const auto table = plantest::makeTable({{"20150101119", "11111"}, {"20150101120", "11111"},
+        {"20150102001", "11112"}, {"20150102002", "11113"}, {"20150102003", "11114"}, {"20150102004", "11115"}});
+    const auto snapshot
+        = SearchSnapshot::take(table, searchtest::settings("定位计划", "20150102001", "10", "1", "00001"));
+    const BackTestResult r = backTest(snapshot, "9");
+    EXPECT_EQ(r.startIssue, "001");
+    EXPECT_EQ(openedText(table.issueAt(0), r.startIssue), "5");
+    ql::engine::plans::WalkInputs in;
+    in.startIssue = "20150102001";
+    in.periods = "10";
+    in.codeCount = 1;
+    in.formula = "9";
+    in.positions = {false, false, false, false, true};
+    in.positionLabel = "x";
+    const auto run = ql::engine::plans::walkPlan(table, in);
+    EXPECT_NE(run.text.find(" [5] "), std::string::npos) << run.text;
 }
 
 // Two draws: the start is the newest, its plan comes from the older one; periods 1 closes the
@@ -125,12 +155,15 @@ struct VariantCase {
 TEST(BackTest, VariantsTestAndLabelTheirPlans)
 {
     const VariantCase cases[] = {
-        // 单双: every ticked digit must have the plan's parity (plan 单 from «3…»).
+        // 单双: the highest-order ticked digit (千) must have the plan's parity (plan 单 from
+        // «3…»), as in the plan run; 个 is not tested.
         {"单双计划", "01001", "30000", "31003", 1, "单"},
-        {"单双计划", "01001", "30000", "41002", 0, "双"},
-        // 大小: plan 大 from «7…»; both ticked digits big.
+        {"单双计划", "01001", "30000", "31002", 1, "单"},
+        {"单双计划", "01001", "30000", "42001", 0, "双"},
+        // 大小: plan 大 from «7…»; the 十 digit must be big, 个 is not tested.
         {"大小计划", "00011", "70000", "29945", 0, "小"},
         {"大小计划", "00011", "70000", "80095", 1, "大"},
+        {"大小计划", "00011", "70000", "80094", 1, "大"},
         // 后三和尾 ignores the boxes: 2 + 5 + 0 = 7 is in the plan «7», 2 + 5 + 1 = 8 is not.
         {"后三和尾", "00000", "70000", "00250", 1, "0"},
         {"后三和尾", "00000", "70000", "00251", 0, "0"},
@@ -154,6 +187,26 @@ TEST(BackTest, VariantsTestAndLabelTheirPlans)
         EXPECT_EQ(r.hits, c.hits) << c.kind << ' ' << c.newest;
         EXPECT_EQ(r.misses, 1 - c.hits) << c.kind << ' ' << c.newest;
         EXPECT_EQ(r.planText, g(c.plan)) << c.kind << ' ' << c.newest;
+    }
+}
+
+// A formula that evaluates for no draw has the fill digits for every plan: its rate says
+// nothing about it, so it is never listed, whatever it scores.
+TEST(BackTest, FormulasThatNeverEvaluateAreNotListed)
+{
+    const auto table = workedHistory("90817");
+    const auto snapshot
+        = SearchSnapshot::take(table, searchtest::settings("任选计划", "20150101042", "3", "9", "00001", "0"));
+    for (const char *broken : {"A+", "+", "ZZ", "A/(B-B)"}) {
+        const BackTestResult r = backTest(snapshot, broken);
+        EXPECT_GT(r.hits + r.misses, 0) << broken;
+        EXPECT_FALSE(snapshot.formulaEvaluates(broken)) << broken;
+        EXPECT_FALSE(snapshot.listedRow(broken, r)) << broken;
+    }
+    // One draw that evaluates is enough: B-C is 0 only where B equals C.
+    for (const char *sound : {"A+1", "A/(B-C)", "BC-26EE"}) {
+        EXPECT_TRUE(snapshot.formulaEvaluates(sound)) << sound;
+        EXPECT_TRUE(snapshot.listedRow(sound, backTest(snapshot, sound))) << sound;
     }
 }
 
@@ -212,8 +265,10 @@ TEST(BackTest, WantedRowsReadsTheCountEditor)
     }
 }
 
-// The search's General rule on a position kind decides plans exactly as the plan run does,
-// also where the back-test leaves cases open (periods below 1, a start on the oldest draw).
+// The search decides plans exactly as the plan run of its kind does, also where the back-test
+// leaves cases open (periods below 1, a start on the oldest draw); for 单双 and 大小 with
+// several boxes ticked, both test the highest-order one only, so a row's rate is the rate the
+// plan then reports.
 TEST(BackTest, AgreesWithThePlanWalk)
 {
     const auto table = searchtest::chongqing(150);
@@ -224,7 +279,10 @@ TEST(BackTest, AgreesWithThePlanWalk)
         const char *periods;
         int codes;
         const char *mask;
+        const char *kind = "定位计划";
+        ql::engine::plans::WalkRule rule = ql::engine::plans::WalkRule::AllIn;
     };
+    using ql::engine::plans::WalkRule;
     const Case cases[] = {
         {table.issueAt(99), "4", 4, "00001"},
         {table.issueAt(39), "3", 5, "00011"},
@@ -237,9 +295,13 @@ TEST(BackTest, AgreesWithThePlanWalk)
         {table.issueAt(100), "8", 1, "00001"},
         {table.issueAt(120), "9", 2, "00001"},
         {table.issueAt(140), "17", 1, "00011"},
+        {table.issueAt(99), "3", 4, "01001", "单双计划", WalkRule::OddEven},
+        {table.issueAt(99), "2", 4, "11111", "单双计划", WalkRule::OddEven},
+        {table.issueAt(80), "3", 4, "00110", "大小计划", WalkRule::BigSmall},
+        {table.issueAt(80), "4", 5, "00111", "后三和尾", WalkRule::LastThreeSum},
     };
     for (const Case &c : cases) {
-        auto s = searchtest::settings("定位计划", c.start, c.periods, std::to_string(c.codes), c.mask);
+        auto s = searchtest::settings(c.kind, c.start, c.periods, std::to_string(c.codes), c.mask);
         const auto snapshot = SearchSnapshot::take(table, s);
         for (int n = 0; n < 20; ++n) {
             const std::string formula = generateFormula(rng);
@@ -249,13 +311,20 @@ TEST(BackTest, AgreesWithThePlanWalk)
             in.codeCount = c.codes;
             in.formula = formula;
             in.positions = s.positions;
-            in.rule = ql::engine::plans::WalkRule::AllIn;
+            in.rule = c.rule;
             in.positionLabel = g("个位");
             const auto walk = ql::engine::plans::walkPlan(table, in);
             const BackTestResult r = backTest(snapshot, formula);
-            EXPECT_EQ(r.hits, walk.hits) << formula << " from " << c.start << " periods " << c.periods;
-            EXPECT_EQ(r.misses, walk.misses) << formula << " from " << c.start << " periods " << c.periods;
-            EXPECT_EQ(r.planText, walk.openPlan) << formula << " from " << c.start << " periods " << c.periods;
+            const std::string where = formula + " " + c.kind + " from " + c.start + " periods " + c.periods;
+            EXPECT_EQ(r.hits, walk.hits) << where;
+            EXPECT_EQ(r.misses, walk.misses) << where;
+            EXPECT_EQ(r.planText, walk.openPlan) << where;
+            // The row's 准确率 is the report's.
+            if (r.hits + r.misses > 0) {
+                const std::string rate = g("准确率：")
+                    + ql::engine::plans::percentText(static_cast<double>(r.hits) / (r.hits + r.misses) * 100.0) + "%";
+                EXPECT_NE(walk.text.find(rate), std::string::npos) << where;
+            }
         }
     }
 }

@@ -43,7 +43,7 @@ TEST(HonestChance, OfAPlanByVariant)
         {"任选计划", "00000", 5, 1.0}, // nothing tested: every draw hits
         {"任选计划", "00000", 0, 1.0},
         {"定位计划", "00001", 0, 0.0}, // an empty plan never hits
-        {"单双计划", "00011", 5, 0.25}, // both ticked digits must have the label
+        {"单双计划", "00011", 5, 0.5}, // only the highest-order ticked digit is tested
         {"大小计划", "10000", 3, 0.5},
         {"后三和尾", "00111", 3, 0.3}, // the sum's last digit is uniform
         {"后三和尾", "00000", 3, 0.3}, // positions ignored

@@ -259,6 +259,24 @@ TEST_F(Fixture, HonestRowsCarryTheirFiguresAndTheSearchItsExpectation)
     EXPECT_FALSE(plain.expectedByChance());
 }
 
+// With the limit 0 every candidate is listed, so the candidates counted are the rows: the
+// workers that finish candidates after the list is full must not count them (the chance
+// figure, candidates × π, would outgrow the list).
+TEST_F(Fixture, CandidatesCountOnlyWhileTheListCanTakeThem)
+{
+    for (unsigned threads : {1u, 2u, 4u}) {
+        SearchLoop loop;
+        SearchOptions options;
+        options.threads = threads;
+        options.honest = true;
+        const auto rows = runToEnd(loop, table, settings("0", "30"), std::move(options));
+        ASSERT_EQ(rows.size(), 30u) << threads;
+        EXPECT_EQ(loop.candidatesTested(), 30u) << threads;
+        ASSERT_TRUE(loop.expectedByChance());
+        EXPECT_LE(*loop.expectedByChance(), 30.0 + 1e-9) << threads;
+    }
+}
+
 TEST_F(Fixture, DestructorStopsARunningSearch)
 {
     auto loop = std::make_unique<SearchLoop>();

@@ -117,18 +117,33 @@ TEST(SearchPanelRules, SearchesThatCannotMeanAnythingAreRefused)
         const char *kind;
         const char *mask;
         std::optional<std::string> refusal;
+        const char *codes = "4";
     };
+    const std::string allDigits = g("计划包含全部号码，必中，准确率无意义");
     const Case cases[] = {
-        {&table, "20150101001", "定位计划", "00001", std::nullopt}, {&empty, "", "定位计划", "00001", noStart},
+        {&table, "20150101001", "定位计划", "00001", std::nullopt},
+        {&empty, "", "定位计划", "00001", noStart},
         {&table, "20150101099", "定位计划", "00001", noStart}, // not held, e.g. the other lottery's
-        {&table, "", "定位计划", "00001", noStart}, {&table, "20150101001", "定位计划", "00000", noPosition},
+        {&table, "", "定位计划", "00001", noStart},
+        {&table, "20150101001", "定位计划", "00000", noPosition},
         {&table, "20150101001", "五星杀胆", "00000", noPosition}, // would list everything at 100
         {&table, "20150101001", "单双计划", "00000", noPosition},
         {&table, "20150101001", "五星毒胆", "00000", std::nullopt}, // tests all five anyway
         {&table, "20150101001", "后三和尾", "00000", std::nullopt}, // ignores the boxes
+        // Plans that hold every digit (or kill none) cannot miss: every candidate would list.
+        {&table, "20150101001", "定位杀胆", "00001", allDigits, "0"},
+        {&table, "20150101001", "二星杀胆", "00011", allDigits, "abc"}, // no number reads as 0
+        {&table, "20150101001", "二星杀胆", "00011", std::nullopt, "1"},
+        {&table, "20150101001", "定位计划", "00001", allDigits, "10"},
+        {&table, "20150101001", "任选计划", "10101", allDigits, "12"},
+        {&table, "20150101001", "五星毒胆", "00000", allDigits, "10"},
+        {&table, "20150101001", "后三和尾", "00000", allDigits, "10"},
+        {&table, "20150101001", "定位计划", "00001", std::nullopt, "9"},
+        {&table, "20150101001", "单双计划", "00001", std::nullopt, "10"}, // one label whatever the codes
+        {&table, "20150101001", "大小计划", "00001", std::nullopt, "0"},
     };
     for (const Case &c : cases) {
-        const auto s = searchtest::settings(c.kind, c.start, "4", "4", c.mask);
+        const auto s = searchtest::settings(c.kind, c.start, "4", c.codes, c.mask);
         EXPECT_EQ(searchRefusal(*c.table, s), c.refusal) << c.kind << " " << c.start << " " << c.mask;
     }
 }
