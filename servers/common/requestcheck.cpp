@@ -84,7 +84,9 @@ std::optional<HeadRefusal> headRefusal(std::string_view target, const std::vecto
             transferEncoding = true;
             appendElements(codings, field.value);
         } else if (sameName(field.name, "Content-Length")) {
-            // RFC 9110 §8.6: 1*DIGIT; a list of equal lengths ("5, 5") is one length.
+            // RFC 9110 §8.6: 1*DIGIT; a list of equal lengths ("5, 5") is one length. The daemon
+            // (0.9.75) refuses every value but bare digits before this runs; this holds should a
+            // daemon take what it does not.
             std::vector<std::string_view> elements;
             appendElements(elements, field.value);
             if (elements.empty())

@@ -99,6 +99,41 @@ std::vector<std::string> answerHeads(int fd)
     }
 }
 
+// Everything the server sends until it closes the connection, and whether it did close it
+// (rather than the socket's time limit passing).
+struct Received {
+    std::string bytes;
+    bool closed = false;
+};
+
+Received untilClosed(int fd)
+{
+    Received received;
+    char buffer[16384];
+    ssize_t n;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        received.bytes.append(buffer, static_cast<std::size_t>(n));
+    received.closed = n == 0;
+    return received;
+}
+
+// Every line that starts an answer, wherever it stands: a head the server sends twice hides
+// inside the body the first one announces, where a reader that trusts its length never looks.
+std::vector<std::string> statusLines(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto end = bytes.find("\r\n", at);
+        const auto line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("HTTP/", 0) == 0)
+            lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST_P(SlowClients, HeadsSentAByteAtATimeAreClosedWhileOthersAreServed)
@@ -194,6 +229,7 @@ TEST_P(SlowClients, SmuggledRequestShapesGetOneRefusalAndTheConnectionCloses)
     const struct {
         std::string request;
         const char *status;
+        bool byDaemon = false;
     } shapes[] = {
         {post + "Content-Length: " + longer + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled, "400"},
         {post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled, "400"},
@@ -216,23 +252,37 @@ TEST_P(SlowClients, SmuggledRequestShapesGetOneRefusalAndTheConnectionCloses)
         {"GET /" + std::string(8 * 1024 + 1, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + smuggled, "414"},
         {"GET /" + std::string(12 * 1024, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + smuggled, "414"},
         // Lengths that are no length: the daemon refuses these itself, before our check.
-        {post + "Content-Length: 0, " + longer + "\r\n\r\n0\r\n\r\n" + smuggled, "400"},
-        {post + "Content-Length: -1\r\n\r\n" + smuggled, "400"},
-        {post + "Content-Length: +5\r\n\r\n12345" + smuggled, "400"},
-        {post + "Content-Length: 0x5\r\n\r\n12345" + smuggled, "400"},
-        {post + "Content-Length: 1 0\r\n\r\n0123456789" + smuggled, "400"},
-        {post + "Content-Length: 99999999999999999999999\r\n\r\n" + smuggled, "413"},
+        {post + "Content-Length: 0, " + longer + "\r\n\r\n0\r\n\r\n" + smuggled, "400", true},
+        {post + "Content-Length: -1\r\n\r\n" + smuggled, "400", true},
+        {post + "Content-Length: +5\r\n\r\n12345" + smuggled, "400", true},
+        {post + "Content-Length: 0x5\r\n\r\n12345" + smuggled, "400", true},
+        {post + "Content-Length: 1 0\r\n\r\n0123456789" + smuggled, "400", true},
+        {post + "Content-Length: 99999999999999999999999\r\n\r\n" + smuggled, "413", true},
     };
     for (const auto &shape : shapes) {
         const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(rawhttp::sendAll(fd, shape.request));
-        const auto heads = answerHeads(fd);
+        const auto received = untilClosed(fd);
         ::close(fd);
         const std::string shown = shape.request.substr(0, 120);
-        ASSERT_EQ(heads.size(), 1u) << shown;
-        EXPECT_EQ(heads[0].rfind(std::string("HTTP/1.1 ") + shape.status, 0), 0u) << shown << "\n" << heads[0];
-        EXPECT_NE(heads[0].find("Connection: close"), std::string::npos) << shown << "\n" << heads[0];
+        const auto statuses = statusLines(received.bytes);
+        if (shape.byDaemon) {
+            // libmicrohttpd 0.9.75 sends the head of its own refusal twice (connection.c: once
+            // parse_connection_headers has queued it, the state is set back to "headers
+            // processed" and the reply is built again), the first announcing a body it never
+            // sends; no callback runs in between. What must hold all the same: nothing but that
+            // refusal, so the smuggled request never runs, and the close.
+            ASSERT_FALSE(statuses.empty()) << shown;
+            for (const auto &status : statuses)
+                EXPECT_EQ(status, statuses[0]) << shown << "\n" << received.bytes;
+        } else {
+            ASSERT_EQ(statuses.size(), 1u) << shown << "\n" << received.bytes;
+        }
+        EXPECT_EQ(statuses[0].rfind(std::string("HTTP/1.1 ") + shape.status, 0), 0u) << shown << "\n" << statuses[0];
+        const std::string head = received.bytes.substr(0, received.bytes.find("\r\n\r\n"));
+        EXPECT_NE(head.find("Connection: close"), std::string::npos) << shown << "\n" << head;
+        EXPECT_TRUE(received.closed) << shown;
     }
     // Two equal lengths say one thing: the request is answered as usual.
     const int fd = rawhttp::connectFrom("127.0.0.1", m_server->port());
