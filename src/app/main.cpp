@@ -1,11 +1,13 @@
 // The desktop program: builds the windows and runs the event loop.
 //
 // Option --home DIR keeps PLANBASE.ini and qingluan.ini in DIR instead of the program
-// directory or the per-user data directory (portable use and the end-to-end tests).
+// directory or the per-user data directory (portable use and the end-to-end tests). The log,
+// qingluan.log, is kept there too; --verbose also prints it to stderr.
 
 #include "buildinfo.h"
 #include "platform/paths.h"
 #include "ui/app/homelock.h"
+#include "ui/app/programlog.h"
 #include "ui/app/services.h"
 #include "ui/app/session.h"
 #include "ui/common/messages.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -42,12 +45,21 @@ const QCommandLineOption &homeOption()
     return home;
 }
 
+const QCommandLineOption &verboseOption()
+{
+    static const QCommandLineOption verbose(QStringLiteral("verbose"),
+        QStringLiteral("Print the log (qingluan.log in the home directory: every online failure with its reason) "
+                       "to stderr as well."));
+    return verbose;
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("青鸾计划通: plans, formula search and draw watching for 时时彩."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(homeOption());
+    parser.addOption(verboseOption());
 }
 
 QIcon programIcon()
@@ -100,6 +112,15 @@ int main(int argc, char **argv)
             nullptr, QStringLiteral("青鸾计划通"), home.refusal, [] { QCoreApplication::exit(0); });
         return app.exec();
     }
+    // Only the instance that holds the home writes its log. A log that cannot be opened costs
+    // the log, not the start: the messages then go to stderr as before.
+    ql::ui::ProgramLog log(QDir(paths.homeDir).filePath(ql::ui::ProgramLog::fileName()));
+    if (!log.isOpen())
+        fprintf(stderr, "qingluan: no log in %s: %s\n", qPrintable(paths.homeDir), qPrintable(log.errorText()));
+    ql::ui::installProgramLog(&log, parser.isSet(verboseOption()) || !log.isOpen());
+    struct LogRemoval {
+        ~LogRemoval() { ql::ui::removeProgramLog(); }
+    } logRemoval;
     ql::ui::Session session(paths);
     ql::ui::MainWindow window(session, ql::ui::Services::real());
     QObject::connect(&window, &ql::ui::MainWindow::started, &window, [&window](bool entered) {

@@ -21,11 +21,35 @@ struct Failure {
     std::string text;
 };
 
+inline const char *kindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Unreachable:
+        return "unreachable";
+    case FailureKind::Cancelled:
+        return "cancelled";
+    case FailureKind::Refused:
+        return "refused";
+    case FailureKind::NotRead:
+        return "not read";
+    }
+    return "failure";
+}
+
+// The reason as the log and a box's details give it: "unreachable: gateway 127.0.0.1:9: …".
+inline std::string describe(const Failure &failure)
+{
+    return std::string(kindName(failure.kind)) + ": " + failure.text;
+}
+
 // A call that always gives a value, as the program reads it (the empty reading when the call
 // failed), and says why when it failed.
 template <typename T> struct Reply {
     T value {};
     std::optional<Failure> failure;
+    // What the answer said beside its body ("HTTP status 500"): the reason a reading of it
+    // may then fail for.
+    std::string aside {};
     bool ok() const { return !failure.has_value(); }
 };
 

@@ -46,9 +46,13 @@ Reply<std::string> RemoteGateway::send(LayerRequest request) const
     }
     LayerAnswer answer = sendLayerRequest(request, *m_cookies);
     if (answer.ok()) {
-        if (m_statusChecked && answer.status != 200)
-            return {{}, failure(FailureKind::NotRead, "HTTP status " + std::to_string(answer.status))};
-        return {std::move(answer.body), std::nullopt};
+        if (answer.status == 200)
+            return {std::move(answer.body), std::nullopt};
+        const std::string status = "HTTP status " + std::to_string(answer.status);
+        if (m_statusChecked)
+            return {{}, failure(FailureKind::NotRead, status)};
+        // The error page is read as an answer; its status is what a reading that fails needs.
+        return {std::move(answer.body), std::nullopt, status};
     }
     if (answer.failure == HttpFailure::Timeout && cutByDeadline)
         return {{}, failure(FailureKind::Unreachable, overdueText())};
@@ -57,11 +61,14 @@ Reply<std::string> RemoteGateway::send(LayerRequest request) const
     return {{}, failure(kind, answer.error)};
 }
 
-std::optional<Failure> RemoteGateway::refusal(long long result) const
+std::optional<Failure> RemoteGateway::refusal(long long result, const std::string &aside) const
 {
     if (result >= 0)
         return std::nullopt;
-    return failure(FailureKind::Refused, "refused with " + std::to_string(result));
+    std::string text = "refused with " + std::to_string(result) + " (" + std::string(gw::refusalName(result)) + ")";
+    if (!aside.empty())
+        text += " after " + aside;
+    return failure(FailureKind::Refused, text);
 }
 
 Reply<std::string> RemoteGateway::get(std::string_view query) const
@@ -88,7 +95,8 @@ Reply<std::string> RemoteGateway::post(gw::RequestKind kind, std::string_view sq
 {
     // A token that could not be fetched travels empty, as the protocol has it; the gateway then
     // refuses, or the post fails for the same reason.
-    const std::string token = get("?a=5").value;
+    const Reply<std::string> tokenReply = get("?a=5");
+    const std::string &token = tokenReply.value;
     // A fresh offset for every request, so equal statements never look alike on the wire.
     thread_local std::mt19937 rng(std::random_device {}());
     std::uniform_int_distribution<int> offsets(gw::lowestOffset(), gw::highestOffset(m_endpoint.requestKey));
@@ -99,7 +107,14 @@ Reply<std::string> RemoteGateway::post(gw::RequestKind kind, std::string_view sq
     request.timeout = m_timeout;
     request.body
         = gw::requestBody(kind, m_endpoint.database, sql, token, kindText, m_endpoint.requestKey, offsets(rng));
-    return send(request);
+    Reply<std::string> answer = send(request);
+    // A post that failed on its own has its own reason; one the gateway answered has the
+    // fetch's beside it.
+    if (!tokenReply.ok() && answer.ok()) {
+        const std::string fetch = "token fetch: " + tokenReply.failure->text;
+        answer.aside = answer.aside.empty() ? fetch : answer.aside + ", " + fetch;
+    }
+    return answer;
 }
 
 Reply<gw::QueryAnswer> RemoteGateway::rows(gw::RequestKind kind, std::string_view sql, std::string_view kindText) const
@@ -108,9 +123,9 @@ Reply<gw::QueryAnswer> RemoteGateway::rows(gw::RequestKind kind, std::string_vie
     Reply<gw::QueryAnswer> reply {kind == gw::RequestKind::ScrambledQuery
             ? gw::readScrambledAnswer(answer.value, m_endpoint.responseKey)
             : gw::readQueryAnswer(answer.value),
-        answer.failure};
+        answer.failure, answer.aside};
     if (reply.ok())
-        reply.failure = refusal(reply.value.result);
+        reply.failure = refusal(reply.value.result, reply.aside);
     return reply;
 }
 
@@ -127,9 +142,9 @@ Reply<gw::QueryAnswer> RemoteGateway::queryScrambled(std::string_view sql, std::
 Reply<long long> RemoteGateway::execute(std::string_view sql, std::string_view kindText) const
 {
     const Reply<std::string> answer = post(gw::RequestKind::Execute, sql, kindText);
-    Reply<long long> reply {gw::readExecuteAnswer(answer.value), answer.failure};
+    Reply<long long> reply {gw::readExecuteAnswer(answer.value), answer.failure, answer.aside};
     if (reply.ok())
-        reply.failure = refusal(reply.value);
+        reply.failure = refusal(reply.value, reply.aside);
     return reply;
 }
 

@@ -69,7 +69,7 @@ private:
     std::string overdueText() const;
     Reply<engine::gateway::QueryAnswer> rows(
         engine::gateway::RequestKind kind, std::string_view sql, std::string_view kindText) const;
-    std::optional<Failure> refusal(long long result) const;
+    std::optional<Failure> refusal(long long result, const std::string &aside) const;
 
     GatewayEndpoint m_endpoint;
     std::shared_ptr<CookieJar> m_cookies;

@@ -153,3 +153,38 @@ TEST(RemoteGateway, StatusesOtherThan200FailWhenChecked)
     checked.setStatusChecked(true);
     EXPECT_EQ(checked.query("select 1").value.result, 1);
 }
+
+// A refusal is named, and says what came before it: the error status of the page it was read
+// from, or the token fetch that failed and left the statement without a token.
+TEST(RemoteGateway, ARefusalSaysWhatLedToIt)
+{
+    struct Case {
+        int tokenStatus, answerStatus;
+        std::string answer;
+        bool statusChecked;
+        std::string reason; // after "gateway 127.0.0.1:PORT: "
+    };
+    for (const Case &c : {
+             Case {200, 500, "-5", false, "refused with -5 (database error) after HTTP status 500"},
+             Case {503, 200, "-1", true,
+                 "refused with -1 (bad token) after token fetch: gateway 127.0.0.1:PORT: HTTP status 503"},
+             Case {200, 200, "-9", false, "refused with -9 (unknown refusal)"},
+         }) {
+        LocalServer server {[&c](const HttpRequest &q) {
+            return q.method == "GET" ? answer("token", c.tokenStatus) : answer(c.answer, c.answerStatus);
+        }};
+        RemoteGateway gateway(
+            {server.url("/SSC/REved2.asp"), std::string(kPrimaryDatabase)}, std::make_shared<CookieJar>());
+        gateway.setStatusChecked(c.statusChecked);
+        std::string reason = "gateway 127.0.0.1:PORT: " + c.reason;
+        for (std::size_t at; (at = reason.find("PORT")) != std::string::npos;)
+            reason.replace(at, 4, std::to_string(server.port()));
+        const auto query = gateway.query("select 1");
+        ASSERT_FALSE(query.ok());
+        EXPECT_EQ(query.failure->kind, FailureKind::Refused);
+        EXPECT_EQ(query.failure->text, reason);
+        const auto execute = gateway.execute("update 广告 set 备注1='1' where id=1");
+        ASSERT_FALSE(execute.ok());
+        EXPECT_EQ(execute.failure->text, reason);
+    }
+}

@@ -168,7 +168,7 @@ private slots:
 
     void platformWindowFollowsItsSizeQuietly()
     {
-        // No gateway: the record is not read and the window stays empty, without a message.
+        // No gateway: the record is not read and the window stays empty, without a box.
         QTest::mouseClick(find<QPushButton>(QStringLiteral("进入推荐购彩平台")), Qt::LeftButton);
         QWidget *platform = topLevel(QStringLiteral("PlatformWindow"));
         QVERIFY(platform);
@@ -185,6 +185,9 @@ private slots:
         QCOMPARE(find<QPushButton>(QStringLiteral("按钮1"), platform)->y(), 507);
         QCOMPARE(progress->y(), 511);
         QCOMPARE(notice->width(), 863 + frame - 432);
+        // The empty notice says why behind it.
+        QTRY_COMPARE(
+            notice->toolTip(), QStringLiteral("platform record: unreachable: gateway 127.0.0.1:9: connection refused"));
 
         // Narrower than the controls: the notice box goes, nothing complains.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));

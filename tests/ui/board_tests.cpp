@@ -120,9 +120,36 @@ private slots:
         emit grid()->cellClicked(2, 2);
         QVERIFY(title->text().isEmpty());
         QVERIFY(control<QLineEdit>(QStringLiteral("读时间编辑框"))->text().isEmpty());
-        QTRY_VERIFY(content->toPlainText().startsWith(QStringLiteral("这条信息没有读到")));
+        QTRY_VERIFY(content->toPlainText().startsWith(
+            QStringLiteral("这条信息没有读到（网络或服务器没有应答），请返回列表后再试。\n\nboard post: unreachable: "
+                           "gateway 127.0.0.1:")));
+        QVERIFY2(content->toPlainText().endsWith(QStringLiteral(": connection refused")),
+            qPrintable(content->toPlainText()));
         QVERIFY(!web->isEnabled());
         QVERIFY(!control<QPushButton>(QStringLiteral("QQ超级链接框"))->isEnabled());
+    }
+
+    // Without the gateway the fixed texts stay; the reason is behind the box's details and the
+    // empty list's tool tip. (Before the publishing test: its post would be refused as this
+    // computer's second.)
+    void failuresWithoutTheGatewaySayWhy()
+    {
+        const QString reason
+            = QStringLiteral(": unreachable: gateway 127.0.0.1:%1: connection refused").arg(server->port());
+        server.reset();
+        click(QStringLiteral("发布内容"));
+        control<QLineEdit>(QStringLiteral("发布广告标题编辑框"))->setText(QStringLiteral("标题"));
+        control<QPlainTextEdit>(QStringLiteral("发布广告内容编辑框"))->setPlainText(QStringLiteral("内容"));
+        control<QLineEdit>(QStringLiteral("发QQ编辑框"))->setText(QStringLiteral("12345"));
+        click(QStringLiteral("确定发布"));
+        QTRY_COMPARE(messages->texts.value(0), QStringLiteral("新加失败，请重新提交！"));
+        QCOMPARE(messages->details.value(0), QStringLiteral("board post") + reason);
+
+        QVERIFY(grid()->toolTip().isEmpty());
+        click(QStringLiteral("返回列表2"));
+        click(QStringLiteral("刷新展示"));
+        QTRY_COMPARE(grid()->toolTip(), QStringLiteral("board list") + reason);
+        QCOMPARE(grid()->rowCount(), 0);
     }
 
     void publishingChecksPostsAndRefusesASecondPost()

@@ -14,16 +14,18 @@
 
 MessageLog::MessageLog()
 {
-    ql::ui::Messages::setHandler([this](const QString &title, const QString &text, std::function<void()> then) {
-        titles.append(title);
-        texts.append(text);
-        if (!then)
-            return;
-        if (holdBoxes)
-            m_held.push_back(std::move(then));
-        else
-            then();
-    });
+    ql::ui::Messages::setHandler(
+        [this](const QString &title, const QString &text, const QString &boxDetails, std::function<void()> then) {
+            titles.append(title);
+            texts.append(text);
+            details.append(boxDetails);
+            if (!then)
+                return;
+            if (holdBoxes)
+                m_held.push_back(std::move(then));
+            else
+                then();
+        });
 }
 
 void MessageLog::closeHeldBoxes()
@@ -90,6 +92,7 @@ void WindowTest::enterWindow(ql::ui::Services services)
         const auto at = messages->texts.indexOf(noSlots);
         messages->texts.removeAt(at);
         messages->titles.removeAt(at);
+        messages->details.removeAt(at);
     }
 }
 

@@ -25,6 +25,7 @@ struct MessageLog {
     ~MessageLog();
     QStringList texts;
     QStringList titles; // empty for a box under its window's title
+    QStringList details; // what the box shows behind its details button; empty for none
     bool holdBoxes = false;
     void closeHeldBoxes();
 

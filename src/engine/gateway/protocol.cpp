@@ -228,6 +228,24 @@ std::optional<DecodedRequest> decodeRequestBody(std::string_view body, int reque
     return request;
 }
 
+std::string_view refusalName(long long result)
+{
+    switch (result) {
+    case kBadToken:
+        return "bad token";
+    case kMalformed:
+        return "malformed request";
+    case kNotAllowed:
+        return "statement not allowed";
+    case kBoardRule:
+        return "board rule";
+    case kDatabaseError:
+        return "database error";
+    default:
+        return "unknown refusal";
+    }
+}
+
 QueryAnswer readQueryAnswer(std::string_view body)
 {
     const double leading = text::textToNumber(body);

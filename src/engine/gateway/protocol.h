@@ -40,6 +40,10 @@ enum Refusal {
     kDatabaseError = -5,
 };
 
+// The refusal's name for the log ("bad token"); "unknown refusal" for a number the gateway does
+// not give.
+std::string_view refusalName(long long result);
+
 // A text between single quotes in a statement, each quote inside doubled, so that no text a
 // user typed can end its literal and add to the statement.
 std::string sqlString(std::string_view text);

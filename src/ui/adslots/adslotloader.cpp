@@ -30,8 +30,10 @@ void AdSlotLoader::start(const std::string &clockText)
             emit loaded(load);
         },
         [this](const QString &what) {
-            qWarning("ad slots failed: %s", qPrintable(what));
-            emit loaded(SlotLoad {});
+            SlotLoad load;
+            load.failures.push_back({net::FailureKind::NotRead, what.toStdString()});
+            logFailure("ad slots", load.failures.back());
+            emit loaded(load);
         });
 }
 

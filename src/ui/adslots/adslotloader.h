@@ -1,6 +1,7 @@
 #pragma once
 // loadAdSlots: the ad slots client run on the blocking pool after the start. What it found
-// comes back in one piece for the main window to show; what went wrong goes to the log.
+// comes back in one piece for the main window to show; what went wrong goes to the log, and
+// comes back with it for the window's message.
 
 #include "online/adslotsclient.h"
 #include "online/gatewayclients.h"

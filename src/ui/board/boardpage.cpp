@@ -226,13 +226,17 @@ void BoardPage::loadList()
         m_pool, this, [client = client(), closing = m_closing] { return client.list(); },
         [this](const net::Reply<std::vector<gw::BoardRow>> &rows) {
             logFailure("board list", rows.failure);
+            // An empty list says why behind it, as long as it shows.
+            m_grid->setToolTip(failureReasons("board list", rows.failure));
             fillGrid(rows.value);
             m_refresh->setEnabled(true);
             m_grid->setEnabled(true);
             showPanel(m_listPanel);
         },
         [this](const QString &what) {
-            qWarning("board list failed: %s", qPrintable(what));
+            const net::Failure failure {net::FailureKind::NotRead, what.toStdString()};
+            logFailure("board list", failure);
+            m_grid->setToolTip(failureReason("board list", failure));
             m_refresh->setEnabled(true);
             m_grid->setEnabled(true);
         });
@@ -271,8 +275,12 @@ void BoardPage::readPost(int row)
     m_webLink->setEnabled(false);
     m_qqLink->setEnabled(false);
     showPanel(m_readPanel);
-    auto failed = [this] {
-        m_readContent->setPlainText(QStringLiteral("这条信息没有读到（网络或服务器没有应答），请返回列表后再试。"));
+    // Only a gateway that did not answer is said to be the network's fault; the reason follows.
+    auto failed = [this](const net::Failure &failure) {
+        const QString text = failure.kind == net::FailureKind::Unreachable
+            ? QStringLiteral("这条信息没有读到（网络或服务器没有应答），请返回列表后再试。")
+            : QStringLiteral("这条信息没有读到，请返回列表后再试。");
+        m_readContent->setPlainText(text + QStringLiteral("\n\n") + failureReason("board post", failure));
     };
     runBlocking(
         m_pool, this,
@@ -284,7 +292,7 @@ void BoardPage::readPost(int row)
             if (number != m_readNumber)
                 return;
             if (!read.value) {
-                failed();
+                failed(read.failure.value_or(net::Failure {net::FailureKind::NotRead, "post not read"}));
                 return;
             }
             const gw::BoardPost &post = *read.value;
@@ -297,9 +305,10 @@ void BoardPage::readPost(int row)
             m_qqLink->setEnabled(true);
         },
         [this, number, failed](const QString &what) {
-            qWarning("board post failed: %s", qPrintable(what));
+            const net::Failure failure {net::FailureKind::NotRead, what.toStdString()};
+            logFailure("board post", failure);
             if (number == m_readNumber)
-                failed();
+                failed(failure);
         });
 }
 
@@ -330,7 +339,8 @@ void BoardPage::publish()
                 return;
             }
             if (!out.value.published()) {
-                Messages::show(this, fromGbk(gw::boardmessages::insertFailed()));
+                Messages::showWithDetails(
+                    this, fromGbk(gw::boardmessages::insertFailed()), failureReasons("board post", out.failure));
                 return;
             }
             loadList();
@@ -340,8 +350,10 @@ void BoardPage::publish()
         },
         [this](const QString &what) {
             m_publish->setEnabled(true);
-            qWarning("board post failed: %s", qPrintable(what));
-            Messages::show(this, fromGbk(gw::boardmessages::insertFailed()));
+            const net::Failure failure {net::FailureKind::NotRead, what.toStdString()};
+            logFailure("board post", failure);
+            Messages::showWithDetails(
+                this, fromGbk(gw::boardmessages::insertFailed()), failureReason("board post", failure));
         });
 }
 
@@ -353,10 +365,13 @@ void BoardPage::copyToSite(const gw::PostDraft &post)
         [this](const net::Reply<long long> &answer) {
             logFailure("site copy", answer.failure);
             if (answer.value != 1)
-                Messages::showTitled(this, fromGbk(gw::boardmessages::siteCopyFailedTitle()),
-                    fromGbk(gw::boardmessages::siteCopyFailed(answer.value)));
+                Messages::showTitledWithDetails(this, fromGbk(gw::boardmessages::siteCopyFailedTitle()),
+                    fromGbk(gw::boardmessages::siteCopyFailed(answer.value)),
+                    failureReasons("site copy", answer.failure));
         },
-        [](const QString &what) { qWarning("site copy failed: %s", qPrintable(what)); });
+        [](const QString &what) {
+            logFailure("site copy", net::Failure {net::FailureKind::NotRead, what.toStdString()});
+        });
 }
 
 } // namespace ql::ui

@@ -25,8 +25,19 @@ void Messages::show(QWidget *parent, const QString &text, std::function<void()> 
 
 void Messages::showTitled(QWidget *parent, const QString &title, const QString &text, std::function<void()> then)
 {
+    showTitledWithDetails(parent, title, text, QString(), std::move(then));
+}
+
+void Messages::showWithDetails(QWidget *parent, const QString &text, const QString &details, std::function<void()> then)
+{
+    showTitledWithDetails(parent, QString(), text, details, std::move(then));
+}
+
+void Messages::showTitledWithDetails(
+    QWidget *parent, const QString &title, const QString &text, const QString &details, std::function<void()> then)
+{
     if (handler()) {
-        handler()(title, text, std::move(then));
+        handler()(title, text, details, std::move(then));
         return;
     }
     QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
@@ -35,6 +46,8 @@ void Messages::showTitled(QWidget *parent, const QString &title, const QString &
     box->setAttribute(Qt::WA_DeleteOnClose);
     // An address or a reason in a box is there to be copied.
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     // A short text makes a box narrower than its title, which the desktop then cuts to "青鸾…":
     // a row as wide as the title (and the title bar's buttons) keeps it whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {

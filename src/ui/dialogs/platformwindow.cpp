@@ -86,13 +86,18 @@ void PlatformWindow::open()
                 m_registrationAddress = fromGbk(pages.data().registration);
                 m_notice->setText(fromGbk(pages.data().notice));
                 m_box->navigate(m_homeAddress);
+                m_notice->setToolTip(QString());
             } else {
                 logFailure("platform record", pages.failure());
+                // The empty notice line says why it stays empty.
+                m_notice->setToolTip(failureReason("platform record", pages.failure()));
             }
             emit recordRead();
         },
         [this](const QString &what) {
-            qWarning("platform record failed: %s", qPrintable(what));
+            const net::Failure failure {net::FailureKind::NotRead, what.toStdString()};
+            logFailure("platform record", failure);
+            m_notice->setToolTip(failureReason("platform record", failure));
             emit recordRead();
         });
 }

@@ -11,6 +11,7 @@
 #include "ui/browser/rightclickfilter.h"
 #include "ui/charts/chartpage.h"
 #include "ui/chat/chatpage.h"
+#include "ui/common/failurelog.h"
 #include "ui/common/messages.h"
 #include "ui/common/qtext.h"
 #include "ui/common/weblinks.h"
@@ -599,6 +600,7 @@ void MainWindow::addRemoteStages(StartSequence *sequence, StartWindow *window)
 {
     namespace gw = engine::gateway;
     m_remote = new RemoteStart(m_session.gateway(), m_session.blockingPool(), m_services.clock, this);
+    connect(m_remote, &RemoteStart::failed, window, &StartWindow::addReason);
     sequence->addStatus(QStringLiteral("正在读入数据中..."));
     sequence->addStage(QStringLiteral("remote clock"), [this] { return m_remote->readClock(); });
     sequence->addStage(QStringLiteral("pages and version"), [this, sequence, window] {
@@ -654,7 +656,8 @@ void MainWindow::startAdSlots()
         if (load.adsRead)
             m_adSlotsLoaded = true;
         else if (!std::exchange(m_adSlotsFailureSaid, true))
-            Messages::show(this, QStringLiteral("取回数据错")); // the retries fail quietly
+            Messages::showWithDetails(this, QStringLiteral("取回数据错"), // the retries fail quietly
+                failureReasons("ad slots", load.failures));
     });
     reloadMissingAdSlots();
 }

@@ -14,9 +14,18 @@ namespace {
 // One request may use what is left of the budget, never more.
 constexpr std::chrono::seconds kRequestTimeout = RemoteStart::kBudget;
 
-void warn(const char *what, const QString &why)
+// The reads are cancelled only when the budget is spent (once the reader is gone nobody
+// hears of them), so a cancelled read is one the gateway did not answer in time.
+net::Failure withinBudget(net::Failure failure)
 {
-    qWarning("start read of %s failed: %s", what, qPrintable(why));
+    if (failure.kind == net::FailureKind::Cancelled) {
+        failure.kind = net::FailureKind::Unreachable;
+        const std::string_view cancelled = "cancelled";
+        if (failure.text.ends_with(cancelled))
+            failure.text.erase(failure.text.size() - cancelled.size());
+        failure.text += "no answer within " + std::to_string(RemoteStart::kBudget.count()) + " s";
+    }
+    return failure;
 }
 
 } // namespace
@@ -37,6 +46,13 @@ RemoteStart::~RemoteStart()
     m_giveUp->store(true);
 }
 
+void RemoteStart::report(const char *what, const net::Failure &failure)
+{
+    const net::Failure shown = withinBudget(failure);
+    logFailure(what, shown);
+    emit failed(failureReason(what, shown));
+}
+
 online::StartReads RemoteStart::reads()
 {
     if (!m_budgetStarted) {
@@ -53,10 +69,13 @@ QFuture<void> RemoteStart::readClock()
     return runBlocking(
         m_pool, this, [reads = reads(), giveUp = m_giveUp, now = m_clock()] { return reads.clock(now); },
         [this](const net::Reply<std::string> &clock) {
-            logFailure("start read of the clock", clock.failure);
+            if (clock.failure)
+                report("start read of the clock", *clock.failure);
             m_clockText = clock.value;
         },
-        [](const QString &why) { warn("the clock", why); });
+        [this](const QString &why) {
+            report("start read of the clock", {net::FailureKind::NotRead, why.toStdString()});
+        });
 }
 
 // A record read on the pool; `handOn` gets it on the UI thread when the gateway answered it.
@@ -66,13 +85,15 @@ QFuture<void> RemoteStart::readRecord(const char *what,
 {
     return runBlocking(
         m_pool, this, [reads = reads(), giveUp = m_giveUp, read = std::move(read)] { return read(reads); },
-        [what, handOn = std::move(handOn)](const net::Fetched<Record> &record) {
+        [this, what, handOn = std::move(handOn)](const net::Fetched<Record> &record) {
             if (record.ok())
                 handOn(record.data());
             else
-                logFailure((std::string("start read of ") + what).c_str(), record.failure());
+                report((std::string("start read of ") + what).c_str(), record.failure());
         },
-        [what](const QString &why) { warn(what, why); });
+        [this, what](const QString &why) {
+            report((std::string("start read of ") + what).c_str(), {net::FailureKind::NotRead, why.toStdString()});
+        });
 }
 
 QFuture<void> RemoteStart::readPages(std::function<void(const gw::AdRecord &)> read)

@@ -2,7 +2,8 @@
 // The start sequence's reads of the gateway (online/startreads.h), in their order: the server's
 // clock, the AD record's pages and latest version, and the start configuration of record id=1.
 // Each read runs on the blocking pool and hands what it found to the UI thread; a gateway that
-// cannot be reached yields nothing, its reason goes to the log, and the start goes on. All
+// cannot be reached yields nothing, its reason goes to the log and out by failed(), and the
+// start goes on. All
 // reads together get a few seconds: a gateway that accepts and never answers cannot hold the
 // start window.
 
@@ -43,10 +44,15 @@ public:
 
     static constexpr std::chrono::seconds kBudget {8};
 
+signals:
+    // A read failed; `reason` says which and why, for behind the start window's status.
+    void failed(const QString &reason);
+
 private:
     // The reads of one stage, sharing the budget of all of them. They point at m_giveUp, so every
     // read's work holds a share of that flag for as long as it runs.
     online::StartReads reads();
+    void report(const char *what, const net::Failure &failure);
     template <typename Record>
     QFuture<void> readRecord(const char *what, std::function<net::Fetched<Record>(const online::StartReads &)> read,
         std::function<void(const Record &)> handOn);

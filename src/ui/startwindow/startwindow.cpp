@@ -65,7 +65,8 @@ StartWindow::StartWindow(StartSequence &sequence, QWidget *parent)
 
     connect(&m_sequence, &StartSequence::statusChanged, this, [this](const QString &text, const QString &detail) {
         m_status->setText(text);
-        m_status->setToolTip(detail);
+        m_detail = detail;
+        showDetails();
     });
     // The detail behind the status shows on a click as well as on hovering.
     m_status->installEventFilter(this);
@@ -77,6 +78,20 @@ void StartWindow::setPageAddresses(const QStringList &addresses)
 {
     for (int i = 0; i < kPageCount; ++i)
         m_boxes[static_cast<std::size_t>(i)]->navigate(addresses.value(i));
+}
+
+void StartWindow::addReason(const QString &reason)
+{
+    m_reasons.append(reason);
+    showDetails();
+}
+
+void StartWindow::showDetails()
+{
+    QStringList lines = m_reasons;
+    if (!m_detail.isEmpty())
+        lines.prepend(m_detail);
+    m_status->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void StartWindow::enableButtons()

@@ -34,6 +34,9 @@ public:
     // fourth (the main window's) is not for this window. A missing or empty item leaves its
     // box empty.
     void setPageAddresses(const QStringList &addresses);
+    // A stage failed: its reason stays behind the status (tool tip and click), whatever the
+    // status says later, while the status keeps its fixed text.
+    void addReason(const QString &reason);
 
 signals:
     // The window has closed; `entered` when by 进入计划系统.
@@ -47,6 +50,8 @@ protected:
 private:
     static constexpr int kPageCount = 3;
 
+    void showDetails();
+
     StartSequence &m_sequence;
     std::array<BrowserBox *, kPageCount> m_boxes {};
     RightClickFilter *m_rightClicks = nullptr;
@@ -55,6 +60,8 @@ private:
     QPushButton *m_exit = nullptr;
     QLabel *m_siteLink = nullptr;
     QString m_siteAddress;
+    QString m_detail; // what the current status waits for
+    QStringList m_reasons; // why stages before failed
     bool m_started = false;
 };
 
