@@ -20,7 +20,9 @@ struct FetchLimits {
     std::chrono::milliseconds budget {0};
 };
 
-// `cancel` (may be null) must outlive the fetcher; a set flag ends a running request.
+// `cancel` (may be null) must outlive the fetcher; a set flag ends a running request. A host
+// that let one request run out its time is not asked again by the same fetcher: its later
+// requests fail at once, saying so.
 engine::feed::Fetcher makeFeedFetcher(const std::atomic<bool> *cancel = nullptr, FetchLimits limits = {});
 
 } // namespace ql::net

@@ -156,6 +156,26 @@ TEST(HttpClient, FetcherBudgetBoundsAllItsRequests)
     EXPECT_LT(std::chrono::steady_clock::now() - began, 10s);
 }
 
+// A host that let one request run out its time is not asked again by the same fetcher (one
+// load): a silent source costs a load one time limit, not one per file. A new fetcher asks again.
+TEST(HttpClient, FetcherDoesNotAskASilentHostAgain)
+{
+    SilentServer silent;
+    FetchLimits limits;
+    limits.timeout = 300ms;
+    const auto fetch = makeFeedFetcher(nullptr, limits);
+    EXPECT_FALSE(fetch(silent.url("/chart")).answered());
+    const auto began = std::chrono::steady_clock::now();
+    const auto second = fetch(silent.url("/history"));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 250ms); // not asked at all, not a speed goal
+    EXPECT_NE(second.failure.find("not asked"), std::string::npos) << second.failure;
+    LocalServer server(routes);
+    EXPECT_TRUE(fetch(server.url("/ok")).answered()); // another host is asked as ever
+    const auto began2 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(makeFeedFetcher(nullptr, limits)(silent.url("/chart")).answered());
+    EXPECT_GE(std::chrono::steady_clock::now() - began2, 250ms);
+}
+
 TEST(HttpClient, CancelEndsARunningRequest)
 {
     SilentServer silent;

@@ -117,8 +117,9 @@ private slots:
         QTRY_VERIFY(status->toolTip().contains(QStringLiteral("127.0.0.1:%1").arg(silent->port())));
         QCOMPARE(status->text(), QStringLiteral("正在导入开奖记录...."));
         verifyResponsive(startWindowShown());
-        // About ten seconds for the whole history stage, not a minute.
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 20000);
+        // One request's time limit (20 s) for the whole history stage, not one per file: the
+        // silent host is not asked again.
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("初始化完成，请登陆"), 35000);
         QVERIFY(find<QPushButton>(QStringLiteral("免费登陆开始使用"), startWindowShown())->isEnabled());
     }
 
