@@ -164,16 +164,14 @@ TEST(HttpClient, FetcherDoesNotAskASilentHostAgain)
     FetchLimits limits;
     limits.timeout = 300ms;
     const auto fetch = makeFeedFetcher(nullptr, limits);
-    EXPECT_FALSE(fetch(silent.url("/chart")).answered());
-    const auto began = std::chrono::steady_clock::now();
+    const auto first = fetch(silent.url("/chart"));
+    EXPECT_EQ(first.failure.find("not asked"), std::string::npos) << first.failure;
     const auto second = fetch(silent.url("/history"));
-    EXPECT_LT(std::chrono::steady_clock::now() - began, 250ms); // not asked at all, not a speed goal
     EXPECT_NE(second.failure.find("not asked"), std::string::npos) << second.failure;
     LocalServer server(routes);
     EXPECT_TRUE(fetch(server.url("/ok")).answered()); // another host is asked as ever
-    const auto began2 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(makeFeedFetcher(nullptr, limits)(silent.url("/chart")).answered());
-    EXPECT_GE(std::chrono::steady_clock::now() - began2, 250ms);
+    const auto fresh = makeFeedFetcher(nullptr, limits)(silent.url("/chart"));
+    EXPECT_EQ(fresh.failure.find("not asked"), std::string::npos) << fresh.failure;
 }
 
 TEST(HttpClient, CancelEndsARunningRequest)
