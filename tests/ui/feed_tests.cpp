@@ -370,6 +370,9 @@ private slots:
         click(QStringLiteral("手动更新开奖记录"));
         QTRY_VERIFY(button(QStringLiteral("手动更新开奖记录"))->isEnabled());
         QVERIFY(!loadProblem()->isVisible());
+        // The new history takes the report and its statistics with it.
+        QVERIFY(report->toPlainText().isEmpty());
+        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))->text().isEmpty());
     }
 
     // A load short of its latest-draw file keeps the table; into an empty table it brings what

@@ -347,16 +347,20 @@ private slots:
         QCOMPARE(window->width(), width);
     }
 
-    // A new history takes the report and the statistics with it, as it takes the grid's cells.
-    void aReloadClearsTheReport()
+    // A reload that brings nothing leaves the draws, and with them the report and its
+    // statistics (a new history takes them with it: ui_feed_tests).
+    void aReloadThatBringsNothingKeepsTheReport()
     {
         upper()->setCurrentIndex(PositionPlansTab);
         find<QComboBox>(QStringLiteral("计划开始期号1"))->setEditText(QStringLiteral("最近20期"));
         startPlan();
-        QVERIFY(!resultText().isEmpty());
-        click(QStringLiteral("手动更新开奖记录"));
-        QVERIFY(resultText().isEmpty());
-        QVERIFY(find<QLabel>(QStringLiteral("计划统计标签"))->text().isEmpty());
+        const QString report = resultText();
+        QVERIFY(!report.isEmpty());
+        auto *update = find<QPushButton>(QStringLiteral("手动更新开奖记录"));
+        update->click();
+        QTRY_VERIFY(update->isEnabled());
+        QCOMPARE(resultText(), report);
+        QVERIFY(!find<QLabel>(QStringLiteral("计划统计标签"))->text().isEmpty());
     }
 
     void aFormulaWithoutLettersSaysItsPlanNeverChanges()
