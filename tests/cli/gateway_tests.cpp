@@ -89,15 +89,7 @@ public:
     explicit FixedAnswerServer(std::string answer)
         : m_answer(std::move(answer))
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_listen, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
+        m_listen = testservers::listenOnLoopback(m_port);
         m_thread = std::thread([this] {
             while (!m_stop) {
                 pollfd p {m_listen, POLLIN, 0};

@@ -119,6 +119,17 @@ class ChatTests : public WindowTest {
         s.chatWindows = desktop;
         return s;
     }
+    // Chongqing's latest-draw file (line 1) answers `latest`; nothing else answers.
+    Services servicesWithLatest(std::shared_ptr<std::string> latest)
+    {
+        Services s = services();
+        s.fetchers = [latest](const std::atomic<bool> *, std::chrono::milliseconds) {
+            const auto line1 = ql::engine::feed::latestDrawUrl(
+                LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, ql::engine::config::defaultSources());
+            return [latest, line1](const std::string &url) { return url == line1 ? *latest : std::string(); };
+        };
+        return s;
+    }
 
 private slots:
     void init() { desktop = std::make_shared<FakeDesktop>(); }
@@ -218,19 +229,8 @@ private slots:
         auto lines = ql::engine::draws::readDrawFile(
             qEnvironmentVariable("QL_DATA_DIR").toStdString() + "/draws/cqssc-history.txt");
         QVERIFY(lines.ok());
-        const auto sources = ql::engine::config::defaultSources();
         auto latest = std::make_shared<std::string>();
-        Services s = services();
-        s.fetchers = [latest, sources](const std::atomic<bool> *, std::chrono::milliseconds) {
-            return [latest, sources](const std::string &url) {
-                return url
-                        == ql::engine::feed::latestDrawUrl(
-                            LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)
-                    ? *latest
-                    : std::string();
-            };
-        };
-        enterWindow(s);
+        enterWindow(servicesWithLatest(latest));
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(ChatTab);
         desktop->titles = {QStringLiteral("群A"), QStringLiteral("群B")};
@@ -274,19 +274,8 @@ private slots:
         auto lines = ql::engine::draws::readDrawFile(
             qEnvironmentVariable("QL_DATA_DIR").toStdString() + "/draws/cqssc-history.txt");
         QVERIFY(lines.ok());
-        const auto sources = ql::engine::config::defaultSources();
         auto latest = std::make_shared<std::string>();
-        Services s = services();
-        s.fetchers = [latest, sources](const std::atomic<bool> *, std::chrono::milliseconds) {
-            return [latest, sources](const std::string &url) {
-                return url
-                        == ql::engine::feed::latestDrawUrl(
-                            LotteryKind::Chongqing, ql::engine::feed::CheckLine::Line1, sources)
-                    ? *latest
-                    : std::string();
-            };
-        };
-        enterWindow(s);
+        enterWindow(servicesWithLatest(latest));
         fillDraws(QStringLiteral("cqssc-history.txt"), 361);
         find<QTabWidget>(QStringLiteral("选择夹2"))->setCurrentIndex(PositionPlansTab);
         find<QCheckBox>(QStringLiteral("开始启动自动发送"))->setChecked(true);
