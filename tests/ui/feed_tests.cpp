@@ -357,6 +357,9 @@ private slots:
         QVERIFY(messages->texts.isEmpty());
         // The countdown runs on for the draw after the newest held.
         QVERIFY(countdown()->isActive());
+        // A check that gets no answer says why behind the line label.
+        button(QStringLiteral("测试线路开奖号按钮"))->click();
+        QTRY_VERIFY(lineLabel()->toolTip().contains(QStringLiteral("newlyopenlist.xml: connection refused")));
 
         // The stand-in is back: the next draw joins the 31, and the plan reruns over them.
         publishLatest(32);

@@ -190,6 +190,7 @@ void DrawFeed::check(LotteryKind kind, bool fromTimer)
         },
         [this, job, lookAgain](const QString &what) {
             qWarning("draw check: %s", qPrintable(what));
+            emit lineTextChanged(fromGbk(engine::feed::latestDrawLabel({})), what);
             std::erase(m_checks, job);
             if (!job->cancel.load())
                 lookAgain();
@@ -198,9 +199,10 @@ void DrawFeed::check(LotteryKind kind, bool fromTimer)
 
 void DrawFeed::finishCheck(const engine::feed::LatestCheck &found, LotteryKind kind)
 {
-    emit lineTextChanged(fromGbk(found.label));
+    // The reason goes to the log and behind the line label, where the user looks.
     if (!found.failure.empty())
         qWarning("draw check: %s", found.failure.c_str());
+    emit lineTextChanged(fromGbk(found.label), QString::fromStdString(found.failure));
     // A check of a lottery the table no longer holds adds nothing to it.
     if (kind != m_tableKind)
         return;

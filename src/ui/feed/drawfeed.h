@@ -75,8 +75,8 @@ signals:
     void countdownChanged(const QString &text);
     // The next check time was written (a load, a new draw, 执行调整), also when unchanged.
     void nextCheckTimeWritten(const QString &text);
-    // The line label (标签61).
-    void lineTextChanged(const QString &text);
+    // The line label (标签61), and why the check it reports got no answer (empty when it did).
+    void lineTextChanged(const QString &text, const QString &reason = QString());
 
 private:
     struct Job {

@@ -54,7 +54,6 @@ FeedStrip::FeedStrip(QWidget *parent)
     grid->addLayout(row2);
 
     connect(m_lottery, &QComboBox::activated, this, [this] { emit lotteryPicked(lottery()); });
-    connect(m_lottery, &QComboBox::currentIndexChanged, this, [this] { emit lotteryChanged(lottery()); });
     connect(m_update, &QPushButton::clicked, this, &FeedStrip::manualUpdateClicked);
     connect(m_nextCheck, &QLineEdit::textChanged, this, &FeedStrip::nextCheckChanged);
 }

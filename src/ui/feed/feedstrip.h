@@ -19,7 +19,7 @@ public:
     explicit FeedStrip(QWidget *parent = nullptr);
 
     engine::draws::LotteryKind lottery() const;
-    // Selects a lottery without it counting as the user's pick (lotteryChanged still comes).
+    // Selects a lottery without it counting as the user's pick.
     void selectLottery(engine::draws::LotteryKind kind);
     QString nextCheckText() const;
 
@@ -31,8 +31,6 @@ public:
 signals:
     // The user picked a lottery (also the one already shown).
     void lotteryPicked(engine::draws::LotteryKind kind);
-    // The shown lottery changed, by the user or by selectLottery.
-    void lotteryChanged(engine::draws::LotteryKind kind);
     void manualUpdateClicked();
     // 编辑框5 was written or edited.
     void nextCheckChanged();

@@ -120,9 +120,10 @@ bool SettingsPage::popupWanted() const
     return !m_noPopup->isChecked();
 }
 
-void SettingsPage::setLineText(const QString &text)
+void SettingsPage::setLineText(const QString &text, const QString &reason)
 {
     m_lineLabel->setText(text);
+    m_lineLabel->setToolTip(reason.isEmpty() ? QString() : QStringLiteral("原因：\n") + reason);
 }
 
 } // namespace ql::ui

@@ -23,7 +23,8 @@ public:
     bool useLine2() const; // 使用备用线路检测最新开奖
     bool popupWanted() const; // not 不显示开奖提示小窗口
 
-    void setLineText(const QString &text); // 标签61
+    // 标签61, with why the last check got no answer as its tool tip (empty: none).
+    void setLineText(const QString &text, const QString &reason = QString());
 
     // What the page keeps across runs; restore() says the changes as the user's would be.
     engine::config::UiSettings settings() const;
